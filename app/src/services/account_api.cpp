@@ -1,0 +1,201 @@
+#include "services/account_api.h"
+
+#include <utility>
+
+namespace tamrel {
+namespace {
+
+std::string utf8(const QString& text) {
+    return text.toStdString();
+}
+
+const Json& requireObjectMember(const Json& reply, const char* key, const char* message) {
+    const Json* member = findMember(reply, key);
+    if (member == nullptr || !member->is_object()) {
+        throw FormatException(QString::fromUtf8(message));
+    }
+    return *member;
+}
+
+const Json& requireArrayMember(const Json& reply, const char* key, const char* message) {
+    const Json* member = findMember(reply, key);
+    if (member == nullptr || !member->is_array()) {
+        throw FormatException(QString::fromUtf8(message));
+    }
+    return *member;
+}
+
+}  // namespace
+
+AccountApiException::AccountApiException(int statusCode, QString code, const QString& message)
+    : TamrelException(message), statusCode_(statusCode), code_(std::move(code)) {}
+
+bool AccountApiException::isUnauthorized() const {
+    return statusCode_ == 401 || code_ == QLatin1String("session_expired");
+}
+
+bool AccountApiException::shouldClearSession() const {
+    return isUnauthorized() || code_ == QLatin1String("user_disabled");
+}
+
+HttpAccountApi::HttpAccountApi(QString baseUrl, std::chrono::milliseconds timeout,
+                               HttpsOptions options)
+    : baseUrl_(std::move(baseUrl)), timeout_(timeout), options_(std::move(options)) {
+    requireSecureServiceUrl(baseUrl_, QStringLiteral("account service address"));
+}
+
+QUrl HttpAccountApi::uri(const QString& path) const {
+    return QUrl(baseUrl_ + path);
+}
+
+QCoro::Task<Json> HttpAccountApi::request(QString method, QString path, std::optional<Json> body,
+                                          QString token) const {
+    HttpsRequest request;
+    request.url = uri(path);
+    request.headers.emplaceBack("Accept", "application/json");
+    if (!token.isEmpty()) {
+        request.headers.emplaceBack("Authorization", "Bearer " + token.toUtf8());
+    }
+    if (method == QLatin1String("GET")) {
+        request.method = "GET";
+    } else if (method == QLatin1String("POST")) {
+        request.method = "POST";
+        request.headers.emplaceBack("Content-Type", "application/json; charset=utf-8");
+        request.body = QByteArray::fromStdString(toCompactJson(body ? *body : Json::object()));
+    } else {
+        throw ArgumentException(QStringLiteral("Unsupported HTTP method"), QStringLiteral("method"),
+                                method);
+    }
+
+    const std::optional<HttpsResponse> response =
+        co_await sendHttps(std::move(request), timeout_, options_);
+    if (!response) {
+        const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(timeout_).count();
+        throw AccountApiException(
+            408, QStringLiteral("request_timeout"),
+            QStringLiteral("The request timed out after %1 seconds.").arg(seconds));
+    }
+    // The body is read before the status: an error page that is not a JSON object is a format
+    // error whatever its status.
+    Json object = decodeJsonObject(decodeBodyText(response->body, response->contentType));
+    if (response->status < 200 || response->status > 299) {
+        throw decodeApiError(response->status, object);
+    }
+    co_return object;
+}
+
+Json HttpAccountApi::decodeJsonObject(const QString& text) {
+    Json decoded = parseJsonText(text);
+    if (!decoded.is_object()) {
+        throw FormatException(QStringLiteral("The server returned invalid JSON."));
+    }
+    return decoded;
+}
+
+AccountApiException HttpAccountApi::decodeApiError(int status, const Json& object) {
+    const Json* error = findMember(object, "error");
+    const Json* message = findMember(object, "message");
+    QString code = error != nullptr && error->is_string()
+                       ? QString::fromStdString(error->get<std::string>())
+                       : QStringLiteral("request_failed");
+    QString text = message != nullptr && message->is_string()
+                       ? QString::fromStdString(message->get<std::string>())
+                       : QStringLiteral("The server returned HTTP %1.").arg(status);
+    return AccountApiException(status, std::move(code), text);
+}
+
+QCoro::Task<AccountSession> HttpAccountApi::login(QString email, QString password) const {
+    Json body = Json::object();
+    body["email"] = utf8(email.trimmed());
+    body["password"] = utf8(password);
+    const Json reply =
+        co_await request(QStringLiteral("POST"), QStringLiteral("/v1/auth/login"), body, {});
+    co_return AccountSession::fromJson(reply);
+}
+
+QCoro::Task<> HttpAccountApi::logout(QString token) const {
+    co_await request(QStringLiteral("POST"), QStringLiteral("/v1/auth/logout"), std::nullopt,
+                     token);
+}
+
+QCoro::Task<> HttpAccountApi::changePassword(QString token, QString currentPassword,
+                                             QString newPassword) const {
+    Json body = Json::object();
+    body["currentPassword"] = utf8(currentPassword);
+    body["newPassword"] = utf8(newPassword);
+    co_await request(QStringLiteral("POST"), QStringLiteral("/v1/auth/change-password"), body,
+                     token);
+}
+
+QCoro::Task<AccountUser> HttpAccountApi::currentUser(QString token) const {
+    const Json reply =
+        co_await request(QStringLiteral("GET"), QStringLiteral("/v1/me"), std::nullopt, token);
+    co_return AccountUser::fromJson(requireObjectMember(reply, "user", "User payload is invalid."));
+}
+
+QCoro::Task<VpnAccessProfile> HttpAccountApi::currentVpnAccess(QString token) const {
+    const Json reply = co_await request(QStringLiteral("GET"), QStringLiteral("/v1/me/vpn-access"),
+                                        std::nullopt, token);
+    co_return VpnAccessProfile::fromJson(reply);
+}
+
+QCoro::Task<QList<VpnServerOption>> HttpAccountApi::listRegions(QString token) const {
+    const Json reply =
+        co_await request(QStringLiteral("GET"), QStringLiteral("/v1/regions"), std::nullopt, token);
+    QList<VpnServerOption> regions;
+    for (const Json& region :
+         requireArrayMember(reply, "regions", "regions payload is not a list")) {
+        if (region.is_object()) {
+            regions.append(VpnServerOption::fromJson(region));
+        }
+    }
+    co_return regions;
+}
+
+QCoro::Task<QList<AccountUser>> HttpAccountApi::listUsers(QString token) const {
+    const Json reply = co_await request(QStringLiteral("GET"), QStringLiteral("/v1/admin/users"),
+                                        std::nullopt, token);
+    QList<AccountUser> users;
+    for (const Json& user :
+         requireArrayMember(reply, "users", "The server returned an invalid user list.")) {
+        if (!user.is_object()) {
+            throw FormatException(QStringLiteral("The server returned an invalid user."));
+        }
+        users.append(AccountUser::fromJson(user));
+    }
+    co_return users;
+}
+
+QCoro::Task<AccountUser> HttpAccountApi::createUser(QString token, QString email, QString password,
+                                                    QString role) const {
+    Json body = Json::object();
+    body["email"] = utf8(email.trimmed());
+    body["password"] = utf8(password);
+    body["role"] = utf8(role.trimmed());
+    const Json reply =
+        co_await request(QStringLiteral("POST"), QStringLiteral("/v1/admin/users"), body, token);
+    co_return AccountUser::fromJson(
+        requireObjectMember(reply, "user", "The server returned an invalid user payload."));
+}
+
+QCoro::Task<AccountUser> HttpAccountApi::setUserActive(QString token, qint64 userId,
+                                                       bool isActive) const {
+    Json body = Json::object();
+    body["isActive"] = isActive;
+    body["userId"] = userId;
+    const Json reply = co_await request(QStringLiteral("POST"),
+                                        QStringLiteral("/v1/admin/users/set-active"), body, token);
+    co_return AccountUser::fromJson(
+        requireObjectMember(reply, "user", "The server returned an invalid user payload."));
+}
+
+QCoro::Task<> HttpAccountApi::adminChangePassword(QString token, qint64 userId,
+                                                  QString newPassword) const {
+    Json body = Json::object();
+    body["newPassword"] = utf8(newPassword);
+    body["userId"] = userId;
+    co_await request(QStringLiteral("POST"), QStringLiteral("/v1/admin/users/change-password"),
+                     body, token);
+}
+
+}  // namespace tamrel

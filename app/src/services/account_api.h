@@ -1,0 +1,91 @@
+#pragma once
+
+// The client of the account service: ten operations over HTTPS JSON, each one request.
+
+#include <QCoro/QCoroTask>
+#include <QList>
+#include <QString>
+#include <chrono>
+#include <optional>
+
+#include "errors.h"
+#include "models/account_session.h"
+#include "services/https_exchange.h"
+#include "services/json_text.h"
+
+namespace tamrel {
+
+// An error reply of the account service, or a request that timed out (408).
+class AccountApiException : public TamrelException {
+public:
+    AccountApiException(int statusCode, QString code, const QString& message);
+
+    int statusCode() const noexcept { return statusCode_; }
+    const QString& code() const noexcept { return code_; }
+
+    bool isUnauthorized() const;
+    // The signed-in session must end: the token is no longer accepted or the account is
+    // disabled. Any other error leaves the session in place.
+    bool shouldClearSession() const;
+
+private:
+    int statusCode_;
+    QString code_;
+};
+
+class AccountApi {
+public:
+    virtual ~AccountApi() = default;
+
+    virtual QCoro::Task<AccountSession> login(QString email, QString password) const = 0;
+    virtual QCoro::Task<> logout(QString token) const = 0;
+    virtual QCoro::Task<> changePassword(QString token, QString currentPassword,
+                                         QString newPassword) const = 0;
+    virtual QCoro::Task<AccountUser> currentUser(QString token) const = 0;
+    virtual QCoro::Task<VpnAccessProfile> currentVpnAccess(QString token) const = 0;
+    virtual QCoro::Task<QList<VpnServerOption>> listRegions(QString token) const = 0;
+    virtual QCoro::Task<QList<AccountUser>> listUsers(QString token) const = 0;
+    virtual QCoro::Task<AccountUser> createUser(QString token, QString email, QString password,
+                                                QString role) const = 0;
+    virtual QCoro::Task<AccountUser> setUserActive(QString token, qint64 userId,
+                                                   bool isActive) const = 0;
+    virtual QCoro::Task<> adminChangePassword(QString token, qint64 userId,
+                                              QString newPassword) const = 0;
+};
+
+class HttpAccountApi final : public AccountApi {
+public:
+    // Raises ArgumentException when `baseUrl` is not https (plain http only for loopback).
+    HttpAccountApi(QString baseUrl, std::chrono::milliseconds timeout, HttpsOptions options = {});
+
+    QCoro::Task<AccountSession> login(QString email, QString password) const override;
+    QCoro::Task<> logout(QString token) const override;
+    QCoro::Task<> changePassword(QString token, QString currentPassword,
+                                 QString newPassword) const override;
+    QCoro::Task<AccountUser> currentUser(QString token) const override;
+    QCoro::Task<VpnAccessProfile> currentVpnAccess(QString token) const override;
+    QCoro::Task<QList<VpnServerOption>> listRegions(QString token) const override;
+    QCoro::Task<QList<AccountUser>> listUsers(QString token) const override;
+    QCoro::Task<AccountUser> createUser(QString token, QString email, QString password,
+                                        QString role) const override;
+    QCoro::Task<AccountUser> setUserActive(QString token, qint64 userId,
+                                           bool isActive) const override;
+    QCoro::Task<> adminChangePassword(QString token, qint64 userId,
+                                      QString newPassword) const override;
+
+private:
+    friend struct HttpAccountApiProbe;  // lets tests call the request routine directly
+
+    QUrl uri(const QString& path) const;
+    // One request; returns the reply body, which must be a JSON object.
+    QCoro::Task<Json> request(QString method, QString path, std::optional<Json> body,
+                              QString token) const;
+    static Json decodeJsonObject(const QString& text);
+    static AccountApiException decodeApiError(int status, const Json& object);
+
+    QString baseUrl_;
+    std::chrono::milliseconds timeout_;
+    HttpsOptions options_;
+};
+
+}  // namespace tamrel

@@ -1,0 +1,36 @@
+#include "services/json_text.h"
+
+#include "errors.h"
+
+namespace tamrel {
+
+Json parseJsonText(const QString& text) {
+    try {
+        return Json::parse(text.toStdString());
+    } catch (const Json::parse_error& error) {
+        // nlohmann prefixes its messages with "[json.exception.parse_error.101] parse error";
+        // keep only the reason and its position.
+        QString reason = QString::fromUtf8(error.what());
+        if (const qsizetype colon = reason.indexOf(QLatin1String("parse error")); colon >= 0) {
+            reason = reason.mid(colon + 11).trimmed();
+            if (reason.startsWith(QLatin1Char(':'))) {
+                reason = reason.mid(1).trimmed();
+            }
+        }
+        throw FormatException(QStringLiteral("Invalid JSON %1").arg(reason));
+    }
+}
+
+std::string toCompactJson(const Json& value) {
+    return value.dump();
+}
+
+const Json* findMember(const Json& object, const char* key) {
+    if (!object.is_object()) {
+        return nullptr;
+    }
+    const auto it = object.find(key);
+    return it == object.end() ? nullptr : &*it;
+}
+
+}  // namespace tamrel
