@@ -6,6 +6,8 @@ set -euo pipefail
 packages=(
     # toolchain
     cmake ninja-build g++ clang-format pkg-config
+    # fuzzing (libFuzzer ships with clang's runtime)
+    clang libclang-rt-14-dev
     # application
     qt6-base-dev qcoro-qt6-dev nlohmann-json3-dev libssl-dev
     # tests and benchmarks

@@ -7,17 +7,22 @@ namespace tamrel {
 Json parseJsonText(const QString& text) {
     try {
         return Json::parse(text.toStdString());
-    } catch (const Json::parse_error& error) {
-        // nlohmann prefixes its messages with "[json.exception.parse_error.101] parse error";
-        // keep only the reason and its position.
+    } catch (const Json::exception& error) {
+        // Syntax errors and numbers too large to hold alike. nlohmann prefixes its messages
+        // with "[json.exception.<kind>.<id>] "; keep only the reason and its position.
         QString reason = QString::fromUtf8(error.what());
-        if (const qsizetype colon = reason.indexOf(QLatin1String("parse error")); colon >= 0) {
-            reason = reason.mid(colon + 11).trimmed();
+        if (const qsizetype bracket = reason.indexOf(QLatin1String("] ")); bracket >= 0) {
+            reason = reason.mid(bracket + 2);
+        }
+        const QLatin1String parseError("parse error");
+        if (reason.startsWith(parseError)) {
+            reason = reason.mid(parseError.size()).trimmed();
             if (reason.startsWith(QLatin1Char(':'))) {
                 reason = reason.mid(1).trimmed();
             }
+            throw FormatException(QStringLiteral("Invalid JSON %1").arg(reason));
         }
-        throw FormatException(QStringLiteral("Invalid JSON %1").arg(reason));
+        throw FormatException(QStringLiteral("Invalid JSON: %1").arg(reason));
     }
 }
 

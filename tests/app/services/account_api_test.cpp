@@ -194,6 +194,7 @@ TEST_F(AccountApiTest, BodiesThatAreNotObjectsAreFormatErrorsWhateverTheStatus) 
          "Invalid JSON"},
         {ScriptedReply::json(204, ""), "Invalid JSON"},
         {ScriptedReply::json(200, ""), "Invalid JSON"},
+        {ScriptedReply::json(200, "1e999"), "Invalid JSON: number overflow"},
         {ScriptedReply::json(200, "[]"), "The server returned invalid JSON."},
         {ScriptedReply::json(500, "null"), "The server returned invalid JSON."},
         {ScriptedReply::json(401, R"("session_expired")"), "The server returned invalid JSON."},
