@@ -300,4 +300,9 @@ QString formatIso8601Local(Instant instant) {
                            floorMod(total, kMicrosPerSecond), "");
 }
 
+QString formatIso8601(const ParsedDateTime& dateTime) {
+    return dateTime.hadZoneDesignator ? formatIso8601Utc(dateTime.instant)
+                                      : formatIso8601Local(dateTime.instant);
+}
+
 }  // namespace tamrel

@@ -15,6 +15,8 @@ struct ParsedDateTime {
     // True when the text carried "Z" or a numeric offset; false when it named no zone and was
     // read as local wall-clock time.
     bool hadZoneDesignator = false;
+
+    bool operator==(const ParsedDateTime&) const = default;
 };
 
 // Reads "YYYY-MM-DD" or "YYYYMMDD" (year also as "+YYYYYY"/"-YYYYYY"), optionally followed by
@@ -29,5 +31,7 @@ Instant parseIso8601Instant(const QString& text);
 QString formatIso8601Utc(Instant instant);
 // The same layout in the process's local time zone, without a zone designator.
 QString formatIso8601Local(Instant instant);
+// Writes a date-time in the zone it was read in: UTC with "Z", or local without a designator.
+QString formatIso8601(const ParsedDateTime& dateTime);
 
 }  // namespace tamrel

@@ -1,0 +1,200 @@
+#include "models/vpn_draft.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <ctime>
+
+namespace tamrel {
+namespace {
+
+const VpnDraftDefaults kDefaults{
+    .serverHost = QStringLiteral("now.example"),
+    .realityServerName = QStringLiteral("sni-now.example"),
+    .formerServerHost = QStringLiteral("then.example"),
+    .firstFormerServerName = QStringLiteral("sni-first.example"),
+    .secondFormerServerName = QStringLiteral("sni-second.example"),
+};
+
+VpnDraft read(const char* json) {
+    return VpnDraft::fromJson(Json::parse(json), kDefaults);
+}
+
+TEST(VpnDraftTest, TheEmptyObjectAndUnusableMembersGiveTheDefaults) {
+    const VpnDraft defaults(kDefaults);
+    EXPECT_EQ(read("{}"), defaults);
+    EXPECT_EQ(VpnDraft::fromJson(Json::array(), kDefaults), defaults);
+    EXPECT_EQ(read(R"({"serverAddress":" ","serverPort":443.5,"serverName":"","flow":7,
+        "clientId":null,"localSocksPort":null,"whitelistEntries":"a.example",
+        "whitelistIpUsage":[],"useFullAccess":true})"),
+              defaults);
+    EXPECT_EQ(defaults.toJson().dump(),
+              R"({"whitelistEntries":[],"whitelistSuffixRules":[],"whitelistPayloadSha256":"",)"
+              R"("whitelistIpUsage":{},"useFullAccess":false,"xrayBinaryPath":"",)"
+              R"("serverAddress":"now.example","serverPort":8443,"serverName":"sni-now.example",)"
+              R"("flow":"xtls-rprx-vision","fingerprint":"chrome","transportSecurity":"reality",)"
+              R"("network":"tcp","clientId":"","realityPassword":"","shortId":"",)"
+              R"("localSocksHost":"127.0.0.1","localSocksPort":10808,"selectedRegionId":""})");
+}
+
+TEST(VpnDraftTest, ReadsMembersLeniently) {
+    const VpnDraft draft = read(R"({"serverAddress":"  host.example ","serverPort":" 9444 ",
+        "localSocksPort":"1080","clientId":" id ","whitelistEntries":[1," a.example ",true],
+        "whitelistSuffixRules":["x"]})");
+    EXPECT_EQ(draft.serverAddress(), "host.example");
+    EXPECT_EQ(draft.serverPort(), 9444);
+    EXPECT_EQ(draft.localSocksPort(), 1080);
+    EXPECT_EQ(draft.clientId(), "id");
+    EXPECT_EQ(draft.whitelistEntries(), (QStringList{"1", " a.example ", "true"}));
+    EXPECT_EQ(draft.whitelistSuffixRules(), QStringList{"x"});
+
+    for (const char* port : {"0", "70000", "-1"}) {
+        EXPECT_EQ(read((std::string(R"({"serverPort":)") + port + "}").c_str()).serverPort(),
+                  std::stoll(port));
+    }
+    for (const char* port : {"443.5", R"("443x")", R"("")", "null", "true"}) {
+        EXPECT_EQ(read((std::string(R"({"serverPort":)") + port + "}").c_str()).serverPort(), 8443)
+            << port;
+    }
+}
+
+TEST(VpnDraftTest, MigratesFormerDefaults) {
+    struct Row {
+        const char* host;  // nullptr: absent
+        const char* port;  // JSON text of the member, nullptr: absent
+        const char* name;  // nullptr: absent
+        qint64 loadedPort;
+        const char* loadedName;
+    };
+    const Row rows[] = {
+        // An old default host with a former default pair moves to the current defaults.
+        {"then.example", "8443", "sni-first.example", 8443, "sni-now.example"},
+        {"now.example", "8443", "sni-first.example", 8443, "sni-now.example"},
+        {nullptr, "8443", "sni-first.example", 8443, "sni-now.example"},
+        {"then.example", "9444", "sni-second.example", 8443, "sni-now.example"},
+        {"then.example", R"("9444")", "sni-second.example", 8443, "sni-now.example"},
+        {"now.example", "9444", "sni-second.example", 8443, "sni-now.example"},
+        // The first former name is replaced wherever it stands; the port stays.
+        {"own.example", "9444", "sni-first.example", 9444, "sni-now.example"},
+        {"then.example", "9444", "sni-first.example", 9444, "sni-now.example"},
+        {"own.example", nullptr, "sni-first.example", 8443, "sni-now.example"},
+        // The second former name only moves with an old default host and port 9444.
+        {"own.example", "9444", "sni-second.example", 9444, "sni-second.example"},
+        {"then.example", "8443", "sni-second.example", 8443, "sni-second.example"},
+        {"then.example", nullptr, "sni-second.example", 8443, "sni-second.example"},
+        // No name: the default name; any other name: as stored.
+        {"own.example", "443", nullptr, 443, "sni-now.example"},
+        {"then.example", "9444", "own-sni.example", 9444, "own-sni.example"},
+    };
+    for (const Row& row : rows) {
+        Json json = Json::object();
+        if (row.host) {
+            json["serverAddress"] = row.host;
+        }
+        if (row.port) {
+            json["serverPort"] = Json::parse(row.port);
+        }
+        if (row.name) {
+            json["serverName"] = row.name;
+        }
+        const VpnDraft draft = VpnDraft::fromJson(json, kDefaults);
+        EXPECT_EQ(draft.serverPort(), row.loadedPort) << json.dump();
+        EXPECT_EQ(draft.serverName(), row.loadedName) << json.dump();
+        EXPECT_EQ(draft.serverAddress(), row.host ? row.host : "now.example") << json.dump();
+    }
+}
+
+TEST(VpnDraftTest, ReadsUsageRecordsKeepingTheirZone) {
+    qputenv("TZ", "UTC-02");  // POSIX sign: two hours east of UTC
+    tzset();
+    const VpnDraft draft = read(R"({"whitelistIpUsage":{
+        "10.0.0.1":{"firstSeenAt":"2026-01-02T03:04:05.123456Z","lastUsedAt":"2026-01-03T00:00:00",
+                    "suppressedPayloadSha256":" ab "},
+        " 10.0.0.2 ":{"firstSeenAt":"2026-01-02T03:04:05+01:00"},
+        "10.0.0.3":{"lastUsedAt":"2026-01-02T03:04:05Z"},
+        "10.0.0.4":{"firstSeenAt":"not a date"},
+        "  ":{"firstSeenAt":"2026-01-02T03:04:05Z"},
+        "10.0.0.5":"2026-01-02T03:04:05Z",
+        "10.0.0.2":{"firstSeenAt":"2026-02-02T00:00:00Z"}}})");
+    EXPECT_EQ(draft.toJson()["whitelistIpUsage"].dump(),
+              R"({"10.0.0.1":{"firstSeenAt":"2026-01-02T03:04:05.123456Z",)"
+              R"("lastUsedAt":"2026-01-03T00:00:00.000","suppressedPayloadSha256":"ab"},)"
+              R"("10.0.0.2":{"firstSeenAt":"2026-02-02T00:00:00.000Z"}})");
+    const WhitelistIpUsageRecord& first = draft.whitelistIpUsage().at(0).second;
+    ASSERT_TRUE(first.lastUsedAt);
+    EXPECT_FALSE(first.lastUsedAt->hadZoneDesignator);
+    EXPECT_EQ(formatIso8601Utc(first.lastUsedAt->instant), "2026-01-02T22:00:00.000Z");
+    qunsetenv("TZ");
+    tzset();
+}
+
+TEST(VpnDraftTest, RoundTripsThroughJson) {
+    const VpnDraft draft =
+        read(R"({"whitelistEntries":["b.example","10.0.0.0/8"],"whitelistSuffixRules":["c"],
+        "whitelistPayloadSha256":"ff","xrayBinaryPath":"/opt/xray","serverAddress":"own.example",
+        "serverPort":9443,"serverName":"own-sni.example","flow":"f","fingerprint":"firefox",
+        "transportSecurity":"tls","network":"grpc","clientId":"c","realityPassword":"p",
+        "shortId":"s","localSocksHost":"127.0.0.2","localSocksPort":1080,"selectedRegionId":"r",
+        "whitelistIpUsage":{"1.1.1.1":{"firstSeenAt":"2026-01-02T03:04:05Z"}}})");
+    EXPECT_EQ(VpnDraft::fromJson(draft.toJson(), kDefaults), draft);
+    EXPECT_EQ(draft.xrayBinaryPath(), "/opt/xray");
+
+    // Blank texts come back as defaults; the first former name is migrated again.
+    const VpnDraft blanked = draft.copyWith({.clientId = QString(),
+                                             .serverAddress = QStringLiteral(" "),
+                                             .serverName = QStringLiteral("sni-first.example")});
+    const VpnDraft reread = VpnDraft::fromJson(blanked.toJson(), kDefaults);
+    EXPECT_EQ(reread.clientId(), "");
+    EXPECT_EQ(reread.serverAddress(), "now.example");
+    EXPECT_EQ(reread.serverName(), "sni-now.example");
+}
+
+TEST(VpnDraftTest, CopyWithReplacesOnlyWhatItIsGiven) {
+    const VpnDraft base = read(R"({"clientId":"c","xrayBinaryPath":"/x","localSocksPort":1})");
+    EXPECT_EQ(base.copyWith({}), base);
+    const VpnDraft copy = base.copyWith({.clientId = QString(),
+                                         .serverPort = 0,
+                                         .whitelistEntries = QStringList{"a"},
+                                         .whitelistPayloadSha256 = QStringLiteral("h")});
+    EXPECT_EQ(copy.clientId(), "");
+    EXPECT_EQ(copy.serverPort(), 0);
+    EXPECT_EQ(copy.whitelistEntries(), QStringList{"a"});
+    EXPECT_EQ(copy.whitelistPayloadSha256(), "h");
+    EXPECT_EQ(copy.xrayBinaryPath(), "/x");
+    EXPECT_EQ(copy.localSocksPort(), 1);
+    EXPECT_EQ(copy.serverAddress(), base.serverAddress());
+}
+
+TEST(VpnDraftTest, ApplyAccessProfileTakesTheServerAndLeavesTheRest) {
+    const VpnDraft base = read(R"({"selectedRegionId":"old","whitelistEntries":["a"],
+        "whitelistPayloadSha256":"h","xrayBinaryPath":"/x","localSocksHost":"127.0.0.5",
+        "localSocksPort":1})");
+    const VpnServerOption option{.id = "de",
+                                 .label = "Germany",
+                                 .address = "de.example",
+                                 .port = 443,
+                                 .flow = "flow",
+                                 .password = "pub",
+                                 .shortId = "ab",
+                                 .serverName = "sni.example",
+                                 .fingerprint = "safari",
+                                 .security = "reality2",
+                                 .network = "h2"};
+    const VpnDraft applied = base.applyAccessProfile(VpnAccessProfile{"uuid-1", {option}}, option);
+    const VpnDraft expected = base.copyWith({.clientId = QStringLiteral("uuid-1"),
+                                             .fingerprint = QStringLiteral("safari"),
+                                             .flow = QStringLiteral("flow"),
+                                             .network = QStringLiteral("h2"),
+                                             .realityPassword = QStringLiteral("pub"),
+                                             .serverAddress = QStringLiteral("de.example"),
+                                             .serverName = QStringLiteral("sni.example"),
+                                             .serverPort = 443,
+                                             .shortId = QStringLiteral("ab"),
+                                             .transportSecurity = QStringLiteral("reality2")});
+    EXPECT_EQ(applied, expected);
+    EXPECT_EQ(applied.selectedRegionId(), "old");
+    EXPECT_EQ(applied.localSocksHost(), "127.0.0.5");
+}
+
+}  // namespace
+}  // namespace tamrel
