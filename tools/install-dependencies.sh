@@ -9,7 +9,9 @@ packages=(
     # fuzzing (libFuzzer ships with clang's runtime)
     clang libclang-rt-14-dev
     # application
-    qt6-base-dev qcoro-qt6-dev nlohmann-json3-dev libssl-dev
+    qt6-base-dev qcoro-qt6-dev nlohmann-json3-dev libssl-dev libsecret-1-dev
+    # a Secret Service for the session-key tests (run headless on a private session bus)
+    gnome-keyring dbus-daemon dbus-bin
     # tests and benchmarks
     libgtest-dev libgmock-dev googletest libbenchmark-dev
 )

@@ -49,6 +49,13 @@ public:
     using TamrelException::TamrelException;
 };
 
+// Encrypted data did not authenticate: wrong key, or altered nonce, data, tag or additional
+// data. No plaintext is released.
+class CipherAuthenticationException : public TamrelException {
+public:
+    using TamrelException::TamrelException;
+};
+
 // The HTTP client could not complete an exchange: no connection, name resolution, TLS,
 // connection reset. The message is the HTTP client's own text.
 class NetworkException : public TamrelException {

@@ -1,0 +1,153 @@
+#include "services/preferences_store.h"
+
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <csignal>
+
+#include "errors.h"
+#include "support/run_task.h"
+
+namespace tamrel {
+namespace {
+
+using test::runTask;
+
+QByteArray readFile(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+}
+
+void writeFile(const QString& path, const QByteArray& bytes) {
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+
+mode_t modeOf(const QString& path) {
+    struct stat info {};
+    ::stat(QFile::encodeName(path).constData(), &info);
+    return info.st_mode & 0777;
+}
+
+class PreferencesStoreTest : public ::testing::Test {
+protected:
+    QTemporaryDir dir;
+    QString path = dir.filePath(QStringLiteral("Orvaldmoor/Tamrel/preferences.json"));
+};
+
+TEST_F(PreferencesStoreTest, KeepsTextsInOneOwnerOnlyJsonFile) {
+    JsonFilePreferencesStore store(path);
+    EXPECT_EQ(runTask(store.getString(QStringLiteral("a"))), std::nullopt);
+    runTask(store.setString(QStringLiteral("a"), QStringLiteral("caf\u00e9 \"1\"")));
+    runTask(store.setString(QStringLiteral("b"), QString()));
+
+    EXPECT_EQ(readFile(path), "{\"a\":\"caf\xc3\xa9 \\\"1\\\"\",\"b\":\"\"}");
+    EXPECT_EQ(modeOf(path), 0600u);
+    EXPECT_EQ(modeOf(dir.filePath(QStringLiteral("Orvaldmoor/Tamrel"))), 0700u);
+    EXPECT_EQ(modeOf(dir.filePath(QStringLiteral("Orvaldmoor"))), 0700u);
+
+    JsonFilePreferencesStore reopened(path);
+    EXPECT_EQ(runTask(reopened.getString(QStringLiteral("a"))), QStringLiteral("caf\u00e9 \"1\""));
+    runTask(reopened.remove(QStringLiteral("a")));
+    runTask(reopened.remove(QStringLiteral("never-stored")));
+    EXPECT_EQ(readFile(path), R"({"b":""})");
+    EXPECT_EQ(QDir(QFileInfo(path).absolutePath()).entryList(QDir::Files),
+              QStringList{"preferences.json"});
+}
+
+TEST_F(PreferencesStoreTest, AppliesOverlappingWritesInTheOrderAsked) {
+    JsonFilePreferencesStore store(path);
+    auto all = [&]() -> QCoro::Task<> {
+        // Started together; each waits for the one before it.
+        auto first = store.setString(QStringLiteral("k"), QStringLiteral("1"));
+        auto second = store.setString(QStringLiteral("k"), QStringLiteral("2"));
+        auto third = store.remove(QStringLiteral("k"));
+        auto fourth = store.setString(QStringLiteral("k"), QStringLiteral("4"));
+        auto read = store.getString(QStringLiteral("k"));
+        co_await std::move(first);
+        co_await std::move(second);
+        co_await std::move(third);
+        co_await std::move(fourth);
+        EXPECT_EQ(co_await std::move(read), QStringLiteral("4"));
+    };
+    runTask(all());
+    EXPECT_EQ(readFile(path), R"({"k":"4"})");
+}
+
+TEST_F(PreferencesStoreTest, MovesADamagedFileAsideAndStartsEmpty) {
+    for (const QByteArray& damaged : {QByteArray("{\"a\":\"x\""), QByteArray("[]"),
+                                      QByteArray("{\"a\":1}"), QByteArray("\xff\xfe")}) {
+        SCOPED_TRACE(damaged.toStdString());
+        QDir(QFileInfo(path).absolutePath()).removeRecursively();
+        writeFile(path, damaged);
+        JsonFilePreferencesStore store(path);
+        EXPECT_EQ(runTask(store.getString(QStringLiteral("a"))), std::nullopt);
+        runTask(store.setString(QStringLiteral("a"), QStringLiteral("new")));
+
+        const QStringList aside = QDir(QFileInfo(path).absolutePath())
+                                      .entryList({QStringLiteral("preferences.json.damaged-*")});
+        ASSERT_EQ(aside.size(), 1);
+        EXPECT_EQ(readFile(QFileInfo(path).absolutePath() + "/" + aside.first()), damaged);
+        EXPECT_EQ(readFile(path), R"({"a":"new"})");
+    }
+}
+
+TEST_F(PreferencesStoreTest, AFailedWriteLeavesFileAndMemoryAsTheyWere) {
+    JsonFilePreferencesStore store(path);
+    runTask(store.setString(QStringLiteral("a"), QStringLiteral("old")));
+    const QByteArray before = readFile(path);
+
+    // A file size limit makes the write fail part-way, as a full disk would.
+    struct rlimit saved {};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
+    const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit small = saved;
+    small.rlim_cur = 64;
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+    EXPECT_THROW(runTask(store.setString(QStringLiteral("a"), QString(1000, QLatin1Char('x')))),
+                 StateException);
+    ::setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, previousHandler);
+
+    EXPECT_EQ(readFile(path), before);
+    EXPECT_EQ(runTask(store.getString(QStringLiteral("a"))), QStringLiteral("old"));
+    EXPECT_EQ(QDir(QFileInfo(path).absolutePath()).entryList(QDir::Files),
+              QStringList{"preferences.json"});
+}
+
+TEST_F(PreferencesStoreTest, ReportsAFolderThatCannotBeCreated) {
+    writeFile(dir.filePath(QStringLiteral("blocked")), "a file, not a folder");
+    JsonFilePreferencesStore store(dir.filePath(QStringLiteral("blocked/preferences.json")));
+    EXPECT_THROW(runTask(store.setString(QStringLiteral("a"), QStringLiteral("b"))),
+                 StateException);
+    EXPECT_EQ(runTask(store.getString(QStringLiteral("a"))), std::nullopt);
+}
+
+TEST(PreferencesFilePathTest, FollowsEachPlatformsRoamingFolder) {
+    const auto environment = [](std::map<std::string, QString> values) {
+        return [values](const char* name) {
+            const auto it = values.find(name);
+            return it == values.end() ? QString() : it->second;
+        };
+    };
+    EXPECT_EQ(linuxPreferencesFilePath(
+                  environment({{"XDG_CONFIG_HOME", "/x/config"}, {"HOME", "/home/ann"}})),
+              "/x/config/Orvaldmoor/Tamrel/preferences.json");
+    for (const QString& unusable : {QString(), QStringLiteral("relative/config")}) {
+        EXPECT_EQ(linuxPreferencesFilePath(
+                      environment({{"XDG_CONFIG_HOME", unusable}, {"HOME", "/home/ann"}})),
+                  "/home/ann/.config/Orvaldmoor/Tamrel/preferences.json");
+    }
+    EXPECT_EQ(
+        windowsPreferencesFilePath(environment({{"APPDATA", "C:\\Users\\Ann\\AppData\\Roaming"}})),
+        "C:\\Users\\Ann\\AppData\\Roaming\\Orvaldmoor\\Tamrel\\preferences.json");
+}
+
+}  // namespace
+}  // namespace tamrel
