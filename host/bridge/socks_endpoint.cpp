@@ -1,0 +1,98 @@
+#include "bridge/socks_endpoint.h"
+
+#include <cctype>
+#include <limits>
+
+namespace tamrel::host {
+namespace {
+
+// Leading white space, an optional sign, then digits up to the first other character; no
+// digits give 0. Values beyond the 32-bit range saturate, like the C runtime's reader.
+std::int64_t lenientInteger(std::string_view text) {
+    std::size_t at = 0;
+    while (at < text.size() && std::isspace(static_cast<unsigned char>(text[at])) != 0) {
+        ++at;
+    }
+    bool negative = false;
+    if (at < text.size() && (text[at] == '+' || text[at] == '-')) {
+        negative = text[at] == '-';
+        ++at;
+    }
+    std::int64_t value = 0;
+    for (; at < text.size() && text[at] >= '0' && text[at] <= '9'; ++at) {
+        value = value * 10 + (text[at] - '0');
+        if (value > std::numeric_limits<std::int32_t>::max()) {
+            value = std::numeric_limits<std::int32_t>::max();
+        }
+    }
+    return negative ? -value : value;
+}
+
+}  // namespace
+
+std::string SocksEndpoint::text() const {
+    return host + ":" + std::to_string(port);
+}
+
+bool IsValidUtf8(std::string_view text) {
+    std::size_t at = 0;
+    while (at < text.size()) {
+        const auto lead = static_cast<unsigned char>(text[at]);
+        std::size_t length = 0;
+        char32_t point = 0;
+        if (lead < 0x80) {
+            ++at;
+            continue;
+        } else if (lead >= 0xC2 && lead <= 0xDF) {
+            length = 2;
+            point = lead & 0x1Fu;
+        } else if (lead >= 0xE0 && lead <= 0xEF) {
+            length = 3;
+            point = lead & 0x0Fu;
+        } else if (lead >= 0xF0 && lead <= 0xF4) {
+            length = 4;
+            point = lead & 0x07u;
+        } else {
+            return false;
+        }
+        if (at + length > text.size()) {
+            return false;
+        }
+        for (std::size_t i = 1; i < length; ++i) {
+            const auto next = static_cast<unsigned char>(text[at + i]);
+            if ((next & 0xC0u) != 0x80u) {
+                return false;
+            }
+            point = (point << 6) | (next & 0x3Fu);
+        }
+        // Overlong forms, surrogates and values past U+10FFFF are not UTF-8.
+        const bool overlong = (length == 3 && point < 0x800) || (length == 4 && point < 0x10000);
+        if (overlong || (point >= 0xD800 && point <= 0xDFFF) || point > 0x10FFFF) {
+            return false;
+        }
+        at += length;
+    }
+    return true;
+}
+
+std::optional<SocksEndpoint> ParseLocalEndpoint(std::string_view value) {
+    if (value.empty()) {
+        return std::nullopt;
+    }
+    const std::size_t colon = value.rfind(':');
+    if (colon == std::string_view::npos || colon == 0 || colon + 1 == value.size()) {
+        return std::nullopt;
+    }
+    const std::string_view host = value.substr(0, colon);
+    const std::string_view port = value.substr(colon + 1);
+    if (!IsValidUtf8(host) || !IsValidUtf8(port)) {
+        return std::nullopt;
+    }
+    const std::int64_t number = lenientInteger(port);
+    if (number <= 0) {
+        return std::nullopt;
+    }
+    return SocksEndpoint{std::string(host), static_cast<std::int32_t>(number)};
+}
+
+}  // namespace tamrel::host
