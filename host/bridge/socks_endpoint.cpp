@@ -1,34 +1,11 @@
 #include "bridge/socks_endpoint.h"
 
-#include <cctype>
+#include <algorithm>
 #include <limits>
 
+#include "bridge/lenient_integer.h"
+
 namespace tamrel::host {
-namespace {
-
-// Leading white space, an optional sign, then digits up to the first other character; no
-// digits give 0. Values beyond the 32-bit range saturate, like the C runtime's reader.
-std::int64_t lenientInteger(std::string_view text) {
-    std::size_t at = 0;
-    while (at < text.size() && std::isspace(static_cast<unsigned char>(text[at])) != 0) {
-        ++at;
-    }
-    bool negative = false;
-    if (at < text.size() && (text[at] == '+' || text[at] == '-')) {
-        negative = text[at] == '-';
-        ++at;
-    }
-    std::int64_t value = 0;
-    for (; at < text.size() && text[at] >= '0' && text[at] <= '9'; ++at) {
-        value = value * 10 + (text[at] - '0');
-        if (value > std::numeric_limits<std::int32_t>::max()) {
-            value = std::numeric_limits<std::int32_t>::max();
-        }
-    }
-    return negative ? -value : value;
-}
-
-}  // namespace
 
 std::string SocksEndpoint::text() const {
     return host + ":" + std::to_string(port);
@@ -88,7 +65,9 @@ std::optional<SocksEndpoint> ParseLocalEndpoint(std::string_view value) {
     if (!IsValidUtf8(host) || !IsValidUtf8(port)) {
         return std::nullopt;
     }
-    const std::int64_t number = lenientInteger(port);
+    // A 32-bit port, saturating like the Windows runtime's reader.
+    const std::int64_t number =
+        std::min<std::int64_t>(ReadLenientInteger(port), std::numeric_limits<std::int32_t>::max());
     if (number <= 0) {
         return std::nullopt;
     }

@@ -206,12 +206,13 @@ QString decodeBodyText(const QByteArray& body, const QByteArray& contentType) {
 
     std::optional<QStringDecoder> decoder;
     if (!charset.isEmpty()) {
-        QStringDecoder named(charset.constData());
+        // Stateless: a sequence cut off at the end of the body is an error, not kept for later.
+        QStringDecoder named(charset.constData(), QStringConverter::Flag::Stateless);
         if (named.isValid()) {
             decoder.emplace(std::move(named));
         }
     } else if (mimeType == "application/json") {
-        decoder.emplace(QStringDecoder::Utf8);
+        decoder.emplace(QStringDecoder::Utf8, QStringConverter::Flag::Stateless);
     }
     if (!decoder) {
         return QString::fromLatin1(body);

@@ -242,8 +242,11 @@ TEST_F(AccountApiTest, DecodesTheBodyByItsCharset) {
             EXPECT_EQ(error.message(), QString::fromUtf8(c.expected));
         }
     }
-    server.enqueue(ScriptedReply::json(200, "{\"a\":\"\xff\"}"));
-    EXPECT_THROW(runTask(api.logout(QStringLiteral("tok"))), FormatException);
+    // Malformed UTF-8, also a sequence cut off at the very end, is an error.
+    for (const QByteArray& malformed : {QByteArray("{\"a\":\"\xff\"}"), QByteArray("{}\xc3")}) {
+        server.enqueue(ScriptedReply::json(200, malformed));
+        EXPECT_THROW(runTask(api.logout(QStringLiteral("tok"))), FormatException);
+    }
 }
 
 TEST_F(AccountApiTest, ASlowOrStalledServerTimesOutWithoutEndingTheSession) {

@@ -1,0 +1,73 @@
+#pragma once
+
+// The client of the service's encrypted whitelist: a conditional GET of the envelope, then
+// decryption, verification and the fold of its rules into the two sorted lists that the
+// settings record stores.
+
+#include <QCoro/QCoroTask>
+#include <QString>
+#include <QStringList>
+#include <QUrl>
+#include <chrono>
+
+#include "errors.h"
+#include "services/https_exchange.h"
+
+namespace tamrel {
+
+// The service answered that the payload the client holds is current.
+class WhitelistNotModified : public TamrelException {
+public:
+    WhitelistNotModified();
+};
+
+// The result of a successful fetch. The lists have no duplicates and are sorted by UTF-16 code
+// units; they are read-only.
+class RemoteWhitelistSnapshot {
+public:
+    RemoteWhitelistSnapshot(QStringList entries, QStringList suffixRules, QString payloadSha256);
+
+    // The values of all "domain" and "cidr" rules.
+    const QStringList& entries() const noexcept { return entries_; }
+    // The values of all "suffix" rules.
+    const QStringList& suffixRules() const noexcept { return suffixRules_; }
+    // The envelope's verified "payload_sha256": the entity tag of the next fetch.
+    const QString& payloadSha256() const noexcept { return payloadSha256_; }
+
+private:
+    QStringList entries_;
+    QStringList suffixRules_;
+    QString payloadSha256_;
+};
+
+class RemoteWhitelistService {
+public:
+    virtual ~RemoteWhitelistService() = default;
+
+    // `currentPayloadSha256` is the hash of the payload the caller holds, "" when none. Raises
+    // WhitelistNotModified when that payload is current.
+    virtual QCoro::Task<RemoteWhitelistSnapshot> fetchLatest(
+        QString currentPayloadSha256) const = 0;
+};
+
+class HttpRemoteWhitelistService final : public RemoteWhitelistService {
+public:
+    // Raises ArgumentException when `endpoint` is not https (plain http only for loopback).
+    // `sharedKey` is the AES-256 key as standard base64; it is checked at each fetch.
+    HttpRemoteWhitelistService(QString endpoint, std::chrono::milliseconds timeout,
+                               QString sharedKey, HttpsOptions options = {});
+
+    // Raises, besides WhitelistNotModified: StateException for a timeout or a status other
+    // than 200 and 304; FormatException for a malformed reply, envelope or payload;
+    // CipherAuthenticationException when the envelope does not authenticate; NetworkException
+    // for transport failures. Decryption and the fold run on a worker thread.
+    QCoro::Task<RemoteWhitelistSnapshot> fetchLatest(QString currentPayloadSha256) const override;
+
+private:
+    QUrl endpoint_;
+    std::chrono::milliseconds timeout_;
+    QString sharedKey_;
+    HttpsOptions options_;
+};
+
+}  // namespace tamrel

@@ -1,0 +1,20 @@
+#pragma once
+
+// The Xray client configuration written at every connect: two local SOCKS entries (the split
+// one routes only whitelisted destinations through the server, the full one routes everything),
+// one VLESS + REALITY connection to the server, and the routing rules that tie them together.
+
+#include <QString>
+
+#include "models/vpn_draft.h"
+
+namespace tamrel {
+
+// The configuration document as JSON text: members in Xray's expected order, two-space
+// indentation, non-ASCII characters written as they are, no trailing newline. Reads only the
+// draft's server, REALITY, client id, local SOCKS and whitelist fields. Never fails; values are
+// written as given (a local port of 65535 gives a full-tunnel port of 65536).
+QString buildXrayConfigJson(const VpnDraft& draft, const QString& accessLogPath,
+                            const QString& errorLogPath);
+
+}  // namespace tamrel

@@ -1,0 +1,149 @@
+#include "services/xray_desktop_api.h"
+
+#include <coroutine>
+#include <utility>
+
+#include "services/run_on_worker.h"
+#include "services/runtime_paths.h"
+#include "services/xray_config_builder.h"
+
+namespace tamrel {
+namespace {
+
+// Suspends until the channel delivers the reply (through the event loop).
+class ReplyAwaiter {
+public:
+    ReplyAwaiter(engine::MethodChannel& channel, std::string method, engine::ChannelValue arguments)
+        : channel_(channel), method_(std::move(method)), arguments_(std::move(arguments)) {}
+
+    bool await_ready() const noexcept { return false; }
+    void await_suspend(std::coroutine_handle<> waiter) {
+        channel_.invokeMethod(method_, std::move(arguments_),
+                              [this, waiter](engine::MethodReply reply) {
+                                  reply_ = std::move(reply);
+                                  waiter.resume();
+                              });
+    }
+    engine::MethodReply await_resume() { return std::move(*reply_); }
+
+private:
+    engine::MethodChannel& channel_;
+    std::string method_;
+    engine::ChannelValue arguments_;
+    std::optional<engine::MethodReply> reply_;
+};
+
+std::optional<QString> optionalText(const engine::ChannelMap& map, const char* key) {
+    for (const auto& [name, value] : map) {
+        if (name != key) {
+            continue;
+        }
+        if (value.isNull()) {
+            return std::nullopt;
+        }
+        const std::string* text = value.as<std::string>();
+        if (text == nullptr) {
+            throw TypeException(
+                QStringLiteral("The tunnel status member \"%1\" is not a text.").arg(key));
+        }
+        return QString::fromStdString(*text);
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+ChannelCallException::ChannelCallException(QString code, const QString& message,
+                                           engine::ChannelValue details)
+    : TamrelException(message), code_(std::move(code)), details_(std::move(details)) {}
+
+ChannelNotImplementedException::ChannelNotImplementedException(const QString& method)
+    : TamrelException(QStringLiteral("The Tamrel program does not offer \"%1\"; reinstall Tamrel.")
+                          .arg(method)) {}
+
+DesktopSessionStatus DesktopSessionStatus::fromMap(const engine::ChannelMap& map) {
+    DesktopSessionStatus status;
+    const engine::ChannelValue wrapped(map);
+    const engine::ChannelValue* running = wrapped.find("isRunning");
+    status.isRunning = running != nullptr && running->as<bool>() != nullptr && *running->as<bool>();
+    status.binaryPath = optionalText(map, "binaryPath");
+    status.configPath = optionalText(map, "configPath");
+    status.localEndpoint = optionalText(map, "localEndpoint");
+    status.lastError = optionalText(map, "lastError");
+    const engine::ChannelValue* names = wrapped.find("restartRecommendedAppNames");
+    if (names != nullptr && !names->isNull()) {
+        const engine::ChannelList* list = names->as<engine::ChannelList>();
+        if (list == nullptr) {
+            throw TypeException(QStringLiteral(
+                "The tunnel status member \"restartRecommendedAppNames\" is not a list."));
+        }
+        for (const engine::ChannelValue& item : *list) {
+            if (const std::string* text = item.as<std::string>()) {
+                status.restartRecommendedAppNames.append(QString::fromStdString(*text));
+            }
+        }
+    }
+    return status;
+}
+
+QCoro::Task<engine::MethodReply> invokeChannelMethod(engine::MethodChannel& channel,
+                                                     std::string method,
+                                                     engine::ChannelValue arguments) {
+    co_return co_await ReplyAwaiter(channel, std::move(method), std::move(arguments));
+}
+
+MethodChannelXrayDesktopApi::MethodChannelXrayDesktopApi(engine::MethodChannel& channel)
+    : channel_(channel) {}
+
+QCoro::Task<DesktopSessionStatus> MethodChannelXrayDesktopApi::call(
+    std::string method, engine::ChannelValue arguments) {
+    const engine::MethodReply reply =
+        co_await invokeChannelMethod(channel_, method, std::move(arguments));
+    if (const auto* failure = std::get_if<engine::MethodError>(&reply)) {
+        throw ChannelCallException(QString::fromStdString(failure->code),
+                                   QString::fromStdString(failure->message.value_or("")),
+                                   failure->details);
+    }
+    if (std::holds_alternative<engine::MethodNotImplemented>(reply)) {
+        throw ChannelNotImplementedException(QString::fromStdString(method));
+    }
+    const engine::ChannelValue& result = std::get<engine::MethodSuccess>(reply).result;
+    if (result.isNull()) {
+        co_return DesktopSessionStatus{};
+    }
+    const engine::ChannelMap* map = result.as<engine::ChannelMap>();
+    if (map == nullptr) {
+        throw TypeException(QStringLiteral("The Tamrel program answered \"%1\" without a status.")
+                                .arg(QString::fromStdString(method)));
+    }
+    co_return DesktopSessionStatus::fromMap(*map);
+}
+
+QCoro::Task<DesktopSessionStatus> MethodChannelXrayDesktopApi::connect(VpnDraft draft) {
+    // A large whitelist makes the configuration megabytes long: build it off the UI thread.
+    auto build = [draft, accessLog = tamrelXrayAccessLogPath(),
+                  errorLog = tamrelXrayErrorLogPath()] {
+        return buildXrayConfigJson(draft, accessLog, errorLog);
+    };
+    const QString configJson = co_await runOnWorker(std::move(build));
+    const QString endpoint =
+        draft.localSocksHost() + QLatin1Char(':') + QString::number(draft.localSocksPort());
+    engine::ChannelMap arguments{
+        {"binaryPath", draft.xrayBinaryPath().trimmed().toStdString()},
+        {"configJson", configJson.toStdString()},
+        {"localEndpoint", endpoint.toStdString()},
+        {"whitelistPayloadSha256", draft.whitelistPayloadSha256().toStdString()},
+        {"useFullAccess", draft.useFullAccess()},
+    };
+    co_return co_await call("connect", std::move(arguments));
+}
+
+QCoro::Task<DesktopSessionStatus> MethodChannelXrayDesktopApi::disconnect() {
+    co_return co_await call("disconnect", engine::ChannelValue());
+}
+
+QCoro::Task<DesktopSessionStatus> MethodChannelXrayDesktopApi::status() {
+    co_return co_await call("sessionStatus", engine::ChannelValue());
+}
+
+}  // namespace tamrel

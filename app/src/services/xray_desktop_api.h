@@ -1,0 +1,81 @@
+#pragma once
+
+// The application's side of the channel to the host program, which runs Xray and switches the
+// system proxy: connect, disconnect and the tunnel's status.
+
+#include <QCoro/QCoroTask>
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+#include "channel_value.h"
+#include "errors.h"
+#include "method_channel.h"
+#include "models/vpn_draft.h"
+
+namespace tamrel {
+
+inline constexpr const char* kXrayChannelName = "orvaldmoor.vpn/xray";
+
+// The host answered a call with an error reply.
+class ChannelCallException : public TamrelException {
+public:
+    ChannelCallException(QString code, const QString& message, engine::ChannelValue details);
+
+    const QString& code() const noexcept { return code_; }
+    const engine::ChannelValue& details() const noexcept { return details_; }
+
+private:
+    QString code_;
+    engine::ChannelValue details_;
+};
+
+// The host does not know the method.
+class ChannelNotImplementedException : public TamrelException {
+public:
+    explicit ChannelNotImplementedException(const QString& method);
+};
+
+// The tunnel as the host last reported it.
+struct DesktopSessionStatus {
+    bool isRunning = false;
+    std::optional<QString> binaryPath{};
+    std::optional<QString> configPath{};
+    std::optional<QString> localEndpoint{};
+    std::optional<QString> lastError{};
+    QStringList restartRecommendedAppNames{};
+
+    // Raises TypeException when a member has the wrong type.
+    static DesktopSessionStatus fromMap(const engine::ChannelMap& map);
+    bool operator==(const DesktopSessionStatus&) const = default;
+};
+
+class XrayDesktopApi {
+public:
+    virtual ~XrayDesktopApi() = default;
+
+    virtual QCoro::Task<DesktopSessionStatus> connect(VpnDraft draft) = 0;
+    virtual QCoro::Task<DesktopSessionStatus> disconnect() = 0;
+    virtual QCoro::Task<DesktopSessionStatus> status() = 0;
+};
+
+// Awaits one call's reply on a method channel.
+QCoro::Task<engine::MethodReply> invokeChannelMethod(engine::MethodChannel& channel,
+                                                     std::string method,
+                                                     engine::ChannelValue arguments);
+
+class MethodChannelXrayDesktopApi final : public XrayDesktopApi {
+public:
+    explicit MethodChannelXrayDesktopApi(engine::MethodChannel& channel);
+
+    QCoro::Task<DesktopSessionStatus> connect(VpnDraft draft) override;
+    QCoro::Task<DesktopSessionStatus> disconnect() override;
+    QCoro::Task<DesktopSessionStatus> status() override;
+
+private:
+    QCoro::Task<DesktopSessionStatus> call(std::string method, engine::ChannelValue arguments);
+
+    engine::MethodChannel& channel_;
+};
+
+}  // namespace tamrel

@@ -1,0 +1,53 @@
+#pragma once
+
+// The encrypted whitelist envelope and its decryption: AES-256-GCM under the key shared with
+// the service, additional data "vpn.whitelist.v1", and the SHA-256 of the plaintext, which is
+// checked after authentication and doubles as the payload's entity tag.
+
+#include <QByteArrayView>
+#include <QString>
+
+#include "models/instant.h"
+#include "services/json_text.h"
+#include "whitelist_distribution/whitelist_models.h"
+
+namespace tamrel {
+
+// SHA-256 of the bytes as 64 lower-case hexadecimal digits.
+QString sha256Hex(QByteArrayView bytes);
+
+struct EncryptedWhitelistEnvelope {
+    qint64 schemaVersion = 0;  // read, never compared
+    QString algorithm;         // must be "AES-256-GCM" to decrypt
+    QString keyId;             // read, never compared
+    Instant generatedAt{};
+    QString payloadSha256;  // lower-case hexadecimal SHA-256 of the plaintext
+    QString nonce;          // standard base64
+    QString ciphertext;     // standard base64
+    QString tag;            // standard base64, 16 bytes
+
+    // Raises FormatException "Invalid whitelist envelope JSON." for a missing or mistyped
+    // member, and the date parser's FormatException for a "generated_at" that is not a date.
+    static EncryptedWhitelistEnvelope fromJson(const Json& object);
+    Json toJson() const;
+    bool operator==(const EncryptedWhitelistEnvelope&) const = default;
+};
+
+class WhitelistCipher {
+public:
+    // The key as standard base64 of 32 bytes; surrounding blanks are ignored. It is checked
+    // when an envelope is decrypted.
+    explicit WhitelistCipher(QString sharedKey);
+
+    // Authenticates and decrypts the envelope and verifies the plaintext's hash. Raises
+    // CipherAuthenticationException when the tag does not authenticate (no plaintext is used),
+    // FormatException for everything malformed, and the payload reader's errors.
+    WhitelistPayload decryptEnvelope(const EncryptedWhitelistEnvelope& envelope) const;
+
+private:
+    QByteArray secretKeyFromBase64() const;
+
+    QString sharedKey_;
+};
+
+}  // namespace tamrel

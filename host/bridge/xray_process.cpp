@@ -1,0 +1,211 @@
+#include "bridge/xray_process.h"
+
+#include <utility>
+
+#include "bridge/host_data_folder.h"
+#include "bridge/path_text.h"
+#include "bridge/private_file.h"
+#include "bridge/socks_endpoint.h"
+#include "bridge/xray_locator.h"
+
+namespace tamrel::host {
+namespace {
+
+void SetError(std::string* error, std::string text) {
+    if (error != nullptr) {
+        *error = std::move(text);
+    }
+}
+
+// Standard error as message text: invalid UTF-8 counts as nothing, like the strict conversion
+// of the other channel texts.
+std::string ExitMessage(std::string errorOutput) {
+    return IsValidUtf8(errorOutput) ? TrimProcessOutput(errorOutput) : std::string();
+}
+
+}  // namespace
+
+std::string TrimProcessOutput(std::string_view text) {
+    const std::size_t end = text.find_last_not_of("\r\n \t");
+    if (end == std::string_view::npos) {
+        return {};
+    }
+    text = text.substr(0, end + 1);
+    return std::string(text.substr(text.find_first_not_of(" \t")));
+}
+
+XrayProcess::~XrayProcess() {
+    Stop();
+}
+
+bool XrayProcess::Launch(std::string_view configJson, const std::filesystem::path& manualExecutable,
+                         std::string_view localEndpoint, std::string* error) {
+    if (configJson.empty()) {
+        SetError(error, "Missing Xray launch arguments.");
+        return false;
+    }
+    Stop();
+
+    const std::optional<std::filesystem::path> executable = LocateXray(manualExecutable, error);
+    if (!executable) {
+        return false;
+    }
+
+    const std::optional<std::filesystem::path> folder = HostDataFolder();
+    const std::filesystem::path configPath =
+        folder ? *folder / kConfigFileName : std::filesystem::path();
+    if (!folder || !WritePrivateFileAtomically(configPath, configJson, nullptr)) {
+        SetError(error, "Unable to write the local Xray config file.");
+        return false;
+    }
+
+    SpawnFailure failure;
+    std::optional<SpawnedChild> child = SpawnHidden(
+        {*executable, {"run", "-config", PathText(configPath)}, executable->parent_path()},
+        &failure);
+    if (!child) {
+        SetError(error, (failure.stage == SpawnFailure::Stage::preparing
+                             ? "Unable to prepare the local Xray process. "
+                             : "Unable to launch Xray. ") +
+                            failure.reason);
+        return false;
+    }
+    std::string reason;
+    std::unique_ptr<OutputDrain> output =
+        OutputDrain::Start(std::move(child->stdoutRead), std::move(child->stderrRead), &reason);
+    if (!output) {
+        child->process.Terminate(kStopWait);
+        SetError(error, "Unable to prepare the local Xray process. " + reason);
+        return false;
+    }
+
+    const ChildProcess::WaitResult started = child->process.WaitForExit(kStartupWait);
+    if (started == ChildProcess::WaitResult::running) {
+        {
+            const std::lock_guard<std::mutex> guard(lock_);
+            process_ = std::move(child->process);
+            output_ = std::move(output);
+            binaryPath_ = *executable;
+            configPath_ = configPath;
+            localEndpoint_ = std::string(localEndpoint);
+            lastError_.clear();
+            stopRequested_ = false;
+            // Armed under the lock so that the watch cannot report the end before it is
+            // recorded; starting it neither waits nor calls back here (the watch thread takes
+            // this lock first).
+            exitWait_ = ExitWatch::Start(
+                *process_, [this] { OnProcessExited(); }, &reason);
+            if (exitWait_) {
+                return true;
+            }
+        }
+        SetError(error, "Unable to monitor the local Xray process. " + reason);
+        Stop();
+        return false;
+    }
+
+    // Ended within the start-up wait. A failed wait leaves a process that may still run, so it is
+    // ended first: no core may outlive a failed launch.
+    if (started == ChildProcess::WaitResult::failed) {
+        child->process.Terminate(kStopWait);
+    }
+    std::string message = ExitMessage(output->Finish());
+    if (message.empty()) {
+        message = "Xray exited immediately.";
+    }
+    output.reset();
+    child.reset();
+    {
+        const std::lock_guard<std::mutex> guard(lock_);
+        binaryPath_ = *executable;
+        configPath_ = configPath;
+        localEndpoint_ = std::string(localEndpoint);
+        lastError_ = message;
+    }
+    SetError(error, std::move(message));
+    return false;
+}
+
+void XrayProcess::Stop() {
+    std::unique_ptr<ExitWatch> watch;
+    std::optional<ChildProcess> process;
+    std::unique_ptr<OutputDrain> output;
+    {
+        const std::lock_guard<std::mutex> guard(lock_);
+        watch = std::move(exitWait_);
+        if (process_) {
+            process = std::move(process_);
+            process_.reset();
+            output = std::move(output_);
+            stopRequested_ = true;
+            localEndpoint_.clear();
+        }
+        lastError_.clear();
+    }
+    // Without a process the watch has fired already; joining it still waits for a callback that
+    // is running, so nothing of this object is in use on the watch thread afterwards.
+    if (watch) {
+        watch->Cancel();
+    }
+    if (process) {
+        process->Terminate(kStopWait);
+    }
+    // The drain keeps reading during the termination, so a core writing at its end cannot block.
+    output.reset();
+    process.reset();
+}
+
+XrayStatusSnapshot XrayProcess::Snapshot() const {
+    const std::lock_guard<std::mutex> guard(lock_);
+    return {process_ && process_->IsRunning(), binaryPath_, configPath_, localEndpoint_,
+            lastError_};
+}
+
+void XrayProcess::SetUnexpectedExitCallback(std::function<void()> callback) {
+    {
+        const std::lock_guard<std::mutex> guard(lock_);
+        std::swap(onUnexpectedExit_, callback);
+    }
+    // The replaced callback is released here, outside the lock.
+}
+
+void XrayProcess::OnProcessExited() {
+    std::optional<ChildProcess> process;
+    std::unique_ptr<OutputDrain> output;
+    bool stopped = false;
+    std::function<void()> callback;
+    {
+        const std::lock_guard<std::mutex> guard(lock_);
+        // exitWait_ stays: this runs on its thread, which the next Stop joins.
+        process = std::move(process_);
+        process_.reset();
+        output = std::move(output_);
+        stopped = stopRequested_;
+        localEndpoint_.clear();
+        callback = onUnexpectedExit_;
+    }
+
+    std::string message;
+    if (process) {
+        const std::uint32_t code = process->ExitCode();
+        message = ExitMessage(output ? output->Finish() : std::string());
+        if (message.empty()) {
+            message = "Xray exited with status " + std::to_string(code) + ".";
+        }
+        output.reset();
+        process.reset();
+    }
+
+    {
+        const std::lock_guard<std::mutex> guard(lock_);
+        if (!stopped) {
+            lastError_ = message;
+        }
+        stopRequested_ = false;
+    }
+    if (!stopped && callback) {
+        callback();
+    }
+}
+
+}  // namespace tamrel::host

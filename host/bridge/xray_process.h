@@ -1,0 +1,87 @@
+#pragma once
+
+// Supervision of at most one Xray child process for the desktop bridge: write the configuration,
+// start Xray hidden, decide within 350 ms whether the start worked, watch for its end, and
+// terminate it on a disconnect or before the next launch. Keeps the texts of the status reply.
+//
+// Launch, Stop, Snapshot and SetUnexpectedExitCallback run on the caller's thread (the host's
+// main thread); the end of Xray is noticed on the exit watch's thread, which also runs the
+// callback. One mutex guards the fields; it is never held across spawning, waiting, pipe reads or
+// the callback.
+
+#include <chrono>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "bridge/child_process.h"
+#include "bridge/exit_watch.h"
+#include "bridge/output_drain.h"
+
+namespace tamrel::host {
+
+struct XrayStatusSnapshot {
+    bool isRunning = false;
+    std::filesystem::path binaryPath;  // of the last launch that created a process
+    std::filesystem::path configPath;  // of that launch
+    std::string localEndpoint;         // "host:port" of that launch; empty when no process
+    std::string lastError;             // why Xray ended on its own; empty otherwise
+};
+
+class XrayProcess {
+public:
+    static constexpr std::chrono::milliseconds kStartupWait{350};
+    static constexpr std::chrono::milliseconds kStopWait{2000};
+    static constexpr std::string_view kConfigFileName = "xray-client.json";
+
+    XrayProcess() = default;
+    // Stops the process, then releases the callback and the texts.
+    ~XrayProcess();
+    XrayProcess(const XrayProcess&) = delete;
+    XrayProcess& operator=(const XrayProcess&) = delete;
+
+    // Stops any earlier process, finds Xray (`manualExecutable` may be empty), writes
+    // `configJson` byte for byte to "xray-client.json" in the host data folder and starts
+    // "<xray> run -config <file>" in Xray's folder. Succeeds when Xray is still running after
+    // kStartupWait. On failure `error` (when given) receives one sentence.
+    bool Launch(std::string_view configJson, const std::filesystem::path& manualExecutable,
+                std::string_view localEndpoint, std::string* error);
+
+    // Terminates the process if there is one (bounded by kStopWait), so that its end stays
+    // silent; empties localEndpoint and lastError. Never fails. Waits for a running
+    // unexpected-exit callback unless called from inside it.
+    void Stop();
+
+    XrayStatusSnapshot Snapshot() const;
+
+    // Run on the exit watch's thread, outside the lock, when Xray ends without Stop. It may call
+    // back into this object; it must not wait for the thread that calls Stop.
+    void SetUnexpectedExitCallback(std::function<void()> callback);
+
+private:
+    void OnProcessExited();
+
+    mutable std::mutex lock_;
+    std::optional<ChildProcess> process_;
+    // Owns both pipe read ends and reads them while Xray runs.
+    std::unique_ptr<OutputDrain> output_;
+    // Stays after it has fired, until the next Stop joins its thread.
+    std::unique_ptr<ExitWatch> exitWait_;
+    bool stopRequested_ = false;
+    std::filesystem::path binaryPath_;
+    std::filesystem::path configPath_;
+    std::string localEndpoint_;
+    std::string lastError_;
+    std::function<void()> onUnexpectedExit_;
+};
+
+// The text trimmed for a message: carriage returns, line feeds, spaces and tabs removed from the
+// end, then spaces and tabs (only) from the start.
+std::string TrimProcessOutput(std::string_view text);
+
+}  // namespace tamrel::host

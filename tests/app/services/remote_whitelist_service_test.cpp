@@ -1,0 +1,166 @@
+#include "services/remote_whitelist_service.h"
+
+#include <gtest/gtest.h>
+
+#include "support/error_message.h"
+#include "support/run_task.h"
+#include "support/scripted_https_server.h"
+#include "support/test_certificates.h"
+#include "support/whitelist_envelopes.h"
+
+namespace tamrel {
+namespace {
+
+using namespace std::chrono_literals;
+using test::errorMessage;
+using test::runTask;
+using test::ScriptedHttpsServer;
+using test::ScriptedReply;
+using test::WhitelistEnvelopes;
+
+HttpsOptions trustingTestCa(qint64 maxBodyBytes = kMaxReplyBodyBytes) {
+    HttpsOptions options;
+    options.extraCaCertificates = loadExtraCaCertificates(test::testCertificates().caFilePath);
+    options.maxBodyBytes = maxBodyBytes;
+    return options;
+}
+
+ScriptedReply envelopeReply(const std::string& name) {
+    return ScriptedReply::json(
+        200, QByteArray::fromStdString(WhitelistEnvelopes::load().at(name).envelope.dump()));
+}
+
+class RemoteWhitelistServiceTest : public ::testing::Test {
+protected:
+    HttpRemoteWhitelistService service(std::chrono::milliseconds timeout = 12s,
+                                       HttpsOptions options = trustingTestCa()) const {
+        return HttpRemoteWhitelistService(server.baseUrl() + QStringLiteral("/v1/whitelist"),
+                                          timeout, WhitelistEnvelopes::load().sharedKey(),
+                                          std::move(options));
+    }
+
+    ScriptedHttpsServer server;
+};
+
+TEST_F(RemoteWhitelistServiceTest, FoldsTheRulesIntoTwoSortedListsWithoutDuplicates) {
+    for (const char* name : {"mixed_rules", "empty_rules"}) {
+        SCOPED_TRACE(name);
+        const test::WhitelistEnvelopeCase& data = WhitelistEnvelopes::load().at(name);
+        server.enqueue(envelopeReply(name));
+        const RemoteWhitelistSnapshot snapshot = runTask(service().fetchLatest(QString()));
+
+        // Node's sort, which compares UTF-16 code units, made the expected lists.
+        EXPECT_EQ(snapshot.entries(), *data.expectedEntries);
+        EXPECT_EQ(snapshot.suffixRules(), *data.expectedSuffixRules);
+        EXPECT_EQ(snapshot.payloadSha256().toStdString(),
+                  data.envelope.at("payload_sha256").get<std::string>());
+        EXPECT_EQ(server.requests().last().method, "GET");
+        EXPECT_EQ(server.requests().last().target, "/v1/whitelist");
+    }
+    EXPECT_FALSE(WhitelistEnvelopes::load().at("mixed_rules").expectedEntries->isEmpty());
+}
+
+TEST_F(RemoteWhitelistServiceTest, SendsTheHeldHashAsAStrongEntityTag) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"", nullptr},
+        {" \t ", nullptr},
+        {"abc123", "\"abc123\""},
+        {"  abc123\n", "\"abc123\""},
+    };
+    for (const auto& [held, header] : cases) {
+        SCOPED_TRACE(held);
+        server.enqueue(ScriptedReply::json(304, ""));
+        EXPECT_THROW(runTask(service().fetchLatest(QString::fromUtf8(held))), WhitelistNotModified);
+        const test::RecordedRequest& sent = server.requests().last();
+        EXPECT_EQ(sent.hasHeader("If-None-Match"), header != nullptr);
+        if (header != nullptr) {
+            EXPECT_EQ(sent.header("If-None-Match"), header);
+        }
+    }
+}
+
+TEST_F(RemoteWhitelistServiceTest, AnswersOtherThan200AreErrors) {
+    server.enqueue(ScriptedReply::json(304, "not even JSON"));
+    EXPECT_THROW(runTask(service().fetchLatest(QStringLiteral("abc"))), WhitelistNotModified);
+
+    const QByteArray envelope =
+        QByteArray::fromStdString(WhitelistEnvelopes::load().at("mixed_rules").envelope.dump());
+    for (int status : {201, 204, 206, 404, 500}) {
+        SCOPED_TRACE(status);
+        server.enqueue(ScriptedReply::json(status, status == 204 ? QByteArray() : envelope));
+        EXPECT_EQ(errorMessage<StateException>([&] { runTask(service().fetchLatest(QString())); }),
+                  QStringLiteral("Whitelist fetch failed with HTTP %1.").arg(status));
+    }
+}
+
+TEST_F(RemoteWhitelistServiceTest, ErrorsOfTheReplyAndItsEnvelopeReachTheCallerUnchanged) {
+    struct Case {
+        ScriptedReply reply;
+        const char* message;  // nullptr: the parser's own message
+    };
+    const Case cases[] = {
+        {ScriptedReply::json(200, "<html>"), nullptr},
+        {ScriptedReply::json(200, "[]"), "Whitelist endpoint returned invalid JSON."},
+        {ScriptedReply::json(200, R"({"schema_version":1})"), "Invalid whitelist envelope JSON."},
+        {envelopeReply("upper_case_hash"), "Whitelist payload hash mismatch."},
+        {envelopeReply("capitalised_rule_type"), "Unsupported whitelist rule type: Domain"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.reply.body.left(40).toStdString());
+        server.enqueue(c.reply);
+        const QString message =
+            errorMessage<FormatException>([&] { runTask(service().fetchLatest(QString())); });
+        EXPECT_EQ(message, c.message != nullptr ? QString::fromUtf8(c.message) : message);
+    }
+    server.enqueue(envelopeReply("truncated_tag"));
+    EXPECT_THROW(runTask(service().fetchLatest(QString())), CipherAuthenticationException);
+}
+
+TEST_F(RemoteWhitelistServiceTest, ASlowOrStalledServerTimesOutInWholeSeconds) {
+    ScriptedReply slow = envelopeReply("mixed_rules");
+    slow.delay = 3s;
+    ScriptedReply stalledAfterHeaders = envelopeReply("mixed_rules");
+    stalledAfterHeaders.stall = ScriptedReply::Stall::AfterHeaders;
+    ScriptedReply stalledMidBody = envelopeReply("mixed_rules");
+    stalledMidBody.stall = ScriptedReply::Stall::MidBody;
+
+    const std::pair<ScriptedReply, std::chrono::milliseconds> cases[] = {
+        {slow, 1s}, {stalledAfterHeaders, 1s}, {stalledMidBody, 1500ms}};
+    for (const auto& [reply, timeout] : cases) {
+        server.enqueue(reply);
+        EXPECT_EQ(
+            errorMessage<StateException>([&] { runTask(service(timeout).fetchLatest(QString())); }),
+            "Whitelist fetch timed out after 1 seconds.");
+    }
+}
+
+TEST_F(RemoteWhitelistServiceTest, TransportFailuresAndOversizedBodiesAreNetworkErrors) {
+    server.enqueue(envelopeReply("mixed_rules"));
+    EXPECT_THROW(runTask(service(12s, trustingTestCa(1024)).fetchLatest(QString())),
+                 NetworkException);
+    // Without the test CA the server's certificate is not trusted.
+    server.enqueue(envelopeReply("mixed_rules"));
+    EXPECT_THROW(runTask(service(12s, HttpsOptions{}).fetchLatest(QString())), NetworkException);
+}
+
+TEST(HttpRemoteWhitelistServiceConstructionTest, RequiresHttpsExceptOnLoopback) {
+    const std::pair<const char*, bool> cases[] = {
+        {"https://vpn.example.com/v1/whitelist", true},
+        {"http://127.0.0.1:8080/v1/whitelist", true},
+        {"http://vpn.example.com/v1/whitelist", false},
+        {"vpn.example.com/v1/whitelist", false},
+    };
+    for (const auto& [url, accepted] : cases) {
+        const auto make = [url] {
+            HttpRemoteWhitelistService(QString::fromUtf8(url), 12s, QString());
+        };
+        if (accepted) {
+            EXPECT_NO_THROW(make()) << url;
+        } else {
+            EXPECT_THROW(make(), ArgumentException) << url;
+        }
+    }
+}
+
+}  // namespace
+}  // namespace tamrel

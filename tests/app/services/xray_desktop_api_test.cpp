@@ -1,0 +1,121 @@
+#include "services/xray_desktop_api.h"
+
+#include <gtest/gtest.h>
+
+#include "services/runtime_paths.h"
+#include "services/xray_config_builder.h"
+#include "support/run_task.h"
+
+namespace tamrel {
+namespace {
+
+using engine::ChannelList;
+using engine::ChannelMap;
+using engine::ChannelValue;
+using engine::MethodReply;
+using test::runTask;
+
+const VpnDraftDefaults kDefaults{"vpn.example", "sni.example", "old.example", "first.example",
+                                 "second.example"};
+
+// A host that records each call and answers with the next scripted reply.
+class ScriptedHost {
+public:
+    explicit ScriptedHost(engine::BinaryMessenger& messenger)
+        : channel_(messenger, kXrayChannelName) {
+        channel_.setMethodCallHandler([this](const engine::MethodCall& call) -> MethodReply {
+            calls.push_back(call);
+            MethodReply reply = replies.front();
+            replies.erase(replies.begin());
+            return reply;
+        });
+    }
+
+    std::vector<engine::MethodCall> calls;
+    std::vector<MethodReply> replies;
+
+private:
+    engine::MethodChannel channel_;
+};
+
+class XrayDesktopApiTest : public ::testing::Test {
+protected:
+    engine::BinaryMessenger messenger;
+    ScriptedHost host{messenger};
+    engine::MethodChannel channel{messenger, kXrayChannelName};
+    MethodChannelXrayDesktopApi api{channel};
+};
+
+TEST_F(XrayDesktopApiTest, ConnectSendsTheDraftAsTheConnectMap) {
+    const VpnDraft draft = VpnDraft::fromJson(
+        Json::parse(R"({"xrayBinaryPath":"   ","clientId":"id","whitelistPayloadSha256":"ab",
+                        "whitelistEntries":["a.example"]})"),
+        kDefaults);
+    host.replies = {engine::MethodSuccess{ChannelMap{{"isRunning", true}}}};
+    const DesktopSessionStatus status = runTask(api.connect(draft));
+    EXPECT_TRUE(status.isRunning);
+
+    ASSERT_EQ(host.calls.size(), 1u);
+    EXPECT_EQ(host.calls[0].method, "connect");
+    const ChannelMap expected{
+        {"binaryPath", ""},
+        {"configJson",
+         buildXrayConfigJson(draft, tamrelXrayAccessLogPath(), tamrelXrayErrorLogPath())
+             .toStdString()},
+        {"localEndpoint", "127.0.0.1:10808"},
+        {"whitelistPayloadSha256", "ab"},
+        {"useFullAccess", false},
+    };
+    EXPECT_EQ(host.calls[0].arguments, ChannelValue(expected));
+}
+
+TEST_F(XrayDesktopApiTest, ReadsStatusMaps) {
+    struct Case {
+        ChannelValue result;
+        DesktopSessionStatus expected;
+    };
+    const Case cases[] = {
+        {ChannelMap{{"isRunning", true}}, {.isRunning = true}},
+        {ChannelMap{{"isRunning", "true"}}, {}},
+        {ChannelValue(), {}},
+        {ChannelMap{{"isRunning", false},
+                    {"binaryPath", "/opt/xray"},
+                    {"configPath", nullptr},
+                    {"lastError", "Xray exited with status 1."},
+                    {"restartRecommendedAppNames", ChannelList{"Mail", std::int32_t{3}, "Chat"}}},
+         {.binaryPath = QStringLiteral("/opt/xray"),
+          .lastError = QStringLiteral("Xray exited with status 1."),
+          .restartRecommendedAppNames = {"Mail", "Chat"}}},
+    };
+    for (const Case& c : cases) {
+        host.replies = {engine::MethodSuccess{c.result}};
+        EXPECT_EQ(runTask(api.status()), c.expected);
+    }
+    EXPECT_EQ(host.calls.back().method, "sessionStatus");
+    EXPECT_TRUE(host.calls.back().arguments.isNull());
+
+    for (const ChannelValue& wrong :
+         {ChannelValue(ChannelMap{{"lastError", std::int32_t{1}}}),
+          ChannelValue(ChannelMap{{"restartRecommendedAppNames", "Mail"}}),
+          ChannelValue(ChannelList{})}) {
+        host.replies = {engine::MethodSuccess{wrong}};
+        EXPECT_THROW(runTask(api.disconnect()), TypeException);
+    }
+    EXPECT_EQ(host.calls.back().method, "disconnect");
+}
+
+TEST_F(XrayDesktopApiTest, ErrorAndNotImplementedRepliesFail) {
+    host.replies = {engine::MethodError{"XRAY_SYSTEM_PROXY_FAILED", "The proxy refused.", {}},
+                    engine::MethodNotImplemented{}};
+    try {
+        runTask(api.connect(VpnDraft(kDefaults)));
+        ADD_FAILURE() << "no error raised";
+    } catch (const ChannelCallException& error) {
+        EXPECT_EQ(error.code(), "XRAY_SYSTEM_PROXY_FAILED");
+        EXPECT_EQ(error.message(), "The proxy refused.");
+    }
+    EXPECT_THROW(runTask(api.status()), ChannelNotImplementedException);
+}
+
+}  // namespace
+}  // namespace tamrel

@@ -1,0 +1,178 @@
+#include "whitelist_distribution/whitelist_crypto.h"
+
+#include <gtest/gtest.h>
+
+#include "errors.h"
+#include "support/error_message.h"
+#include "support/whitelist_envelopes.h"
+
+namespace tamrel {
+namespace {
+
+using test::errorMessage;
+using test::WhitelistEnvelopes;
+
+EncryptedWhitelistEnvelope envelopeOf(const std::string& name) {
+    return EncryptedWhitelistEnvelope::fromJson(WhitelistEnvelopes::load().at(name).envelope);
+}
+
+WhitelistPayload decrypt(const EncryptedWhitelistEnvelope& envelope,
+                         const QString& key = WhitelistEnvelopes::load().sharedKey()) {
+    return WhitelistCipher(key).decryptEnvelope(envelope);
+}
+
+TEST(Sha256HexTest, LowerCaseHexOfTheDigest) {
+    EXPECT_EQ(sha256Hex(""), "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855");
+    // The digest of "abc" holds bytes below 0x10, which keep their leading zero.
+    EXPECT_EQ(sha256Hex("abc"), "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad");
+}
+
+TEST(EncryptedWhitelistEnvelopeTest, ReadsAndWritesTheEightMembers) {
+    const Json json = Json::parse(R"({"tag":"dA==","ciphertext":"Yw==","nonce":"bg==",
+        "payload_sha256":"ABC","generated_at":"2026-03-01T14:00:05.5+02:00","key_id":" k ",
+        "algorithm":" AES-256-GCM","schema_version":-2})");
+    const EncryptedWhitelistEnvelope envelope = EncryptedWhitelistEnvelope::fromJson(json);
+    EXPECT_EQ(envelope.algorithm, " AES-256-GCM");  // nothing is trimmed
+    EXPECT_EQ(envelope.keyId, " k ");
+    EXPECT_EQ(toCompactJson(envelope.toJson()),
+              R"({"schema_version":-2,"algorithm":" AES-256-GCM","key_id":" k ",)"
+              R"("generated_at":"2026-03-01T12:00:05.500Z","payload_sha256":"ABC",)"
+              R"("nonce":"bg==","ciphertext":"Yw==","tag":"dA=="})");
+    EXPECT_EQ(EncryptedWhitelistEnvelope::fromJson(envelope.toJson()), envelope);
+}
+
+TEST(EncryptedWhitelistEnvelopeTest, EveryMemberMustBePresentWithItsType) {
+    const Json valid = WhitelistEnvelopes::load().at("mixed_rules").envelope;
+    for (const auto& [key, value] : valid.items()) {
+        SCOPED_TRACE(key);
+        Json missing = valid;
+        missing.erase(key);
+        Json mistyped = valid;
+        mistyped[key] = key == "schema_version" ? Json("1") : Json(1);
+        for (const Json& json : {missing, mistyped}) {
+            EXPECT_EQ(
+                errorMessage<FormatException>([&] { EncryptedWhitelistEnvelope::fromJson(json); }),
+                "Invalid whitelist envelope JSON.");
+        }
+    }
+    Json fraction = valid;
+    fraction["schema_version"] = 1.0;
+    EXPECT_THROW(EncryptedWhitelistEnvelope::fromJson(fraction), FormatException);
+    Json notADate = valid;
+    notADate["generated_at"] = "soon";
+    EXPECT_NE(
+        errorMessage<FormatException>([&] { EncryptedWhitelistEnvelope::fromJson(notADate); }),
+        "Invalid whitelist envelope JSON.");
+}
+
+// The envelopes were sealed by Node (tests/data/whitelist/make_envelopes.mjs).
+TEST(WhitelistCipherTest, DecryptsWhatAnotherImplementationSealed) {
+    for (const char* name : {"mixed_rules", "empty_rules", "nonce_1_byte", "nonce_8_bytes",
+                             "nonce_16_bytes", "nonce_60_bytes"}) {
+        SCOPED_TRACE(name);
+        const QByteArray plaintext = WhitelistEnvelopes::load().at(name).plaintext;
+        EXPECT_EQ(decrypt(envelopeOf(name)),
+                  WhitelistPayload::fromJson(Json::parse(plaintext.toStdString())));
+    }
+    EXPECT_EQ(decrypt(envelopeOf("mixed_rules")).rules.size(), 15);
+    EXPECT_TRUE(decrypt(envelopeOf("empty_rules")).rules.isEmpty());
+}
+
+TEST(WhitelistCipherTest, RefusesEnvelopesThatDoNotAuthenticate) {
+    for (const char* name :
+         {"tampered_ciphertext", "tampered_nonce", "tampered_tag", "truncated_tag",
+          "other_additional_data", "no_additional_data", "other_key"}) {
+        SCOPED_TRACE(name);
+        EXPECT_THROW(decrypt(envelopeOf(name)), CipherAuthenticationException);
+    }
+    EncryptedWhitelistEnvelope withoutNonce = envelopeOf("mixed_rules");
+    withoutNonce.nonce = QString();
+    EXPECT_THROW(decrypt(withoutNonce), CipherAuthenticationException);
+    EncryptedWhitelistEnvelope withoutCiphertext = envelopeOf("mixed_rules");
+    withoutCiphertext.ciphertext = QString();
+    EXPECT_THROW(decrypt(withoutCiphertext), CipherAuthenticationException);
+}
+
+TEST(WhitelistCipherTest, RefusesAuthenticPlaintextsThatAreNotAValidPayload) {
+    struct Case {
+        const char* name;
+        const char* message;  // nullptr: a format error of the decoder or parser
+    };
+    const Case cases[] = {
+        {"upper_case_hash", "Whitelist payload hash mismatch."},
+        {"lower_case_algorithm", "Unsupported whitelist algorithm: aes-256-gcm"},
+        {"plaintext_not_utf8", nullptr},
+        {"plaintext_truncated_utf8", nullptr},
+        {"plaintext_not_json", nullptr},
+        {"plaintext_array", "Whitelist payload is not valid JSON."},
+        {"capitalised_rule_type", "Unsupported whitelist rule type: Domain"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString message = errorMessage<FormatException>([&] { decrypt(envelopeOf(c.name)); });
+        if (c.message != nullptr) {
+            EXPECT_EQ(message, c.message);
+        }
+    }
+}
+
+TEST(WhitelistCipherTest, TheKeyIsStrictStandardBase64OfThirtyTwoBytes) {
+    const QString key = WhitelistEnvelopes::load().sharedKey();
+    ASSERT_TRUE(key.contains(QLatin1Char('+')));  // so the URL-safe form below differs
+    EXPECT_NO_THROW(decrypt(envelopeOf("mixed_rules"), QStringLiteral(" \t") + key + "\n"));
+
+    QString urlSafe = key;
+    urlSafe.replace(QLatin1Char('+'), QLatin1Char('-')).replace(QLatin1Char('/'), QLatin1Char('_'));
+    const QString refused[] = {
+        QString(),
+        urlSafe,
+        key.chopped(1),                                 // padding missing
+        key.left(20) + QLatin1Char(' ') + key.mid(20),  // a blank inside
+        QString::fromLatin1(QByteArray(16, 'k').toBase64()),
+        QString::fromLatin1(QByteArray(33, 'k').toBase64()),
+    };
+    for (const QString& candidate : refused) {
+        SCOPED_TRACE(candidate.toStdString());
+        EXPECT_EQ(
+            errorMessage<FormatException>([&] { decrypt(envelopeOf("mixed_rules"), candidate); }),
+            "Whitelist shared key must be exactly 32 bytes after base64 decode.");
+    }
+    // The algorithm is checked before the key.
+    EXPECT_EQ(errorMessage<FormatException>(
+                  [&] { decrypt(envelopeOf("lower_case_algorithm"), QString()); }),
+              "Unsupported whitelist algorithm: aes-256-gcm");
+}
+
+TEST(WhitelistCipherTest, EnvelopeFieldsMustBeStrictBase64) {
+    const EncryptedWhitelistEnvelope valid = envelopeOf("mixed_rules");
+    using Field = QString EncryptedWhitelistEnvelope::*;
+    const std::pair<Field, const char*> fields[] = {
+        {&EncryptedWhitelistEnvelope::nonce, "nonce"},
+        {&EncryptedWhitelistEnvelope::ciphertext, "ciphertext"},
+        {&EncryptedWhitelistEnvelope::tag, "tag"},
+    };
+    for (const auto& [field, name] : fields) {
+        const QString text = valid.*field;
+        const QString broken[] = {
+            text + QLatin1Char('='),
+            text.chopped(1),
+            QLatin1Char(' ') + text,
+            QString(text).replace(0, 1, QChar(0x00e9)),
+            QString(text).replace(4, 1, QLatin1Char('=')),
+            text.chopped(4) + QStringLiteral("A==="),
+            QStringLiteral("===="),
+            QStringLiteral("not base64!"),
+        };
+        for (const QString& candidate : broken) {
+            SCOPED_TRACE(std::string(name) + ": " + candidate.toStdString());
+            EncryptedWhitelistEnvelope envelope = valid;
+            envelope.*field = candidate;
+            EXPECT_EQ(errorMessage<FormatException>([&] { decrypt(envelope); }),
+                      QStringLiteral("The whitelist envelope's %1 is not valid base64.")
+                          .arg(QLatin1String(name)));
+        }
+    }
+}
+
+}  // namespace
+}  // namespace tamrel
