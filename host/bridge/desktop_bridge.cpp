@@ -1,0 +1,129 @@
+#include "bridge/desktop_bridge.h"
+
+#include <utility>
+
+#include "bridge/host_data_folder.h"
+#include "bridge/path_text.h"
+#include "bridge/socks_endpoint.h"
+
+namespace tamrel::host {
+namespace {
+
+constexpr const char* kInvalidArguments = "XRAY_INVALID_ARGUMENTS";
+constexpr const char* kMissingArguments = "Missing Xray launch arguments.";
+
+}  // namespace
+
+std::optional<std::string> ReadTextArgument(const engine::ChannelMap& arguments,
+                                            std::string_view key) {
+    for (const auto& [name, value] : arguments) {
+        if (name != key) {
+            continue;
+        }
+        const std::string* text = value.as<std::string>();
+        // The codec already refuses invalid UTF-8; checked again so no caller depends on it.
+        if (text == nullptr || !IsValidUtf8(*text)) {
+            return std::nullopt;
+        }
+        return *text;
+    }
+    return std::nullopt;
+}
+
+engine::ChannelMap BuildStatusMap(const XrayStatusSnapshot& snapshot) {
+    engine::ChannelMap map{{"isRunning", snapshot.isRunning}};
+    const auto addText = [&map](const char* key, const std::string& text) {
+        if (!text.empty() && IsValidUtf8(text)) {
+            map.emplace_back(key, text);
+        }
+    };
+    addText("binaryPath", PathText(snapshot.binaryPath));
+    addText("configPath", PathText(snapshot.configPath));
+    addText("localEndpoint", snapshot.localEndpoint);
+    addText("lastError", snapshot.lastError);
+    return map;
+}
+
+DesktopBridge::DesktopBridge(std::unique_ptr<SystemProxy> proxy,
+                             std::unique_ptr<XrayProcess> process)
+    : proxy_(std::move(proxy)), process_(std::move(process)) {
+    // A state file left by a run that ended while a tunnel was up holds the user's setting.
+    proxy_->RestorePersisted();
+    process_->SetUnexpectedExitCallback([proxy = proxy_.get()] { proxy->RestorePersisted(); });
+}
+
+DesktopBridge::~DesktopBridge() {
+    proxy_->RestorePersisted();
+    process_->Stop();
+}
+
+engine::MethodReply DesktopBridge::HandleChannelCall(const engine::MethodCall& call) {
+    if (call.method == "sessionStatus") {
+        return engine::MethodSuccess{BuildStatusMap(process_->Snapshot())};
+    }
+    if (call.method == "connect") {
+        const engine::ChannelMap* arguments = call.arguments.as<engine::ChannelMap>();
+        if (arguments == nullptr) {
+            return engine::MethodError{kInvalidArguments, kMissingArguments, {}};
+        }
+        if (std::optional<Failure> failure = HandleConnect(*arguments)) {
+            return engine::MethodError{std::move(failure->code), std::move(failure->message), {}};
+        }
+        return engine::MethodSuccess{BuildStatusMap(process_->Snapshot())};
+    }
+    if (call.method == "disconnect") {
+        // The user's proxy first, so nothing points at a closing port.
+        proxy_->RestorePersisted();
+        process_->Stop();
+        return engine::MethodSuccess{BuildStatusMap(process_->Snapshot())};
+    }
+    return engine::MethodNotImplemented{};
+}
+
+std::optional<DesktopBridge::Failure> DesktopBridge::HandleConnect(
+    const engine::ChannelMap& arguments) {
+    const std::optional<std::string> configJson = ReadTextArgument(arguments, "configJson");
+    const std::string binaryPath = ReadTextArgument(arguments, "binaryPath").value_or("");
+    const std::optional<std::string> endpointText = ReadTextArgument(arguments, "localEndpoint");
+    const std::optional<SocksEndpoint> endpoint =
+        endpointText ? ParseLocalEndpoint(*endpointText) : std::nullopt;
+    if (!configJson || configJson->empty() || !endpoint) {
+        return Failure{kInvalidArguments, kMissingArguments};
+    }
+
+    std::string error;
+    if (!process_->Launch(*configJson, PathFromText(binaryPath), endpoint->text(), &error)) {
+        return Failure{"XRAY_LAUNCH_FAILED", error};
+    }
+    if (!proxy_->ApplySocksProxy(*endpoint, &error)) {
+        process_->Stop();
+        return Failure{"XRAY_SYSTEM_PROXY_FAILED", error};
+    }
+    // Xray may have ended between its start and the switch; its exit watch then found nothing
+    // to restore, and the proxy would point at a closed port until the next disconnect.
+    const XrayStatusSnapshot snapshot = process_->Snapshot();
+    if (!snapshot.isRunning) {
+        proxy_->RestorePersisted();
+        return Failure{"XRAY_LAUNCH_FAILED", snapshot.lastError.empty()
+                                                 ? std::string("Xray exited immediately.")
+                                                 : snapshot.lastError};
+    }
+    return std::nullopt;
+}
+
+void RegisterDesktopBridge(engine::BinaryMessenger* messenger,
+                           std::unique_ptr<engine::MethodChannel>& slot) {
+    if (messenger == nullptr) {
+        return;
+    }
+    slot = std::make_unique<engine::MethodChannel>(*messenger, std::string(kXrayChannelName));
+    const std::optional<std::filesystem::path> dataFolder = HostDataFolder();
+    auto bridge = std::make_shared<DesktopBridge>(
+        std::make_unique<SystemProxy>(CreatePlatformProxySettingsBackend(),
+                                      dataFolder.value_or(std::filesystem::path())),
+        std::make_unique<XrayProcess>());
+    slot->setMethodCallHandler(
+        [bridge](const engine::MethodCall& call) { return bridge->HandleChannelCall(call); });
+}
+
+}  // namespace tamrel::host

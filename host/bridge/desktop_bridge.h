@@ -1,0 +1,60 @@
+#pragma once
+
+// The host's answer to the channel "orvaldmoor.vpn/xray": "connect" starts Xray and points the
+// system proxy at it, "disconnect" puts the user's proxy back and stops Xray, "sessionStatus"
+// reports. Creating the bridge puts back a proxy setting that a crashed run left behind;
+// destroying it (at window close) restores the proxy and stops Xray.
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "bridge/system_proxy.h"
+#include "bridge/xray_process.h"
+#include "channel_value.h"
+#include "method_channel.h"
+#include "standard_codec.h"
+
+namespace tamrel::host {
+
+inline constexpr std::string_view kXrayChannelName = "orvaldmoor.vpn/xray";
+
+class DesktopBridge {
+public:
+    DesktopBridge(std::unique_ptr<SystemProxy> proxy, std::unique_ptr<XrayProcess> process);
+    ~DesktopBridge();
+    DesktopBridge(const DesktopBridge&) = delete;
+    DesktopBridge& operator=(const DesktopBridge&) = delete;
+
+    // Answers one call completely, exactly once.
+    engine::MethodReply HandleChannelCall(const engine::MethodCall& call);
+
+private:
+    struct Failure {
+        std::string code;
+        std::string message;
+    };
+    std::optional<Failure> HandleConnect(const engine::ChannelMap& arguments);
+
+    // Released in reverse order: the process (and its exit watch, whose callback uses the
+    // proxy) goes before the proxy.
+    std::unique_ptr<SystemProxy> proxy_;
+    std::unique_ptr<XrayProcess> process_;
+};
+
+// The member `key` when it is present and a text (valid UTF-8); otherwise nothing.
+std::optional<std::string> ReadTextArgument(const engine::ChannelMap& arguments,
+                                            std::string_view key);
+
+// "isRunning" always; each of "binaryPath", "configPath", "localEndpoint", "lastError" only
+// when its text is not empty.
+engine::ChannelMap BuildStatusMap(const XrayStatusSnapshot& snapshot);
+
+// Creates the channel on `messenger` into `slot` (replacing what it held), creates the bridge
+// with the platform's proxy settings and the host data folder, and installs the call handler,
+// which is the bridge's only owner. Does nothing without a messenger.
+void RegisterDesktopBridge(engine::BinaryMessenger* messenger,
+                           std::unique_ptr<engine::MethodChannel>& slot);
+
+}  // namespace tamrel::host
