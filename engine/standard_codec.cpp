@@ -4,6 +4,8 @@
 #include <cstring>
 #include <limits>
 
+#include "utf8.h"
+
 namespace tamrel::engine {
 namespace {
 
@@ -99,46 +101,6 @@ private:
     }
 };
 
-bool validUtf8(std::span<const std::uint8_t> text) {
-    std::size_t at = 0;
-    while (at < text.size()) {
-        const std::uint8_t lead = text[at];
-        std::size_t length = 0;
-        std::uint32_t point = 0;
-        if (lead < 0x80) {
-            ++at;
-            continue;
-        }
-        if (lead >= 0xC2 && lead <= 0xDF) {
-            length = 2;
-            point = lead & 0x1Fu;
-        } else if (lead >= 0xE0 && lead <= 0xEF) {
-            length = 3;
-            point = lead & 0x0Fu;
-        } else if (lead >= 0xF0 && lead <= 0xF4) {
-            length = 4;
-            point = lead & 0x07u;
-        } else {
-            return false;
-        }
-        if (length > text.size() - at) {
-            return false;
-        }
-        for (std::size_t i = 1; i < length; ++i) {
-            if ((text[at + i] & 0xC0u) != 0x80u) {
-                return false;
-            }
-            point = (point << 6) | (text[at + i] & 0x3Fu);
-        }
-        if ((length == 3 && point < 0x800) || (length == 4 && point < 0x10000) ||
-            (point >= 0xD800 && point <= 0xDFFF) || point > 0x10FFFF) {
-            return false;
-        }
-        at += length;
-    }
-    return true;
-}
-
 class Reader {
 public:
     explicit Reader(std::span<const std::uint8_t> input) : input_(input) {}
@@ -229,7 +191,8 @@ public:
         if (!size(length) || !span(length, text)) {
             return false;
         }
-        if (!validUtf8(text)) {
+        if (!isValidUtf8(
+                std::string_view(reinterpret_cast<const char*>(text.data()), text.size()))) {
             return fail("a text is not valid UTF-8");
         }
         out.assign(text.begin(), text.end());

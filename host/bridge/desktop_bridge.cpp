@@ -5,6 +5,7 @@
 #include "bridge/host_data_folder.h"
 #include "bridge/path_text.h"
 #include "bridge/socks_endpoint.h"
+#include "utf8.h"
 
 namespace tamrel::host {
 namespace {
@@ -22,7 +23,7 @@ std::optional<std::string> ReadTextArgument(const engine::ChannelMap& arguments,
         }
         const std::string* text = value.as<std::string>();
         // The codec already refuses invalid UTF-8; checked again so no caller depends on it.
-        if (text == nullptr || !IsValidUtf8(*text)) {
+        if (text == nullptr || !engine::isValidUtf8(*text)) {
             return std::nullopt;
         }
         return *text;
@@ -33,7 +34,7 @@ std::optional<std::string> ReadTextArgument(const engine::ChannelMap& arguments,
 engine::ChannelMap BuildStatusMap(const XrayStatusSnapshot& snapshot) {
     engine::ChannelMap map{{"isRunning", snapshot.isRunning}};
     const auto addText = [&map](const char* key, const std::string& text) {
-        if (!text.empty() && IsValidUtf8(text)) {
+        if (!text.empty() && engine::isValidUtf8(text)) {
             map.emplace_back(key, text);
         }
     };

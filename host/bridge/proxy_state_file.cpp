@@ -3,6 +3,8 @@
 #include <cctype>
 #include <limits>
 
+#include "utf8.h"
+
 namespace tamrel::host {
 
 std::optional<std::string> FormatProxyState(const ProxySettings& settings) {
@@ -10,9 +12,9 @@ std::optional<std::string> FormatProxyState(const ProxySettings& settings) {
     for (const ProxyField& field : settings) {
         const bool keyFits = !field.key.empty() &&
                              field.key.find_first_of("=\n") == std::string::npos &&
-                             IsValidUtf8(field.key);
+                             engine::isValidUtf8(field.key);
         const bool valueFits =
-            field.value.find('\n') == std::string::npos && IsValidUtf8(field.value);
+            field.value.find('\n') == std::string::npos && engine::isValidUtf8(field.value);
         if (!keyFits || !valueFits) {
             return std::nullopt;
         }
@@ -39,7 +41,7 @@ ProxySettings ParseProxyState(std::string_view text, const ProxySettings& defaul
         const std::string_view value = line.substr(equals + 1);
         for (ProxyField& field : settings) {
             if (field.key == key) {
-                field.value = IsValidUtf8(value) ? std::string(value) : std::string();
+                field.value = engine::isValidUtf8(value) ? std::string(value) : std::string();
             }
         }
     }

@@ -23,7 +23,4 @@ struct SocksEndpoint {
 // end up greater than 0. Texts that are not valid UTF-8 count as empty.
 std::optional<SocksEndpoint> ParseLocalEndpoint(std::string_view value);
 
-// True when `text` is well-formed UTF-8.
-bool IsValidUtf8(std::string_view text);
-
 }  // namespace tamrel::host

@@ -7,6 +7,7 @@
 #include "bridge/private_file.h"
 #include "bridge/socks_endpoint.h"
 #include "bridge/xray_locator.h"
+#include "utf8.h"
 
 namespace tamrel::host {
 namespace {
@@ -20,7 +21,7 @@ void SetError(std::string* error, std::string text) {
 // Standard error as message text: invalid UTF-8 counts as nothing, like the strict conversion
 // of the other channel texts.
 std::string ExitMessage(std::string errorOutput) {
-    return IsValidUtf8(errorOutput) ? TrimProcessOutput(errorOutput) : std::string();
+    return engine::isValidUtf8(errorOutput) ? TrimProcessOutput(errorOutput) : std::string();
 }
 
 }  // namespace

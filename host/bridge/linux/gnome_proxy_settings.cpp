@@ -1,5 +1,7 @@
 #include "bridge/linux/gnome_proxy_settings.h"
 
+#include "utf8.h"
+
 #define G_SETTINGS_ENABLE_BACKEND
 #include <gio/gio.h>
 #include <gio/gsettingsbackend.h>
@@ -169,7 +171,7 @@ VariantPtr fromText(const Key& key, GSettingsSchemaKey* schemaKey, const std::st
     VariantPtr value;
     const std::string_view type = key.type;
     if (type == "s") {
-        if (IsValidUtf8(text)) {
+        if (engine::isValidUtf8(text)) {
             value = own(g_variant_new_string(text.c_str()));
         }
     } else if (type == "i") {

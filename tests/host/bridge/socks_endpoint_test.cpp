@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "utf8.h"
+
 namespace tamrel::host {
 namespace {
 
@@ -26,16 +28,6 @@ TEST(ParseLocalEndpointTest, SplitsAtTheLastColonAndReadsThePortLeniently) {
     for (const auto& [input, expected] : cases) {
         const std::optional<SocksEndpoint> endpoint = ParseLocalEndpoint(input);
         EXPECT_EQ(endpoint ? std::optional(endpoint->text()) : std::nullopt, expected) << input;
-    }
-}
-
-TEST(IsValidUtf8Test, RefusesMalformedSequences) {
-    for (const char* good : {"", "plain", "caf\xc3\xa9", "\xe2\x82\xac", "\xf0\x9f\x98\x80"}) {
-        EXPECT_TRUE(IsValidUtf8(good)) << good;
-    }
-    for (const char* bad :
-         {"\xc3", "\xc0\xaf", "\xe0\x80\xaf", "\xed\xa0\x80", "\xf4\x90\x80\x80", "\xff", "\x80"}) {
-        EXPECT_FALSE(IsValidUtf8(bad));
     }
 }
 

@@ -1,0 +1,13 @@
+#pragma once
+
+// Strict UTF-8: texts from the other side of the channel, from files and from child processes
+// count only when they are well-formed.
+
+#include <string_view>
+
+namespace tamrel::engine {
+
+// False for truncated sequences, overlong forms, surrogates and values past U+10FFFF.
+bool isValidUtf8(std::string_view text);
+
+}  // namespace tamrel::engine
