@@ -14,6 +14,8 @@ packages=(
     libglib2.0-dev gsettings-desktop-schemas
     # a Secret Service for the session-key tests (run headless on a private session bus)
     gnome-keyring dbus-daemon dbus-bin
+    # the shell theme's type family
+    fonts-roboto-unhinted
     # tests and benchmarks
     libgtest-dev libgmock-dev googletest libbenchmark-dev
 )

@@ -1,0 +1,66 @@
+#pragma once
+
+// A translucent panel: it blurs the page background behind it, lays a diagonal glass gradient
+// with a hairline border over it, darkens its lower part with a soft inner shadow, shows its
+// content inset by the padding and lays a faint sheen over everything. All of it is clipped to
+// the rounded corners.
+
+#include <QImage>
+#include <QMarginsF>
+#include <QPointer>
+#include <QWidget>
+
+#include "solvek_shell_tokens.h"
+
+namespace tamrel {
+
+class SolvekScaffoldBackground;
+
+class SolvekGlassPanel : public QWidget {
+    Q_OBJECT
+
+public:
+    static constexpr qreal kBackdropSigma = 12;
+
+    explicit SolvekGlassPanel(QWidget* child = nullptr,
+                              const QMarginsF& padding = QMarginsF(18, 18, 18, 18),
+                              qreal borderRadius = 28, QWidget* parent = nullptr);
+
+    void setChild(QWidget* child);
+    QWidget* child() const { return child_; }
+    QMarginsF padding() const { return padding_; }
+    qreal borderRadius() const { return borderRadius_; }
+    void setBorderRadius(qreal radius);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void childEvent(QChildEvent* event) override;
+
+private:
+    // What the cached picture was made for: a new size, place over the background, background
+    // or token set makes a new one.
+    struct CacheKey {
+        QSize pixels;
+        QPoint offset;
+        qint64 backdrop = 0;
+        SolvekShellTokens tokens;
+        qreal radius = 0;
+        bool operator==(const CacheKey&) const = default;
+    };
+
+    // The background this panel blurs: the nearest scaffold above it, unless another glass
+    // panel lies in between. Such a nested panel sits on its parent's smooth glass body, whose
+    // blur looks the same as the body itself, so it lets that body show through unchanged.
+    SolvekScaffoldBackground* backdropSource() const;
+    void renderBody(const CacheKey& key, const QImage* backdrop);
+
+    QWidget* child_ = nullptr;
+    QMarginsF padding_;
+    qreal borderRadius_;
+    QWidget* sheen_ = nullptr;
+    CacheKey cacheKey_;
+    QImage body_;
+};
+
+}  // namespace tamrel

@@ -1,0 +1,72 @@
+#include "solvek_shadow.h"
+
+#include <QCache>
+#include <QImage>
+#include <QPaintDevice>
+#include <QPainter>
+#include <cmath>
+
+#include "solvek_blur.h"
+
+namespace tamrel {
+
+namespace {
+
+struct ShadowImage {
+    QImage image;
+    qreal margin = 0;  // logical pixels around the box inside the image
+};
+
+QString cacheKey(const QSizeF& size, qreal radius, const SolvekBoxShadow& shadow, qreal dpr) {
+    return QStringLiteral("%1x%2 r%3 b%4 c%5 d%6")
+        .arg(size.width())
+        .arg(size.height())
+        .arg(radius)
+        .arg(shadow.blurRadius)
+        .arg(shadow.color.rgba(), 0, 16)
+        .arg(dpr);
+}
+
+const ShadowImage& shadowImage(const QSizeF& size, qreal radius, const SolvekBoxShadow& shadow,
+                               qreal dpr) {
+    // Enough for the shadows of every button and pill on a full window.
+    static QCache<QString, ShadowImage> cache(256);
+    const QString key = cacheKey(size, radius, shadow, dpr);
+    if (ShadowImage* hit = cache.object(key)) {
+        return *hit;
+    }
+    const qreal sigma = shadowSigma(shadow.blurRadius);
+    auto* entry = new ShadowImage;
+    entry->margin = std::ceil(3 * sigma);
+    const QSizeF logical = size + QSizeF(2 * entry->margin, 2 * entry->margin);
+    QImage image(QSize(static_cast<int>(std::ceil(logical.width() * dpr)),
+                       static_cast<int>(std::ceil(logical.height() * dpr))),
+                 QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    {
+        QPainter p(&image);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.scale(dpr, dpr);
+        p.setPen(Qt::NoPen);
+        p.setBrush(shadow.color);
+        p.drawRoundedRect(QRectF(QPointF(entry->margin, entry->margin), size), radius, radius);
+    }
+    entry->image = gaussianBlurred(image, sigma * dpr);
+    entry->image.setDevicePixelRatio(dpr);
+    cache.insert(key, entry);
+    return *entry;
+}
+
+}  // namespace
+
+void paintBoxShadow(QPainter& painter, const QRectF& rect, qreal radius,
+                    const SolvekBoxShadow& shadow) {
+    if (shadow.color.alpha() == 0 || rect.isEmpty()) {
+        return;
+    }
+    const qreal dpr = painter.device() != nullptr ? painter.device()->devicePixelRatioF() : 1.0;
+    const ShadowImage& s = shadowImage(rect.size(), radius, shadow, dpr);
+    painter.drawImage(rect.topLeft() + shadow.offset - QPointF(s.margin, s.margin), s.image);
+}
+
+}  // namespace tamrel
