@@ -9,17 +9,19 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::span<const std::uint8_t> input(data, size);
+    // Compared as bytes, not values: a NaN never equals itself. Only the canonical size
+    // prefix and zero padding round-trip, so the first encoding is the reference.
     if (const auto value = tamrel::engine::decodeValue(input)) {
-        // Only the canonical size prefix and zero padding round-trip exactly.
-        const auto again = tamrel::engine::decodeValue(tamrel::engine::encodeValue(*value));
-        if (!again || !(*again == *value)) {
+        const auto encoded = tamrel::engine::encodeValue(*value);
+        const auto again = tamrel::engine::decodeValue(encoded);
+        if (!again || tamrel::engine::encodeValue(*again) != encoded) {
             __builtin_trap();
         }
     }
     if (const auto call = tamrel::engine::decodeMethodCall(input)) {
-        const auto again =
-            tamrel::engine::decodeMethodCall(tamrel::engine::encodeMethodCall(*call));
-        if (!again || !(*again == *call)) {
+        const auto encoded = tamrel::engine::encodeMethodCall(*call);
+        const auto again = tamrel::engine::decodeMethodCall(encoded);
+        if (!again || tamrel::engine::encodeMethodCall(*again) != encoded) {
             __builtin_trap();
         }
     }
