@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <ctime>
 #include <memory>
+#include <optional>
 #include <random>
 #include <vector>
 
@@ -239,9 +240,9 @@ void BM_DecryptEnvelope(benchmark::State& state) {
     const Fixture& f = fixture();
     const WhitelistCipher cipher(QString::fromLatin1(f.key.toBase64()));
     for (auto _ : state) {
-        const Json object = parseJsonText(QString::fromUtf8(f.envelopeText));
-        benchmark::DoNotOptimize(
-            cipher.decryptEnvelope(EncryptedWhitelistEnvelope::fromJson(object)));
+        const std::optional<EncryptedWhitelistEnvelope> envelope =
+            EncryptedWhitelistEnvelope::fromJsonText(f.envelopeText);
+        benchmark::DoNotOptimize(cipher.decryptEnvelope(*envelope));
     }
 }
 BENCHMARK(BM_DecryptEnvelope)

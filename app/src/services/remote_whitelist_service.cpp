@@ -1,18 +1,25 @@
 #include "services/remote_whitelist_service.h"
 
 #include <algorithm>
+#include <optional>
+#include <string_view>
 #include <utility>
 
-#include "services/json_text.h"
 #include "services/run_on_worker.h"
 #include "whitelist_distribution/whitelist_crypto.h"
 
 namespace tamrel {
 namespace {
 
-// Sorted by UTF-16 code units (QString's own order), each value once.
+std::u16string_view codeUnits(const QString& text) {
+    return {QStringView(text).utf16(), static_cast<size_t>(text.size())};
+}
+
+// Sorted by UTF-16 code units (QString's own order), each value once. std::u16string_view
+// compares the same way, inline, where QString's operator< is a call for every comparison.
 QStringList sortedUnique(QStringList values) {
-    std::sort(values.begin(), values.end());
+    std::sort(values.begin(), values.end(),
+              [](const QString& a, const QString& b) { return codeUnits(a) < codeUnits(b); });
     values.erase(std::unique(values.begin(), values.end()), values.end());
     return values;
 }
@@ -21,12 +28,14 @@ QStringList sortedUnique(QStringList values) {
 // whitelist, so it runs off the UI thread.
 RemoteWhitelistSnapshot readWhitelistReply(const HttpsResponse& response,
                                            const QString& sharedKey) {
-    const Json object = parseJsonText(decodeBodyText(response.body, response.contentType));
-    if (!object.is_object()) {
+    // The body may come in another character set; the envelope reader takes UTF-8.
+    const std::optional<EncryptedWhitelistEnvelope> envelope =
+        EncryptedWhitelistEnvelope::fromJsonText(
+            decodeBodyText(response.body, response.contentType).toUtf8());
+    if (!envelope) {
         throw FormatException(QStringLiteral("Whitelist endpoint returned invalid JSON."));
     }
-    const EncryptedWhitelistEnvelope envelope = EncryptedWhitelistEnvelope::fromJson(object);
-    const WhitelistPayload payload = WhitelistCipher(sharedKey).decryptEnvelope(envelope);
+    const WhitelistPayload payload = WhitelistCipher(sharedKey).decryptEnvelope(*envelope);
 
     QStringList entries;
     QStringList suffixRules;
@@ -34,7 +43,7 @@ RemoteWhitelistSnapshot readWhitelistReply(const HttpsResponse& response,
         (rule.type == WhitelistRuleType::suffix ? suffixRules : entries).append(rule.value);
     }
     return RemoteWhitelistSnapshot(sortedUnique(std::move(entries)),
-                                   sortedUnique(std::move(suffixRules)), envelope.payloadSha256);
+                                   sortedUnique(std::move(suffixRules)), envelope->payloadSha256);
 }
 
 }  // namespace

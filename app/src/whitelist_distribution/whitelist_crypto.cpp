@@ -10,6 +10,7 @@
 
 #include "errors.h"
 #include "services/aes_gcm.h"
+#include "whitelist_distribution/whitelist_json_events.h"
 
 namespace tamrel {
 namespace {
@@ -71,6 +72,117 @@ QByteArray decodeEnvelopeField(const QString& text, const char* field) {
     return std::move(*bytes);
 }
 
+// The envelope's members as either reader found them: nothing for a member that is absent or of
+// another type.
+struct EnvelopeMembers {
+    std::optional<qint64> schemaVersion;
+    std::optional<QString> algorithm;
+    std::optional<QString> keyId;
+    std::optional<QString> generatedAt;
+    std::optional<QString> payloadSha256;
+    std::optional<QString> nonce;
+    std::optional<QString> ciphertext;
+    std::optional<QString> tag;
+};
+
+// The checks of both readers.
+EncryptedWhitelistEnvelope envelopeFromMembers(EnvelopeMembers members) {
+    if (!members.schemaVersion || !members.algorithm || !members.keyId || !members.generatedAt ||
+        !members.payloadSha256 || !members.nonce || !members.ciphertext || !members.tag) {
+        throw FormatException(QStringLiteral("Invalid whitelist envelope JSON."));
+    }
+    EncryptedWhitelistEnvelope envelope;
+    envelope.schemaVersion = *members.schemaVersion;
+    envelope.algorithm = std::move(*members.algorithm);
+    envelope.keyId = std::move(*members.keyId);
+    envelope.generatedAt = parseIso8601Instant(*members.generatedAt);
+    envelope.payloadSha256 = std::move(*members.payloadSha256);
+    envelope.nonce = std::move(*members.nonce);
+    envelope.ciphertext = std::move(*members.ciphertext);
+    envelope.tag = std::move(*members.tag);
+    return envelope;
+}
+
+// The envelope from SAX events: the members of the top-level object, the last one counting when
+// a member repeats (as in the tree); everything nested is only parsed.
+class EnvelopeEvents : public whitelist_json::JsonEvents<EnvelopeEvents> {
+public:
+    using Scalar = whitelist_json::Scalar;
+
+    bool value(const Scalar& scalar) {
+        if (depth_ == 0) {
+            isObject = false;
+        } else if (depth_ == 1 && isObject) {
+            setMember(scalar);
+        }
+        return true;
+    }
+
+    bool key(std::string& name) {
+        if (depth_ == 1) {
+            member_ = memberNamed(name);
+        }
+        return true;
+    }
+
+    bool open(bool isArray) {
+        if (depth_ == 0) {
+            isObject = !isArray;
+        } else if (depth_ == 1 && isObject) {
+            setMember(Scalar{});
+        }
+        ++depth_;
+        return true;
+    }
+
+    bool close() {
+        --depth_;
+        return true;
+    }
+
+    bool isObject = false;
+    EnvelopeMembers members;
+
+private:
+    using TextMember = std::optional<QString> EnvelopeMembers::*;
+
+    // nullptr for "schema_version" and for members that are not read.
+    TextMember memberNamed(const std::string& name) {
+        isSchemaVersion_ = name == "schema_version";
+        const std::pair<const char*, TextMember> texts[] = {
+            {"algorithm", &EnvelopeMembers::algorithm},
+            {"key_id", &EnvelopeMembers::keyId},
+            {"generated_at", &EnvelopeMembers::generatedAt},
+            {"payload_sha256", &EnvelopeMembers::payloadSha256},
+            {"nonce", &EnvelopeMembers::nonce},
+            {"ciphertext", &EnvelopeMembers::ciphertext},
+            {"tag", &EnvelopeMembers::tag},
+        };
+        for (const auto& [key, member] : texts) {
+            if (name == key) {
+                return member;
+            }
+        }
+        return nullptr;
+    }
+
+    void setMember(const Scalar& scalar) {
+        if (isSchemaVersion_) {
+            members.schemaVersion = scalar.kind == Scalar::Kind::integer
+                                        ? std::optional<qint64>(scalar.integer)
+                                        : std::nullopt;
+        } else if (member_ != nullptr) {
+            members.*member_ = scalar.kind == Scalar::Kind::text
+                                   ? std::optional(QString::fromStdString(*scalar.text))
+                                   : std::nullopt;
+        }
+    }
+
+    int depth_ = 0;
+    bool isSchemaVersion_ = false;
+    TextMember member_ = nullptr;
+};
+
 }  // namespace
 
 QString sha256Hex(QByteArrayView bytes) {
@@ -82,29 +194,26 @@ QString sha256Hex(QByteArrayView bytes) {
 }
 
 EncryptedWhitelistEnvelope EncryptedWhitelistEnvelope::fromJson(const Json& object) {
-    const std::optional<qint64> schemaVersion = whitelistJsonInteger(object, "schema_version");
-    std::optional<QString> algorithm = whitelistJsonText(object, "algorithm");
-    std::optional<QString> keyId = whitelistJsonText(object, "key_id");
-    const std::optional<QString> generatedAt = whitelistJsonText(object, "generated_at");
-    std::optional<QString> payloadSha256 = whitelistJsonText(object, "payload_sha256");
-    std::optional<QString> nonce = whitelistJsonText(object, "nonce");
-    std::optional<QString> ciphertext = whitelistJsonText(object, "ciphertext");
-    std::optional<QString> tag = whitelistJsonText(object, "tag");
-    if (!schemaVersion || !algorithm || !keyId || !generatedAt || !payloadSha256 || !nonce ||
-        !ciphertext || !tag) {
-        throw FormatException(QStringLiteral("Invalid whitelist envelope JSON."));
-    }
+    return envelopeFromMembers(
+        {whitelistJsonInteger(object, "schema_version"), whitelistJsonText(object, "algorithm"),
+         whitelistJsonText(object, "key_id"), whitelistJsonText(object, "generated_at"),
+         whitelistJsonText(object, "payload_sha256"), whitelistJsonText(object, "nonce"),
+         whitelistJsonText(object, "ciphertext"), whitelistJsonText(object, "tag")});
+}
 
-    EncryptedWhitelistEnvelope envelope;
-    envelope.schemaVersion = *schemaVersion;
-    envelope.algorithm = std::move(*algorithm);
-    envelope.keyId = std::move(*keyId);
-    envelope.generatedAt = parseIso8601Instant(*generatedAt);
-    envelope.payloadSha256 = std::move(*payloadSha256);
-    envelope.nonce = std::move(*nonce);
-    envelope.ciphertext = std::move(*ciphertext);
-    envelope.tag = std::move(*tag);
-    return envelope;
+std::optional<EncryptedWhitelistEnvelope> EncryptedWhitelistEnvelope::fromJsonText(
+    QByteArrayView utf8) {
+    EnvelopeEvents events;
+    if (!whitelist_json::readJsonEvents(utf8, events)) {
+        // Not JSON: the tree reader raises the parser's error. (Text that is not UTF-8 may
+        // turn into JSON on the way, and is then read as the tree reader reads it.)
+        const Json object = parseJsonText(whitelist_json::textOfUtf8(utf8));
+        return object.is_object() ? std::optional(fromJson(object)) : std::nullopt;
+    }
+    if (!events.isObject) {
+        return std::nullopt;
+    }
+    return envelopeFromMembers(std::move(events.members));
 }
 
 Json EncryptedWhitelistEnvelope::toJson() const {
@@ -153,17 +262,23 @@ WhitelistPayload WhitelistCipher::decryptEnvelope(
         throw FormatException(QStringLiteral("Whitelist payload hash mismatch."));
     }
 
-    // Strict: a truncated or otherwise malformed sequence anywhere is an error.
+    // Strict: a truncated or otherwise malformed sequence anywhere is an error. Only the check
+    // counts: the payload is read from the bytes.
     QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    const QString text = decoder.decode(plaintext);
+    [[maybe_unused]] const QString text = decoder.decode(plaintext);
     if (decoder.hasError()) {
         throw FormatException(QStringLiteral("The whitelist payload is not valid UTF-8 text."));
     }
-    const Json object = parseJsonText(text);
-    if (!object.is_object()) {
+    // The decoder drops a leading byte order mark, so the text parsed never had it.
+    QByteArrayView json = plaintext;
+    if (json.startsWith("\xEF\xBB\xBF")) {
+        json = json.sliced(3);
+    }
+    std::optional<WhitelistPayload> payload = WhitelistPayload::fromJsonText(json);
+    if (!payload) {
         throw FormatException(QStringLiteral("Whitelist payload is not valid JSON."));
     }
-    return WhitelistPayload::fromJson(object);
+    return std::move(*payload);
 }
 
 }  // namespace tamrel

@@ -6,6 +6,7 @@
 
 #include <QByteArrayView>
 #include <QString>
+#include <optional>
 
 #include "models/instant.h"
 #include "services/json_text.h"
@@ -29,6 +30,10 @@ struct EncryptedWhitelistEnvelope {
     // Raises FormatException "Invalid whitelist envelope JSON." for a missing or mistyped
     // member, and the date parser's FormatException for a "generated_at" that is not a date.
     static EncryptedWhitelistEnvelope fromJson(const Json& object);
+    // Reads JSON text (UTF-8) straight into the envelope, without a JSON tree: nothing when the
+    // text is JSON but not an object, and otherwise the result or the error of
+    // fromJson(parseJsonText(text)) for the text whose UTF-8 `utf8` is.
+    static std::optional<EncryptedWhitelistEnvelope> fromJsonText(QByteArrayView utf8);
     Json toJson() const;
     bool operator==(const EncryptedWhitelistEnvelope&) const = default;
 };

@@ -1,11 +1,59 @@
 #include "whitelist_distribution/whitelist_models.h"
 
 #include <QHashFunctions>
+#include <exception>
 #include <limits>
+#include <utility>
 
 #include "errors.h"
+#include "whitelist_distribution/whitelist_json_events.h"
 
 namespace tamrel {
+namespace {
+
+// The payload's members other than its rules, as either reader found them: nothing for a
+// member that is absent or of another type.
+struct PayloadMembers {
+    std::optional<qint64> schemaVersion;
+    std::optional<QString> generatedAt;
+    std::optional<QString> sourcePath;
+    std::optional<QString> sourceSha256;
+    bool rulesIsArray = false;
+};
+
+// The checks of both readers, in the order that decides which error a payload with several
+// faults raises: the members, then the date, then the rules (`readRules`, which raises the
+// error of the first bad rule).
+template <typename ReadRules>
+WhitelistPayload payloadFromMembers(PayloadMembers members, ReadRules readRules) {
+    if (!members.schemaVersion || !members.generatedAt || !members.sourcePath ||
+        !members.sourceSha256 || !members.rulesIsArray) {
+        throw FormatException(QStringLiteral("Invalid whitelist payload JSON."));
+    }
+    WhitelistPayload payload;
+    payload.schemaVersion = *members.schemaVersion;
+    payload.generatedAt = parseIso8601Instant(*members.generatedAt);
+    payload.sourcePath = std::move(*members.sourcePath);
+    payload.sourceSha256 = std::move(*members.sourceSha256);
+    payload.rules = readRules();
+    return payload;
+}
+
+constexpr std::pair<std::string_view, WhitelistRuleType> kRuleTypeNames[] = {
+    {"domain", WhitelistRuleType::domain},
+    {"suffix", WhitelistRuleType::suffix},
+    {"cidr", WhitelistRuleType::cidr},
+};
+
+FormatException unsupportedRuleType(const QString& text) {
+    return FormatException(QStringLiteral("Unsupported whitelist rule type: ") + text);
+}
+
+TypeException ruleIsNotAnObject() {
+    return TypeException(QStringLiteral("A whitelist rule is not a JSON object."));
+}
+
+}  // namespace
 
 std::optional<QString> whitelistJsonText(const Json& object, const char* key) {
     const Json* member = findMember(object, key);
@@ -29,16 +77,21 @@ std::optional<qint64> whitelistJsonInteger(const Json& object, const char* key) 
 }
 
 WhitelistRuleType WhitelistRuleTypeJson::fromJson(const QString& text) {
-    if (text == QLatin1String("domain")) {
-        return WhitelistRuleType::domain;
+    for (const auto& [name, type] : kRuleTypeNames) {
+        if (text == QLatin1StringView(name.data(), static_cast<qsizetype>(name.size()))) {
+            return type;
+        }
     }
-    if (text == QLatin1String("suffix")) {
-        return WhitelistRuleType::suffix;
+    throw unsupportedRuleType(text);
+}
+
+WhitelistRuleType WhitelistRuleTypeJson::fromJsonUtf8(std::string_view text) {
+    for (const auto& [name, type] : kRuleTypeNames) {
+        if (text == name) {
+            return type;
+        }
     }
-    if (text == QLatin1String("cidr")) {
-        return WhitelistRuleType::cidr;
-    }
-    throw FormatException(QStringLiteral("Unsupported whitelist rule type: ") + text);
+    throw unsupportedRuleType(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
 }
 
 QString WhitelistRuleTypeJson::toJson(WhitelistRuleType type) {
@@ -54,12 +107,20 @@ QString WhitelistRuleTypeJson::toJson(WhitelistRuleType type) {
 }
 
 WhitelistRule WhitelistRule::fromJson(const Json& object) {
-    std::optional<QString> type = whitelistJsonText(object, "type");
-    std::optional<QString> value = whitelistJsonText(object, "value");
-    if (!type || !value) {
+    const auto text = [&](const char* key) -> const std::string* {
+        const Json* member = findMember(object, key);
+        return member != nullptr && member->is_string() ? &member->get_ref<const std::string&>()
+                                                        : nullptr;
+    };
+    return fromMembers(text("type"), text("value"));
+}
+
+WhitelistRule WhitelistRule::fromMembers(const std::string* type, const std::string* value) {
+    if (type == nullptr || value == nullptr) {
         throw FormatException(QStringLiteral("Invalid whitelist rule JSON."));
     }
-    return WhitelistRule{WhitelistRuleTypeJson::fromJson(*type), std::move(*value)};
+    return WhitelistRule{WhitelistRuleTypeJson::fromJsonUtf8(*type),
+                         QString::fromStdString(*value)};
 }
 
 Json WhitelistRule::toJson() const {
@@ -81,29 +142,210 @@ size_t qHash(const WhitelistRule& rule, size_t seed) noexcept {
 }
 
 WhitelistPayload WhitelistPayload::fromJson(const Json& object) {
-    const std::optional<qint64> schemaVersion = whitelistJsonInteger(object, "schema_version");
-    const std::optional<QString> generatedAt = whitelistJsonText(object, "generated_at");
-    std::optional<QString> sourcePath = whitelistJsonText(object, "source_path");
-    std::optional<QString> sourceSha256 = whitelistJsonText(object, "source_sha256");
     const Json* rules = findMember(object, "rules");
-    if (!schemaVersion || !generatedAt || !sourcePath || !sourceSha256 || rules == nullptr ||
-        !rules->is_array()) {
-        throw FormatException(QStringLiteral("Invalid whitelist payload JSON."));
+    PayloadMembers members{
+        whitelistJsonInteger(object, "schema_version"), whitelistJsonText(object, "generated_at"),
+        whitelistJsonText(object, "source_path"), whitelistJsonText(object, "source_sha256"),
+        rules != nullptr && rules->is_array()};
+    return payloadFromMembers(std::move(members), [rules] {
+        QList<WhitelistRule> read;
+        read.reserve(static_cast<qsizetype>(rules->size()));
+        for (const Json& rule : *rules) {
+            if (!rule.is_object()) {
+                throw ruleIsNotAnObject();
+            }
+            read.append(WhitelistRule::fromJson(rule));
+        }
+        return read;
+    });
+}
+
+namespace {
+
+// The payload from SAX events. A member may repeat, and then its last value counts, as in the
+// tree; so a rule's error is only kept, and raised once the whole text has been read and the
+// other members checked, just as the tree reader would meet it.
+class PayloadEvents : public whitelist_json::JsonEvents<PayloadEvents> {
+public:
+    using Scalar = whitelist_json::Scalar;
+
+    bool value(const Scalar& scalar) {
+        if (depth_ == 0) {
+            isObject = false;
+        } else if (depth_ == 1 && isObject) {
+            setMember(scalar);
+        } else if (depth_ == 2 && inRules_) {
+            keepRuleError(std::make_exception_ptr(ruleIsNotAnObject()));
+        } else if (depth_ == 3 && inRule_) {
+            setRuleMember(scalar.kind == Scalar::Kind::text ? scalar.text : nullptr);
+        }
+        return true;
     }
 
-    WhitelistPayload payload;
-    payload.schemaVersion = *schemaVersion;
-    payload.generatedAt = parseIso8601Instant(*generatedAt);
-    payload.sourcePath = std::move(*sourcePath);
-    payload.sourceSha256 = std::move(*sourceSha256);
-    payload.rules.reserve(static_cast<qsizetype>(rules->size()));
-    for (const Json& rule : *rules) {
-        if (!rule.is_object()) {
-            throw TypeException(QStringLiteral("A whitelist rule is not a JSON object."));
+    bool key(std::string& name) {
+        if (depth_ == 1) {
+            member_ = memberNamed(name);
+        } else if (depth_ == 3 && inRule_) {
+            ruleMember_ = name == "type"    ? RuleMember::type
+                          : name == "value" ? RuleMember::value
+                                            : RuleMember::other;
         }
-        payload.rules.append(WhitelistRule::fromJson(rule));
+        return true;
     }
-    return payload;
+
+    bool open(bool isArray) {
+        if (depth_ == 0) {
+            isObject = !isArray;
+        } else if (depth_ == 1 && isObject) {
+            setMember(Scalar{});
+            if (member_ == Member::rules && isArray) {
+                members.rulesIsArray = true;
+                inRules_ = true;
+                rules.clear();
+                firstRuleError = nullptr;
+            }
+        } else if (depth_ == 2 && inRules_) {
+            if (isArray) {
+                keepRuleError(std::make_exception_ptr(ruleIsNotAnObject()));
+            } else {
+                inRule_ = true;
+                hasType_ = false;
+                hasValue_ = false;
+            }
+        } else if (depth_ == 3 && inRule_) {
+            setRuleMember(nullptr);
+        }
+        ++depth_;
+        return true;
+    }
+
+    bool close() {
+        --depth_;
+        if (depth_ == 2 && inRule_) {
+            inRule_ = false;
+            if (!firstRuleError) {
+                try {
+                    rules.append(WhitelistRule::fromMembers(hasType_ ? &type_ : nullptr,
+                                                            hasValue_ ? &value_ : nullptr));
+                } catch (const TamrelException&) {
+                    firstRuleError = std::current_exception();
+                }
+            }
+        } else if (depth_ == 1) {
+            inRules_ = false;
+        }
+        return true;
+    }
+
+    bool isObject = false;
+    PayloadMembers members;
+    QList<WhitelistRule> rules;         // of the last "rules" array
+    std::exception_ptr firstRuleError;  // of the last "rules" array
+
+private:
+    enum class Member { schemaVersion, generatedAt, sourcePath, sourceSha256, rules, other };
+    enum class RuleMember { type, value, other };
+
+    static Member memberNamed(const std::string& name) {
+        if (name == "rules") {
+            return Member::rules;
+        }
+        if (name == "schema_version") {
+            return Member::schemaVersion;
+        }
+        if (name == "generated_at") {
+            return Member::generatedAt;
+        }
+        if (name == "source_path") {
+            return Member::sourcePath;
+        }
+        if (name == "source_sha256") {
+            return Member::sourceSha256;
+        }
+        return Member::other;
+    }
+
+    void setMember(const Scalar& scalar) {
+        const auto text = [&]() -> std::optional<QString> {
+            if (scalar.kind != Scalar::Kind::text) {
+                return std::nullopt;
+            }
+            return QString::fromStdString(*scalar.text);
+        };
+        switch (member_) {
+            case Member::schemaVersion:
+                members.schemaVersion = scalar.kind == Scalar::Kind::integer
+                                            ? std::optional<qint64>(scalar.integer)
+                                            : std::nullopt;
+                break;
+            case Member::generatedAt:
+                members.generatedAt = text();
+                break;
+            case Member::sourcePath:
+                members.sourcePath = text();
+                break;
+            case Member::sourceSha256:
+                members.sourceSha256 = text();
+                break;
+            case Member::rules:
+                members.rulesIsArray = false;
+                break;
+            case Member::other:
+                break;
+        }
+    }
+
+    // `text` is nullptr for a value that is not JSON text.
+    void setRuleMember(const std::string* text) {
+        if (ruleMember_ == RuleMember::type) {
+            hasType_ = text != nullptr;
+            if (hasType_) {
+                type_.assign(*text);
+            }
+        } else if (ruleMember_ == RuleMember::value) {
+            hasValue_ = text != nullptr;
+            if (hasValue_) {
+                value_.assign(*text);
+            }
+        }
+    }
+
+    void keepRuleError(std::exception_ptr error) {
+        if (!firstRuleError) {
+            firstRuleError = std::move(error);
+        }
+    }
+
+    int depth_ = 0;
+    Member member_ = Member::other;
+    bool inRules_ = false;  // directly inside the "rules" array
+    bool inRule_ = false;   // directly inside an object of that array
+    RuleMember ruleMember_ = RuleMember::other;
+    bool hasType_ = false;
+    bool hasValue_ = false;
+    std::string type_;
+    std::string value_;
+};
+
+}  // namespace
+
+std::optional<WhitelistPayload> WhitelistPayload::fromJsonText(QByteArrayView utf8) {
+    PayloadEvents events;
+    if (!whitelist_json::readJsonEvents(utf8, events)) {
+        // Not JSON: the tree reader raises the parser's error. (Text that is not UTF-8 may
+        // turn into JSON on the way, and is then read as the tree reader reads it.)
+        const Json object = parseJsonText(whitelist_json::textOfUtf8(utf8));
+        return object.is_object() ? std::optional(fromJson(object)) : std::nullopt;
+    }
+    if (!events.isObject) {
+        return std::nullopt;
+    }
+    return payloadFromMembers(std::move(events.members), [&events] {
+        if (events.firstRuleError) {
+            std::rethrow_exception(events.firstRuleError);
+        }
+        return std::move(events.rules);
+    });
 }
 
 Json WhitelistPayload::toJson() const {

@@ -3,10 +3,13 @@
 // The decrypted whitelist: the payload inside the encrypted envelope and its rules. Readers are
 // strict: a single malformed rule fails the whole payload, so a damaged list never half-applies.
 
+#include <QByteArrayView>
 #include <QList>
 #include <QString>
 #include <QtGlobal>
 #include <optional>
+#include <string>
+#include <string_view>
 
 #include "models/instant.h"
 #include "services/json_text.h"
@@ -23,6 +26,8 @@ enum class WhitelistRuleType {
 struct WhitelistRuleTypeJson {
     // "domain", "suffix" or "cidr", exactly; anything else raises FormatException.
     static WhitelistRuleType fromJson(const QString& text);
+    // The same for the name as UTF-8.
+    static WhitelistRuleType fromJsonUtf8(std::string_view text);
     static QString toJson(WhitelistRuleType type);
 };
 
@@ -31,6 +36,9 @@ struct WhitelistRule {
     QString value;  // taken as given: not validated, trimmed or case-folded
 
     static WhitelistRule fromJson(const Json& object);
+    // The checks of fromJson, given the members "type" and "value" as UTF-8, each nullptr when
+    // absent or not JSON text. Shared with the streaming payload reader.
+    static WhitelistRule fromMembers(const std::string* type, const std::string* value);
     Json toJson() const;
 
     // By type in enumeration order, then by value in UTF-16 code unit order; <0, 0 or >0.
@@ -53,6 +61,10 @@ struct WhitelistPayload {
     QList<WhitelistRule> rules;
 
     static WhitelistPayload fromJson(const Json& object);
+    // Reads JSON text (UTF-8) straight into the payload, without a JSON tree: nothing when the
+    // text is JSON but not an object, and otherwise the result or the error of
+    // fromJson(parseJsonText(text)) for the text whose UTF-8 `utf8` is.
+    static std::optional<WhitelistPayload> fromJsonText(QByteArrayView utf8);
     Json toJson() const;
     bool operator==(const WhitelistPayload&) const = default;
 };

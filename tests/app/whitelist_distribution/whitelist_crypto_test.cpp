@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QStringDecoder>
+#include <functional>
+
 #include "errors.h"
+#include "services/aes_gcm.h"
 #include "support/error_message.h"
 #include "support/whitelist_envelopes.h"
 
@@ -172,6 +176,94 @@ TEST(WhitelistCipherTest, EnvelopeFieldsMustBeStrictBase64) {
                           .arg(QLatin1String(name)));
         }
     }
+}
+
+// The text whose UTF-8 the bytes are, a leading byte order mark included (QString::fromUtf8
+// would drop it).
+QString textOf(const QByteArray& utf8) {
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless |
+                                                     QStringDecoder::Flag::ConvertInitialBom);
+    return decoder.decode(utf8);
+}
+
+// What a reader gives: the envelope (nothing for JSON that is not an object), or the message of
+// its error.
+struct Outcome {
+    std::optional<EncryptedWhitelistEnvelope> envelope;
+    QString error;
+    bool operator==(const Outcome&) const = default;
+};
+
+Outcome outcomeOf(const std::function<std::optional<EncryptedWhitelistEnvelope>()>& read) {
+    try {
+        return {read(), QString()};
+    } catch (const FormatException& error) {
+        return {std::nullopt, error.message()};
+    }
+}
+
+TEST(EncryptedWhitelistEnvelopeTextTest, AgreesWithTheTreeReader) {
+    const std::string sealed =
+        WhitelistEnvelopes::load().at("mixed_rules").envelope.dump().substr(1);
+    const std::string texts[] = {
+        "{" + sealed,
+        WhitelistEnvelopes::load().at("lower_case_algorithm").envelope.dump(),
+        // A repeated member: the last one counts.
+        R"({"tag":7,)" + sealed,
+        R"({"tag":"dA==","extra":{"tag":1,"a":[[]]},)" + sealed,
+        "{" + sealed.substr(0, sealed.size() - 1) + R"(,"nonce":null})",
+        "{" + sealed.substr(0, sealed.size() - 1) + R"(,"schema_version":"1"})",
+        "{" + sealed.substr(0, sealed.size() - 1) + R"(,"schema_version":-1})",
+        "{" + sealed.substr(0, sealed.size() - 1) + R"(,"key_id":"\u00e9\ud83d\ude00"})",
+        "{" + sealed.substr(0, sealed.size() - 1) + R"(,"generated_at":"soon"})",
+        "{" + sealed.substr(0, sealed.size() - 1) + R"(,"generated_at":"soon","tag":[]})",
+        R"({"schema_version":1})",
+        "{" + sealed + ",",
+        "{" + sealed.substr(0, sealed.size() / 2),
+        "[]",
+        "null",
+        "",
+        "<html>",
+        "\xEF\xBB\xBF\xEF\xBB\xBF{}",
+    };
+    for (const std::string& text : texts) {
+        SCOPED_TRACE(text.substr(0, 200));
+        const QByteArray utf8 = QByteArray::fromStdString(text);
+        const Outcome tree = outcomeOf([&]() -> std::optional<EncryptedWhitelistEnvelope> {
+            const Json object = parseJsonText(textOf(utf8));
+            return object.is_object() ? std::optional(EncryptedWhitelistEnvelope::fromJson(object))
+                                      : std::nullopt;
+        });
+        const Outcome streamed =
+            outcomeOf([&] { return EncryptedWhitelistEnvelope::fromJsonText(utf8); });
+        EXPECT_EQ(streamed.error, tree.error);
+        EXPECT_EQ(streamed.envelope, tree.envelope);
+    }
+    EXPECT_EQ(EncryptedWhitelistEnvelope::fromJsonText(QByteArray::fromStdString("{" + sealed)),
+              envelopeOf("mixed_rules"));
+}
+
+// The UTF-8 decoder drops a leading byte order mark: the payload after it is read.
+TEST(WhitelistCipherTest, ALeadingByteOrderMarkIsDropped) {
+    const QByteArray payload = WhitelistEnvelopes::load().at("mixed_rules").plaintext;
+    const QByteArray key =
+        QByteArray::fromBase64(WhitelistEnvelopes::load().sharedKey().toLatin1());
+    const auto sealedEnvelope = [&](const QByteArray& plaintext) {
+        const QByteArray nonce(12, 'n');
+        const AesGcmSealed sealed = aesGcmEncrypt(key, nonce, "vpn.whitelist.v1", plaintext);
+        EncryptedWhitelistEnvelope envelope = envelopeOf("mixed_rules");
+        envelope.payloadSha256 = sha256Hex(plaintext);
+        envelope.nonce = QString::fromLatin1(nonce.toBase64());
+        envelope.ciphertext = QString::fromLatin1(sealed.ciphertext.toBase64());
+        envelope.tag = QString::fromLatin1(sealed.tag.toBase64());
+        return envelope;
+    };
+    const WhitelistPayload expected = decrypt(sealedEnvelope(payload));
+    EXPECT_EQ(decrypt(sealedEnvelope("\xEF\xBB\xBF" + payload)), expected);
+    // Only the first: JSON takes a second one too, but not a third.
+    EXPECT_EQ(decrypt(sealedEnvelope("\xEF\xBB\xBF\xEF\xBB\xBF" + payload)), expected);
+    EXPECT_THROW(decrypt(sealedEnvelope("\xEF\xBB\xBF\xEF\xBB\xBF\xEF\xBB\xBF" + payload)),
+                 FormatException);
 }
 
 }  // namespace

@@ -3,9 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <QSet>
+#include <QStringDecoder>
+#include <functional>
 
 #include "errors.h"
 #include "support/error_message.h"
+#include "support/whitelist_envelopes.h"
 
 namespace tamrel {
 namespace {
@@ -133,6 +136,122 @@ TEST(WhitelistRuleTest, EqualityHashAndOrder) {
         EXPECT_GT(higher.compareTo(lower), 0);
     }
     EXPECT_EQ(a.compareTo(sameAsA), 0);
+}
+
+// The text whose UTF-8 the bytes are, a leading byte order mark included (QString::fromUtf8
+// would drop it).
+QString textOf(const QByteArray& utf8) {
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless |
+                                                     QStringDecoder::Flag::ConvertInitialBom);
+    return decoder.decode(utf8);
+}
+
+// What a reader gives: the payload (nothing for JSON that is not an object), or the kind and
+// message of its error.
+struct Outcome {
+    std::optional<WhitelistPayload> payload;
+    QString error;
+    bool operator==(const Outcome&) const = default;
+};
+
+Outcome outcomeOf(const std::function<std::optional<WhitelistPayload>()>& read) {
+    try {
+        return {read(), QString()};
+    } catch (const FormatException& error) {
+        return {std::nullopt, QStringLiteral("format: ") + error.message()};
+    } catch (const TypeException& error) {
+        return {std::nullopt, QStringLiteral("type: ") + error.message()};
+    }
+}
+
+void expectReadersAgree(const QByteArray& text) {
+    SCOPED_TRACE(text.left(300).toStdString());
+    const Outcome tree = outcomeOf([&]() -> std::optional<WhitelistPayload> {
+        const Json object = parseJsonText(textOf(text));
+        return object.is_object() ? std::optional(WhitelistPayload::fromJson(object))
+                                  : std::nullopt;
+    });
+    const Outcome streamed = outcomeOf([&] { return WhitelistPayload::fromJsonText(text); });
+    EXPECT_EQ(streamed.error, tree.error);
+    EXPECT_EQ(streamed.payload, tree.payload);
+}
+
+TEST(WhitelistPayloadTextTest, AgreesWithTheTreeReaderOnTheSealedPayloads) {
+    for (const char* name : {"mixed_rules", "empty_rules", "plaintext_not_json", "plaintext_array",
+                             "capitalised_rule_type"}) {
+        SCOPED_TRACE(name);
+        expectReadersAgree(test::WhitelistEnvelopes::load().at(name).plaintext);
+    }
+    EXPECT_EQ(
+        WhitelistPayload::fromJsonText(test::WhitelistEnvelopes::load().at("mixed_rules").plaintext)
+            ->rules.size(),
+        15);
+}
+
+TEST(WhitelistPayloadTextTest, AgreesWithTheTreeReaderOnMalformedPayloads) {
+    const std::string head = R"({"schema_version":1,"generated_at":"2026-03-01T12:00:00Z",)"
+                             R"("source_path":"p","source_sha256":"s",)";
+    const auto withRules = [&](const std::string& rules) {
+        return head + "\"rules\":" + rules + "}";
+    };
+    const std::string texts[] = {
+        withRules(R"([{"type":"domain","value":"a"},{"value":"b","type":"suffix","x":[1,{}]}])"),
+        withRules(R"([])"),
+        withRules(R"({})"),
+        withRules(R"(null)"),
+        withRules(R"([null])"),
+        withRules(R"([[{"type":"domain","value":"a"}]])"),
+        withRules(R"([{"type":"domain","value":"a"},7])"),
+        withRules(R"([{"type":"domain","value":7}])"),
+        withRules(R"([{"type":"domain","value":{"a":"b"}}])"),
+        withRules(R"([{"type":["domain"],"value":"a"}])"),
+        withRules(R"([{"type":"domain"}])"),
+        withRules(R"([{"type":"Domain","value":"a"},null])"),
+        withRules(R"([null,{"type":"Domain","value":"a"}])"),
+        withRules(R"([{"type":"d\u006fmain","value":"\u00e9\ud83d\ude00\n"}])"),
+        // A repeated member: the last one counts, in the payload and in a rule.
+        withRules(R"([{"type":"ip","value":"a","type":"cidr"}])"),
+        withRules(R"([{"type":"cidr","value":"a","value":null}])"),
+        withRules(R"([null],"rules":[{"type":"domain","value":"a"}])"),
+        withRules(R"([{"type":"domain","value":"a"}],"rules":{})"),
+        withRules(R"([{"type":"domain","value":"a"}],"schema_version":"1")"),
+        R"({"schema_version":"1","schema_version":2,"generated_at":"2026-03-01T12:00:00Z",)"
+        R"("source_path":"p","source_sha256":"s","rules":[]})",
+        // The members are checked before the date, the date before the rules, and the text is
+        // parsed to its end before any of them.
+        R"({"schema_version":1,"generated_at":"soon","source_path":"p","source_sha256":"s",)"
+        R"("rules":[null]})",
+        R"({"schema_version":1,"generated_at":"soon","source_path":"p","rules":[null]})",
+        R"({"rules":[null],"schema_version":1,"generated_at":"2026-03-01T12:00:00Z"})",
+        withRules(R"([null])") + ",",
+        withRules(R"([{"type":"Domain","value":"a"}])") + " x",
+        head,
+        // Integers: only those that fit in 64 signed bits.
+        R"({"schema_version":9223372036854775808,"generated_at":"2026-03-01T12:00:00Z",)"
+        R"("source_path":"p","source_sha256":"s","rules":[]})",
+        R"({"schema_version":-9223372036854775808,"generated_at":"2026-03-01T12:00:00Z",)"
+        R"("source_path":"p","source_sha256":"s","rules":[]})",
+        R"({"schema_version":-0,"generated_at":"2026-03-01T12:00:00Z",)"
+        R"("source_path":"p","source_sha256":"s","rules":[]})",
+        R"({"schema_version":1e0,"generated_at":"2026-03-01T12:00:00Z",)"
+        R"("source_path":"p","source_sha256":"s","rules":[]})",
+        R"({"schema_version":1e999})",
+        // Not an object, or not JSON.
+        "[]",
+        "\"rules\"",
+        "null",
+        "",
+        " \t\r\n",
+        "{",
+        "{\"rules\":[}",
+        "\xEF\xBB\xBF{}",
+        "\xEF\xBB\xBF\xEF\xBB\xBF{}",
+        "{\"a\":\"\xC3\"}",
+        "{} {}",
+    };
+    for (const std::string& text : texts) {
+        expectReadersAgree(QByteArray::fromStdString(text));
+    }
 }
 
 }  // namespace
