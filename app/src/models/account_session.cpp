@@ -24,24 +24,8 @@ QString asString(const Json* value) {
 // A JSON integer, or a text holding a decimal integer (surrounding white space allowed).
 // Numbers with a fraction part (8443.0) are refused.
 qint64 asInt(const Json* value) {
-    if (value != nullptr) {
-        if (value->is_number_integer() && !value->is_number_unsigned()) {
-            return value->get<qint64>();
-        }
-        if (value->is_number_unsigned()) {
-            const auto unsignedValue = value->get<quint64>();
-            if (unsignedValue <= static_cast<quint64>(std::numeric_limits<qint64>::max())) {
-                return static_cast<qint64>(unsignedValue);
-            }
-        }
-        if (value->is_string()) {
-            const QString text = QString::fromStdString(value->get<std::string>()).trimmed();
-            bool ok = false;
-            const qint64 parsed = text.toLongLong(&ok, 10);
-            if (ok) {
-                return parsed;
-            }
-        }
+    if (const std::optional<qint64> number = readJsonInteger(value)) {
+        return *number;
     }
     throw FormatException(QStringLiteral("Expected integer value."));
 }

@@ -24,44 +24,12 @@ std::optional<QString> decodeString(const Json* value) {
     return text;
 }
 
-// A JSON integer, or JSON text holding one (surrounding white space allowed).
 std::optional<qint64> decodeInt(const Json* value) {
-    if (value == nullptr) {
-        return std::nullopt;
-    }
-    if (value->is_number_unsigned()) {
-        const auto number = value->get<quint64>();
-        if (number > static_cast<quint64>(std::numeric_limits<qint64>::max())) {
-            return std::nullopt;
-        }
-        return static_cast<qint64>(number);
-    }
-    if (value->is_number_integer()) {
-        return value->get<qint64>();
-    }
-    if (value->is_string()) {
-        bool ok = false;
-        const qint64 number =
-            QString::fromStdString(value->get<std::string>()).trimmed().toLongLong(&ok, 10);
-        if (ok) {
-            return number;
-        }
-    }
-    return std::nullopt;
+    return readJsonInteger(value);
 }
 
-// One text per member: texts unchanged, anything else in its JSON text form (1 → "1").
 QStringList decodeStringList(const Json* value) {
-    QStringList list;
-    if (value == nullptr || !value->is_array()) {
-        return list;
-    }
-    list.reserve(static_cast<qsizetype>(value->size()));
-    for (const Json& member : *value) {
-        list.append(
-            QString::fromStdString(member.is_string() ? member.get<std::string>() : member.dump()));
-    }
-    return list;
+    return value == nullptr ? QStringList() : readJsonTextList(*value);
 }
 
 std::optional<ParsedDateTime> decodeTimestamp(const Json* value) {

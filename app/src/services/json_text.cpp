@@ -1,5 +1,7 @@
 #include "services/json_text.h"
 
+#include <limits>
+
 #include "errors.h"
 
 namespace tamrel {
@@ -36,6 +38,44 @@ const Json* findMember(const Json& object, const char* key) {
     }
     const auto it = object.find(key);
     return it == object.end() ? nullptr : &*it;
+}
+
+std::optional<qint64> readJsonInteger(const Json* value) {
+    if (value == nullptr) {
+        return std::nullopt;
+    }
+    if (value->is_number_unsigned()) {
+        const auto number = value->get<quint64>();
+        if (number > static_cast<quint64>(std::numeric_limits<qint64>::max())) {
+            return std::nullopt;
+        }
+        return static_cast<qint64>(number);
+    }
+    if (value->is_number_integer()) {
+        return value->get<qint64>();
+    }
+    if (value->is_string()) {
+        bool ok = false;
+        const qint64 number =
+            QString::fromStdString(value->get<std::string>()).trimmed().toLongLong(&ok, 10);
+        if (ok) {
+            return number;
+        }
+    }
+    return std::nullopt;
+}
+
+QStringList readJsonTextList(const Json& value) {
+    QStringList list;
+    if (!value.is_array()) {
+        return list;
+    }
+    list.reserve(static_cast<qsizetype>(value.size()));
+    for (const Json& member : value) {
+        list.append(
+            QString::fromStdString(member.is_string() ? member.get<std::string>() : member.dump()));
+    }
+    return list;
 }
 
 }  // namespace tamrel

@@ -4,7 +4,9 @@
 // so every JSON value in the application is an ordered_json.
 
 #include <QString>
+#include <QStringList>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <string>
 
 namespace tamrel {
@@ -19,5 +21,13 @@ std::string toCompactJson(const Json& value);
 
 // The member `key` of `object`, or nullptr when `object` is not an object or lacks it.
 const Json* findMember(const Json& object, const char* key);
+
+// A JSON integer, or JSON text holding a decimal integer (surrounding white space allowed);
+// nothing for anything else, numbers with a fraction part (8443.0) and values beyond 64 bits.
+std::optional<qint64> readJsonInteger(const Json* value);
+
+// One text per member of an array: texts unchanged, anything else in its JSON text form
+// (1 → "1"). Empty for a value that is not an array.
+QStringList readJsonTextList(const Json& value);
 
 }  // namespace tamrel

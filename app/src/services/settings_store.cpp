@@ -14,19 +14,10 @@ const QString kOlderSuffixRulesKey = QStringLiteral("whitelist_suffix_rules");
 
 // An older whitelist value: a JSON array of texts (other members in their JSON text form).
 QStringList decodeWhitelist(const std::optional<QString>& text) {
-    QStringList list;
     if (!text || text->isEmpty()) {
-        return list;
+        return {};
     }
-    const Json json = parseJsonText(*text);
-    if (!json.is_array()) {
-        return list;
-    }
-    for (const Json& member : json) {
-        list.append(
-            QString::fromStdString(member.is_string() ? member.get<std::string>() : member.dump()));
-    }
-    return list;
+    return readJsonTextList(parseJsonText(*text));
 }
 
 }  // namespace
