@@ -1,0 +1,440 @@
+#include "app/vpn_workbench_state.h"
+
+#include <QPointer>
+#include <utility>
+
+#include "errors.h"
+
+namespace tamrel {
+
+namespace {
+
+constexpr auto kStatusPollPeriod = std::chrono::seconds(10);
+
+bool sameReportedStatus(const DesktopSessionStatus& a, const DesktopSessionStatus& b) {
+    // The apps to restart take no part: they change nothing the screen shows by themselves.
+    return a.isRunning == b.isRunning && a.binaryPath == b.binaryPath &&
+           a.configPath == b.configPath && a.localEndpoint == b.localEndpoint &&
+           a.lastError == b.lastError;
+}
+
+QString signedInMessage(const AccountSession& session) {
+    if (session.isAdmin())
+        return QStringLiteral("Signed in as admin.");
+    return QStringLiteral("Signed in as %1.").arg(session.user.email);
+}
+
+// Points the record at `region` of `profile` and selects it.
+VpnDraft withRegion(const VpnDraft& draft, const VpnAccessProfile& profile,
+                    const VpnServerOption& region) {
+    return draft.applyAccessProfile(profile, region).copyWith({.selectedRegionId = region.id});
+}
+
+}  // namespace
+
+VpnWorkbenchState::VpnWorkbenchState(WorkbenchServices services, WorkbenchDialogs& dialogs,
+                                     VpnDraft defaultDraft, QObject* parent)
+    : QObject(parent),
+      services_(services),
+      dialogs_(dialogs),
+      defaultDraft_(defaultDraft),
+      state_(std::move(defaultDraft)) {}
+
+VpnWorkbenchState::~VpnWorkbenchState() {
+    if (statusTimer_ != nullptr)
+        statusTimer_->stop();
+}
+
+void VpnWorkbenchState::initState() {
+    loadState();
+    statusTimer_ = new QTimer(this);
+    statusTimer_->setInterval(kStatusPollPeriod);
+    connect(statusTimer_, &QTimer::timeout, this, [this] { refreshDesktopStatus(); });
+    statusTimer_->start();
+}
+
+QCoro::Task<> VpnWorkbenchState::loadState() {
+    QPointer<VpnWorkbenchState> self(this);
+    // Both loads start before either is awaited.
+    auto settingsLoad = services_.settingsStore.load();
+    auto sessionLoad = services_.sessionStore.load();
+    std::optional<VpnDraft> draft;
+    try {
+        draft = co_await std::move(settingsLoad);
+    } catch (...) {
+        // Unreadable stored settings must not keep the screen loading for ever: start from
+        // the defaults (the stored text stays as it is until the next save).
+    }
+    auto session = co_await std::move(sessionLoad);
+    if (!self)
+        co_return;
+
+    const VpnDraft loaded = draft.value_or(defaultDraft_);
+    update([&](WorkbenchState& s) {
+        s.draft = loaded;
+        s.session = session;
+        s.desktopStatus = DesktopSessionStatus{};
+        s.loading = false;
+        s.statusMessage = buildStatusMessage(session, s.desktopStatus);
+        if (session)
+            s.regions = session->vpnAccess.servers;
+    });
+    if (session)
+        emailField_.setText(session->user.email);
+
+    refreshDesktopStatus(true);
+    if (session)
+        refreshAccountSession();
+}
+
+QString VpnWorkbenchState::buildStatusMessage(const std::optional<AccountSession>& session,
+                                              const DesktopSessionStatus& status) {
+    if (status.isRunning) {
+        if (!session) {
+            return QStringLiteral(
+                "A VPN route is still active. Sign in to refresh access or disconnect it.");
+        }
+        return QStringLiteral(
+                   "Connected as %1. Tamrel is routing managed apps through the VPN path.")
+            .arg(session->user.email);
+    }
+    if (!session)
+        return QStringLiteral("Sign in to connect.");
+    return signedInMessage(*session);
+}
+
+QCoro::Task<> VpnWorkbenchState::refreshDesktopStatus(bool force) {
+    if (state_.loading)
+        co_return;
+    if (state_.busy && !force)
+        co_return;
+    QPointer<VpnWorkbenchState> self(this);
+    try {
+        auto status = co_await services_.desktopApi.status();
+        if (!self)
+            co_return;
+        const QString lastError = status.lastError ? status.lastError->trimmed() : QString();
+        const QString message =
+            !lastError.isEmpty() ? *status.lastError : buildStatusMessage(state_.session, status);
+        if (sameReportedStatus(status, state_.desktopStatus) && message == state_.statusMessage) {
+            co_return;
+        }
+        update([&](WorkbenchState& s) {
+            s.desktopStatus = std::move(status);
+            s.statusMessage = message;
+        });
+    } catch (...) {
+        // The next tick tries again.
+    }
+}
+
+void VpnWorkbenchState::setBusy(bool busy) {
+    update([busy](WorkbenchState& s) { s.busy = busy; });
+}
+
+void VpnWorkbenchState::showMessage(const QString& text) {
+    emit messageShown(text);
+}
+
+QCoro::Task<> VpnWorkbenchState::saveDraft(DraftChange change) {
+    QPointer<VpnWorkbenchState> self(this);
+    VpnDraft next = change(draftBeingSaved_ ? *draftBeingSaved_ : state_.draft);
+    draftBeingSaved_ = next;
+    ++savesUnderWay_;
+    std::exception_ptr failure;
+    try {
+        co_await services_.settingsStore.save(std::move(next));
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (self && --savesUnderWay_ == 0)
+        draftBeingSaved_.reset();
+    if (failure)
+        std::rethrow_exception(failure);
+}
+
+QCoro::Task<QList<VpnServerOption>> VpnWorkbenchState::safeListRegions(
+    QString token, QList<VpnServerOption> fallback) {
+    try {
+        auto regions = co_await services_.accountApi.listRegions(std::move(token));
+        if (!regions.isEmpty())
+            co_return regions;
+    } catch (...) {
+        // Any failure, account errors included, falls back silently.
+    }
+    co_return fallback;
+}
+
+VpnServerOption VpnWorkbenchState::resolveSelectedRegion(const QList<VpnServerOption>& regions,
+                                                         const QString& selectedId) {
+    if (regions.isEmpty()) {
+        throw StateException(QStringLiteral("No VPN regions are available for this account."));
+    }
+    if (!selectedId.isEmpty()) {
+        for (const auto& region : regions) {
+            if (region.id == selectedId)
+                return region;
+        }
+    }
+    return regions.first();
+}
+
+QString VpnWorkbenchState::describeError(const std::exception_ptr& error) {
+    try {
+        std::rethrow_exception(error);
+    } catch (const ChannelCallException& channelError) {
+        return channelError.message().isEmpty() ? channelError.code() : channelError.message();
+    } catch (const TamrelException& known) {
+        return known.message();
+    } catch (const std::exception& other) {
+        return QString::fromUtf8(other.what());
+    } catch (...) {
+        return QStringLiteral("Something went wrong.");
+    }
+}
+
+// Callers make sure the controller still exists when they call these two.
+QCoro::Task<> VpnWorkbenchState::handleAccountApiError(AccountApiException error, bool notify) {
+    if (error.shouldClearSession()) {
+        co_await resetAccountState(error.message(), notify);
+        co_return;
+    }
+    update([&](WorkbenchState& s) { s.statusMessage = error.message(); });
+    if (notify)
+        showMessage(error.message());
+}
+
+QCoro::Task<> VpnWorkbenchState::handleFlowError(std::exception_ptr error) {
+    QPointer<VpnWorkbenchState> self(this);
+    std::optional<AccountApiException> accountError;
+    try {
+        std::rethrow_exception(error);
+    } catch (const AccountApiException& e) {
+        accountError = e;
+    } catch (...) {
+    }
+    if (accountError) {
+        co_await handleAccountApiError(*accountError, true);
+        co_return;
+    }
+    const QString text = describeError(error);
+    update([&](WorkbenchState& s) { s.statusMessage = text; });
+    showMessage(text);
+}
+
+QCoro::Task<> VpnWorkbenchState::resetAccountState(QString message, bool notify) {
+    QPointer<VpnWorkbenchState> self(this);
+    co_await services_.sessionStore.clear();
+    if (!self)
+        co_return;
+    const DraftChange blankCredentials = [](const VpnDraft& draft) {
+        return draft.copyWith(
+            {.clientId = QString(), .realityPassword = QString(), .shortId = QString()});
+    };
+    co_await saveDraft(blankCredentials);
+    if (!self)
+        co_return;
+    passwordField_.clear();
+    update([&](WorkbenchState& s) {
+        s.session.reset();
+        s.draft = blankCredentials(s.draft);
+        s.users.clear();
+        s.statusMessage = message;
+    });
+    if (notify)
+        showMessage(message);
+}
+
+QCoro::Task<> VpnWorkbenchState::signIn() {
+    const QString email = emailField_.text().trimmed();
+    const QString password = passwordField_.text();
+    if (email.isEmpty() || password.isEmpty()) {
+        showMessage(QStringLiteral("Email and password are required."));
+        co_return;
+    }
+    QPointer<VpnWorkbenchState> self(this);
+    update([](WorkbenchState& s) {
+        s.busy = true;
+        s.statusMessage = QStringLiteral("Signing in...");
+    });
+    std::exception_ptr failure;
+    try {
+        const AccountSession session = co_await services_.accountApi.login(email, password);
+        const auto regions = co_await safeListRegions(session.token, session.vpnAccess.servers);
+        QList<AccountUser> users;
+        if (session.isAdmin())
+            users = co_await services_.accountApi.listUsers(session.token);
+        if (!self)
+            co_return;
+        const VpnServerOption region =
+            resolveSelectedRegion(regions, state_.draft.selectedRegionId());
+        const VpnAccessProfile profile = session.vpnAccess;
+        const DraftChange adoptRegion = [profile, region](const VpnDraft& draft) {
+            return withRegion(draft, profile, region);
+        };
+        co_await services_.sessionStore.save(session);
+        if (!self)
+            co_return;
+        co_await saveDraft(adoptRegion);
+        if (!self)
+            co_return;
+        passwordField_.clear();
+        update([&](WorkbenchState& s) {
+            s.session = session;
+            s.draft = adoptRegion(s.draft);
+            s.users = users;
+            s.regions = regions;
+            s.statusMessage = signedInMessage(session);
+        });
+        showMessage(session.isAdmin()
+                        ? QStringLiteral("Admin tools are ready.")
+                        : QStringLiteral("Account ready. Connect when you want to start routing."));
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (failure && self)
+        co_await handleFlowError(failure);
+    if (self)
+        setBusy(false);
+}
+
+QCoro::Task<> VpnWorkbenchState::signOut() {
+    QPointer<VpnWorkbenchState> self(this);
+    const std::optional<AccountSession> session = state_.session;
+    update([](WorkbenchState& s) {
+        s.busy = true;
+        s.statusMessage = QStringLiteral("Signing out...");
+    });
+    try {
+        if (state_.desktopStatus.isRunning) {
+            auto status = co_await services_.desktopApi.disconnect();
+            if (self)
+                update([&](WorkbenchState& s) { s.desktopStatus = std::move(status); });
+        }
+    } catch (...) {
+        // The session stays while the tunnel could not be stopped; the poll rewrites the
+        // status line.
+        if (self)
+            setBusy(false);
+        co_return;
+    }
+    if (session) {
+        try {
+            co_await services_.accountApi.logout(session->token);
+        } catch (...) {
+            // Signing out locally does not depend on the service.
+        }
+    }
+    std::exception_ptr failure;
+    try {
+        co_await resetAccountState(QStringLiteral("Signed out."), false);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (failure && self)
+        co_await handleFlowError(failure);
+    if (self)
+        setBusy(false);
+}
+
+QCoro::Task<> VpnWorkbenchState::refreshAccountSession() {
+    if (!state_.session)
+        co_return;
+    QPointer<VpnWorkbenchState> self(this);
+    const AccountSession current = *state_.session;
+    const QString token = current.token;
+    std::optional<AccountApiException> accountError;
+    try {
+        const AccountUser user = co_await services_.accountApi.currentUser(token);
+        const VpnAccessProfile profile = co_await services_.accountApi.currentVpnAccess(token);
+        const auto regions = co_await safeListRegions(token, profile.servers);
+        QList<AccountUser> users;
+        if (user.isAdmin())
+            users = co_await services_.accountApi.listUsers(token);
+        if (!self)
+            co_return;
+        const AccountSession session = current.copyWith(user, profile);
+        const VpnServerOption region =
+            resolveSelectedRegion(regions, state_.draft.selectedRegionId());
+        const DraftChange adoptRegion = [profile, region](const VpnDraft& draft) {
+            return withRegion(draft, profile, region);
+        };
+        co_await services_.sessionStore.save(session);
+        if (!self)
+            co_return;
+        co_await saveDraft(adoptRegion);
+        if (!self)
+            co_return;
+        update([&](WorkbenchState& s) {
+            s.session = session;
+            s.draft = adoptRegion(s.draft);
+            s.users = users;
+            s.regions = regions;
+        });
+    } catch (const AccountApiException& error) {
+        accountError = error;
+    } catch (...) {
+        // A background refresh that cannot finish leaves things as they were.
+    }
+    if (accountError && self)
+        co_await handleAccountApiError(*accountError, false);
+}
+
+QCoro::Task<> VpnWorkbenchState::changePassword() {
+    if (!state_.session)
+        co_return;
+    QPointer<VpnWorkbenchState> self(this);
+    const auto request = co_await dialogs_.askPasswordChange();
+    if (!self || !request)
+        co_return;
+    const QString token = state_.session ? state_.session->token : QString();
+    update([](WorkbenchState& s) {
+        s.busy = true;
+        s.statusMessage = QStringLiteral("Updating password...");
+    });
+    std::exception_ptr failure;
+    try {
+        co_await services_.accountApi.changePassword(token, request->currentPassword,
+                                                     request->newPassword);
+        if (!self)
+            co_return;
+        update([](WorkbenchState& s) { s.statusMessage = QStringLiteral("Password updated."); });
+        showMessage(QStringLiteral("Password updated."));
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (failure && self)
+        co_await handleFlowError(failure);
+    if (self)
+        setBusy(false);
+}
+
+QCoro::Task<> VpnWorkbenchState::changeRegion(QString regionId) {
+    if (state_.regions.isEmpty())
+        co_return;
+    QPointer<VpnWorkbenchState> self(this);
+    VpnServerOption region = state_.regions.first();
+    for (const auto& candidate : state_.regions) {
+        if (candidate.id == regionId) {
+            region = candidate;
+            break;
+        }
+    }
+    std::optional<VpnAccessProfile> profile;
+    if (state_.session)
+        profile = state_.session->vpnAccess;
+    const DraftChange select = [profile, region](const VpnDraft& draft) {
+        const VpnDraft pointed = profile ? draft.applyAccessProfile(*profile, region) : draft;
+        return pointed.copyWith({.selectedRegionId = region.id});
+    };
+    try {
+        co_await saveDraft(select);
+    } catch (...) {
+        co_return;  // the shown record stays as it is
+    }
+    if (!self)
+        co_return;
+    update([&](WorkbenchState& s) { s.draft = select(s.draft); });
+}
+
+}  // namespace tamrel

@@ -1,0 +1,113 @@
+#pragma once
+
+// The controller of the main screen: holds the screen's state, loads the stored session and
+// settings, polls the tunnel status and runs every user operation. All of it runs on the UI
+// thread; flows interleave only at their waits and never touch widgets.
+
+#include <QCoro/QCoroTask>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QTimer>
+#include <exception>
+#include <functional>
+#include <optional>
+
+#include "app/text_field_controller.h"
+#include "app/workbench_dialogs.h"
+#include "app/workbench_state.h"
+#include "services/account_api.h"
+#include "services/account_session_store.h"
+#include "services/remote_whitelist_service.h"
+#include "services/settings_store.h"
+#include "services/xray_desktop_api.h"
+
+namespace tamrel {
+
+// The services the workbench works with; created once, outliving the workbench.
+struct WorkbenchServices {
+    SettingsStore& settingsStore;
+    AccountSessionStore& sessionStore;
+    const AccountApi& accountApi;
+    const RemoteWhitelistService& whitelistService;
+    XrayDesktopApi& desktopApi;
+};
+
+class VpnWorkbenchState : public QObject {
+    Q_OBJECT
+public:
+    // `defaultDraft` is the all-defaults settings record: the state before anything is loaded,
+    // and the fallback when the stored settings cannot be read.
+    VpnWorkbenchState(WorkbenchServices services, WorkbenchDialogs& dialogs, VpnDraft defaultDraft,
+                      QObject* parent = nullptr);
+    // Ends the status poll. Flows still waiting end quietly at their next attachment check.
+    ~VpnWorkbenchState() override;
+
+    // Start-up: loads the stored state (without waiting for it) and starts the 10 s poll.
+    void initState();
+
+    const WorkbenchState& state() const { return state_; }
+    TextFieldController& emailField() { return emailField_; }
+    TextFieldController& passwordField() { return passwordField_; }
+
+    // User operations, called by the screen's controls.
+    QCoro::Task<> signIn();
+    QCoro::Task<> signOut();
+    QCoro::Task<> changePassword();
+    QCoro::Task<> changeRegion(QString regionId);
+
+    // Background refreshes; they never set `busy`.
+    QCoro::Task<> refreshAccountSession();
+    QCoro::Task<> refreshDesktopStatus(bool force = false);
+
+    static QString buildStatusMessage(const std::optional<AccountSession>& session,
+                                      const DesktopSessionStatus& status);
+    // The text shown for an error: a channel error's message (or its code), otherwise the
+    // error's own message.
+    static QString describeError(const std::exception_ptr& error);
+    // The region with `selectedId`, else the first; raises StateException for an empty list.
+    static VpnServerOption resolveSelectedRegion(const QList<VpnServerOption>& regions,
+                                                 const QString& selectedId);
+
+signals:
+    // One state update happened; the screen rebuilds from `state()`.
+    void stateChanged();
+    // A transient notice for the message bar.
+    void messageShown(const QString& text);
+
+private:
+    // A change to the fields of the settings record that one flow owns.
+    using DraftChange = std::function<VpnDraft(const VpnDraft&)>;
+
+    QCoro::Task<> loadState();
+    // Applies `change` onto the newest settings record (the one shown, or one still being
+    // saved), so flows that overlap never drop each other's fields, and saves the result.
+    QCoro::Task<> saveDraft(DraftChange change);
+    void setBusy(bool busy);
+    QCoro::Task<QList<VpnServerOption>> safeListRegions(QString token,
+                                                        QList<VpnServerOption> fallback);
+    QCoro::Task<> resetAccountState(QString message, bool notify);
+    QCoro::Task<> handleAccountApiError(AccountApiException error, bool notify);
+    // The general error path of the user flows.
+    QCoro::Task<> handleFlowError(std::exception_ptr error);
+    void showMessage(const QString& text);
+
+    template <typename Update>
+    void update(Update&& change) {
+        change(state_);
+        emit stateChanged();
+    }
+
+    WorkbenchServices services_;
+    WorkbenchDialogs& dialogs_;
+    VpnDraft defaultDraft_;
+    WorkbenchState state_;
+    TextFieldController emailField_;
+    TextFieldController passwordField_;
+    QTimer* statusTimer_ = nullptr;
+    // The record of the latest save still under way, while any is.
+    std::optional<VpnDraft> draftBeingSaved_;
+    int savesUnderWay_ = 0;
+};
+
+}  // namespace tamrel

@@ -1,0 +1,262 @@
+#pragma once
+
+// In-memory stand-ins for the services the workbench controller uses. Each records its calls in
+// one shared journal, answers with what the test put in, and can be held at a `Gate` to stage
+// an interleaving.
+
+#include <QCoro/QCoroSignal>
+#include <QCoro/QCoroTask>
+#include <QStringList>
+#include <QTimer>
+#include <exception>
+#include <optional>
+
+#include "app/workbench_dialogs.h"
+#include "services/account_api.h"
+#include "services/account_session_store.h"
+#include "services/remote_whitelist_service.h"
+#include "services/settings_store.h"
+#include "services/xray_desktop_api.h"
+
+namespace tamrel::test {
+
+// Answers are returned as copies: QCoro moves from an lvalue given to co_return.
+
+// Holds the calls that wait on it until `open()`.
+class Gate {
+public:
+    Gate() { timer_.setSingleShot(true); }
+    void open() {
+        open_ = true;
+        timer_.start(0);
+    }
+    bool isOpen() const { return open_; }
+    QCoro::Task<> pass() {
+        if (!open_)
+            co_await qCoro(&timer_, &QTimer::timeout);
+    }
+
+private:
+    bool open_ = false;
+    QTimer timer_;
+};
+
+inline QCoro::Task<> passGate(Gate* gate) {
+    if (gate != nullptr)
+        co_await gate->pass();
+}
+
+inline void raiseIf(const std::exception_ptr& error) {
+    if (error)
+        std::rethrow_exception(error);
+}
+
+struct Journal {
+    QStringList calls;
+    bool contains(const QString& call) const { return calls.contains(call); }
+    qsizetype indexOf(const QString& call) const { return calls.indexOf(call); }
+};
+
+class FakeAccountApi final : public AccountApi {
+public:
+    explicit FakeAccountApi(Journal& journal) : journal_(journal) {}
+
+    AccountSession session{};
+    AccountUser user{};
+    VpnAccessProfile profile{};
+    QList<VpnServerOption> regions{};
+    QList<AccountUser> users{};
+    std::exception_ptr loginError, logoutError, changePasswordError, currentUserError,
+        currentVpnAccessError, listRegionsError, listUsersError;
+    Gate* loginGate = nullptr;
+    Gate* currentUserGate = nullptr;
+    Gate* changePasswordGate = nullptr;
+
+    QCoro::Task<AccountSession> login(QString email, QString password) const override {
+        journal_.calls << "login " + email + " " + password;
+        co_await passGate(loginGate);
+        raiseIf(loginError);
+        co_return AccountSession(session);
+    }
+    QCoro::Task<> logout(QString token) const override {
+        journal_.calls << "logout " + token;
+        raiseIf(logoutError);
+        co_return;
+    }
+    QCoro::Task<> changePassword(QString token, QString currentPassword,
+                                 QString newPassword) const override {
+        journal_.calls << "changePassword " + token + " " + currentPassword + " " + newPassword;
+        co_await passGate(changePasswordGate);
+        raiseIf(changePasswordError);
+    }
+    QCoro::Task<AccountUser> currentUser(QString token) const override {
+        journal_.calls << "currentUser " + token;
+        co_await passGate(currentUserGate);
+        raiseIf(currentUserError);
+        co_return AccountUser(user);
+    }
+    QCoro::Task<VpnAccessProfile> currentVpnAccess(QString token) const override {
+        journal_.calls << "currentVpnAccess " + token;
+        raiseIf(currentVpnAccessError);
+        co_return VpnAccessProfile(profile);
+    }
+    QCoro::Task<QList<VpnServerOption>> listRegions(QString token) const override {
+        journal_.calls << "listRegions " + token;
+        raiseIf(listRegionsError);
+        co_return QList<VpnServerOption>(regions);
+    }
+    QCoro::Task<QList<AccountUser>> listUsers(QString token) const override {
+        journal_.calls << "listUsers " + token;
+        raiseIf(listUsersError);
+        co_return QList<AccountUser>(users);
+    }
+    QCoro::Task<AccountUser> createUser(QString token, QString email, QString password,
+                                        QString role) const override {
+        journal_.calls << "createUser " + token + " " + email + " " + password + " " + role;
+        co_return AccountUser{};
+    }
+    QCoro::Task<AccountUser> setUserActive(QString token, qint64 userId,
+                                           bool isActive) const override {
+        journal_.calls << QStringLiteral("setUserActive %1 %2 %3")
+                              .arg(token)
+                              .arg(userId)
+                              .arg(isActive ? "true" : "false");
+        co_return AccountUser{};
+    }
+    QCoro::Task<> adminChangePassword(QString token, qint64 userId,
+                                      QString newPassword) const override {
+        journal_.calls << QStringLiteral("adminChangePassword %1 %2 %3")
+                              .arg(token)
+                              .arg(userId)
+                              .arg(newPassword);
+        co_return;
+    }
+
+private:
+    Journal& journal_;
+};
+
+class FakeSettingsStore final : public SettingsStore {
+public:
+    FakeSettingsStore(Journal& journal, VpnDraft initial)
+        : stored(std::move(initial)), journal_(journal) {}
+
+    VpnDraft stored;
+    int saves = 0;
+    std::exception_ptr loadError, saveError;
+    Gate* saveGate = nullptr;
+
+    QCoro::Task<VpnDraft> load() override {
+        journal_.calls << "settings.load";
+        raiseIf(loadError);
+        co_return decltype(stored)(stored);
+    }
+    QCoro::Task<> save(VpnDraft draft) override {
+        journal_.calls << "settings.save";
+        co_await passGate(saveGate);
+        raiseIf(saveError);
+        stored = std::move(draft);
+        ++saves;
+    }
+
+private:
+    Journal& journal_;
+};
+
+class FakeSessionStore final : public AccountSessionStore {
+public:
+    explicit FakeSessionStore(Journal& journal) : journal_(journal) {}
+
+    std::optional<AccountSession> stored{};
+    Gate* loadGate = nullptr;
+
+    QCoro::Task<std::optional<AccountSession>> load() override {
+        journal_.calls << "session.load";
+        co_await passGate(loadGate);
+        co_return decltype(stored)(stored);
+    }
+    QCoro::Task<> save(AccountSession session) override {
+        journal_.calls << "session.save";
+        stored = std::move(session);
+        co_return;
+    }
+    QCoro::Task<> clear() override {
+        journal_.calls << "session.clear";
+        stored.reset();
+        co_return;
+    }
+
+private:
+    Journal& journal_;
+};
+
+class FakeWhitelistService final : public RemoteWhitelistService {
+public:
+    explicit FakeWhitelistService(Journal& journal) : journal_(journal) {}
+
+    std::optional<RemoteWhitelistSnapshot> snapshot{};  // nothing: not modified
+    std::exception_ptr error;
+    Gate* gate = nullptr;
+
+    QCoro::Task<RemoteWhitelistSnapshot> fetchLatest(QString currentPayloadSha256) const override {
+        journal_.calls << "whitelist.fetch " + currentPayloadSha256;
+        co_await passGate(gate);
+        raiseIf(error);
+        if (!snapshot)
+            throw WhitelistNotModified();
+        co_return RemoteWhitelistSnapshot(*snapshot);
+    }
+
+private:
+    Journal& journal_;
+};
+
+class FakeDesktopApi final : public XrayDesktopApi {
+public:
+    explicit FakeDesktopApi(Journal& journal) : journal_(journal) {}
+
+    DesktopSessionStatus statusReply{};
+    DesktopSessionStatus connectReply{.isRunning = true};
+    DesktopSessionStatus disconnectReply{};
+    std::exception_ptr statusError, connectError, disconnectError;
+    std::optional<VpnDraft> connectedWith{};
+    Gate* statusGate = nullptr;
+    Gate* connectGate = nullptr;
+
+    QCoro::Task<DesktopSessionStatus> connect(VpnDraft draft) override {
+        journal_.calls << "desktop.connect";
+        connectedWith = std::move(draft);
+        co_await passGate(connectGate);
+        raiseIf(connectError);
+        statusReply = connectReply;
+        co_return DesktopSessionStatus(connectReply);
+    }
+    QCoro::Task<DesktopSessionStatus> disconnect() override {
+        journal_.calls << "desktop.disconnect";
+        raiseIf(disconnectError);
+        statusReply = disconnectReply;
+        co_return DesktopSessionStatus(disconnectReply);
+    }
+    QCoro::Task<DesktopSessionStatus> status() override {
+        journal_.calls << "desktop.status";
+        co_await passGate(statusGate);
+        raiseIf(statusError);
+        co_return DesktopSessionStatus(statusReply);
+    }
+
+private:
+    Journal& journal_;
+};
+
+class ScriptedDialogs final : public WorkbenchDialogs {
+public:
+    std::optional<PasswordChangeRequest> passwordChange{};
+    int opened = 0;
+
+    QCoro::Task<std::optional<PasswordChangeRequest>> askPasswordChange() override {
+        ++opened;
+        co_return std::optional<PasswordChangeRequest>(passwordChange);
+    }
+};
+
+}  // namespace tamrel::test
