@@ -49,7 +49,7 @@ void VpnWorkbenchState::initState() {
     loadState();
     statusTimer_ = new QTimer(this);
     statusTimer_->setInterval(kStatusPollPeriod);
-    connect(statusTimer_, &QTimer::timeout, this, [this] { refreshDesktopStatus(); });
+    QObject::connect(statusTimer_, &QTimer::timeout, this, [this] { refreshDesktopStatus(); });
     statusTimer_->start();
 }
 
@@ -83,8 +83,48 @@ QCoro::Task<> VpnWorkbenchState::loadState() {
         emailField_.setText(session->user.email);
 
     refreshDesktopStatus(true);
+    refreshWhitelistOnLaunch(loaded);
     if (session)
         refreshAccountSession();
+}
+
+std::optional<QString> VpnWorkbenchState::restartRecommendationMessage(
+    const DesktopSessionStatus& status) {
+    const QStringList& names = status.restartRecommendedAppNames;
+    if (!status.isRunning || names.isEmpty())
+        return std::nullopt;
+    QString joined = names.last();
+    if (names.size() > 1) {
+        joined = names.first(names.size() - 1).join(QStringLiteral(", ")) +
+                 QStringLiteral(" and ") + names.last();
+    }
+    return QStringLiteral("Reopen %1 if it was already open before you connected.").arg(joined);
+}
+
+QCoro::Task<> VpnWorkbenchState::refreshWhitelistOnLaunch(VpnDraft loaded) {
+    QPointer<VpnWorkbenchState> self(this);
+    // The services outlive the workbench; the store is still there if the window closed.
+    SettingsStore& settingsStore = services_.settingsStore;
+    try {
+        const RemoteWhitelistSnapshot snapshot =
+            co_await services_.whitelistService.fetchLatest(loaded.whitelistPayloadSha256());
+        const DraftChange adoptWhitelist = [snapshot](const VpnDraft& draft) {
+            return draft.copyWith({.whitelistEntries = snapshot.entries(),
+                                   .whitelistPayloadSha256 = snapshot.payloadSha256(),
+                                   .whitelistSuffixRules = snapshot.suffixRules()});
+        };
+        if (!self) {
+            // Closed meanwhile: keep the new whitelist for the next start all the same.
+            co_await settingsStore.save(adoptWhitelist(loaded));
+            co_return;
+        }
+        co_await saveDraft(adoptWhitelist);
+        if (!self)
+            co_return;
+        update([&](WorkbenchState& s) { s.draft = adoptWhitelist(s.draft); });
+    } catch (...) {
+        // Not modified, or any failure: the stored whitelist stays as it is, silently.
+    }
 }
 
 QString VpnWorkbenchState::buildStatusMessage(const std::optional<AccountSession>& session,
@@ -94,9 +134,13 @@ QString VpnWorkbenchState::buildStatusMessage(const std::optional<AccountSession
             return QStringLiteral(
                 "A VPN route is still active. Sign in to refresh access or disconnect it.");
         }
-        return QStringLiteral(
-                   "Connected as %1. Tamrel is routing managed apps through the VPN path.")
-            .arg(session->user.email);
+        QString text =
+            QStringLiteral("Connected as %1. Tamrel is routing managed apps through the VPN path.")
+                .arg(session->user.email);
+        if (const auto recommendation = restartRecommendationMessage(status)) {
+            text += u' ' + *recommendation;
+        }
+        return text;
     }
     if (!session)
         return QStringLiteral("Sign in to connect.");
@@ -405,6 +449,110 @@ QCoro::Task<> VpnWorkbenchState::changePassword() {
     }
     if (failure && self)
         co_await handleFlowError(failure);
+    if (self)
+        setBusy(false);
+}
+
+QCoro::Task<> VpnWorkbenchState::connect() {
+    if (!state_.session) {
+        showMessage(QStringLiteral("Sign in before connecting."));
+        co_return;
+    }
+    QPointer<VpnWorkbenchState> self(this);
+    const AccountSession current = *state_.session;
+    const QString token = current.token;
+    update([](WorkbenchState& s) {
+        s.busy = true;
+        s.statusMessage = QStringLiteral("Refreshing VPN access...");
+    });
+    std::exception_ptr failure;
+    try {
+        const AccountUser user = co_await services_.accountApi.currentUser(token);
+        const VpnAccessProfile profile = co_await services_.accountApi.currentVpnAccess(token);
+        const auto regions = co_await safeListRegions(token, profile.servers);
+        if (!self)
+            co_return;
+        if (regions.isEmpty()) {
+            const QString text = QStringLiteral("No VPN regions are available for this account.");
+            update([&](WorkbenchState& s) {
+                s.statusMessage = text;
+                s.busy = false;
+            });
+            showMessage(text);
+            co_return;
+        }
+        const VpnServerOption region =
+            resolveSelectedRegion(regions, state_.draft.selectedRegionId());
+        update([&](WorkbenchState& s) {
+            s.statusMessage = QStringLiteral("Preparing VPN via %1...").arg(region.label);
+        });
+        const AccountSession session = current.copyWith(user, profile);
+        const DraftChange adoptRegion = [profile, region](const VpnDraft& draft) {
+            return withRegion(draft, profile, region);
+        };
+        co_await services_.sessionStore.save(session);
+        if (!self)
+            co_return;
+        co_await saveDraft(adoptRegion);
+        if (!self)
+            co_return;
+        // The tunnel starts from the newest record: the whitelist refresh may have landed.
+        const VpnDraft draft = adoptRegion(state_.draft);
+        const DesktopSessionStatus status = co_await services_.desktopApi.connect(draft);
+        const auto recommendation = restartRecommendationMessage(status);
+        if (!self)
+            co_return;
+        update([&](WorkbenchState& s) {
+            s.session = session;
+            s.draft = adoptRegion(s.draft);
+            s.regions = regions;
+            s.desktopStatus = status;
+            if (status.isRunning) {
+                s.statusMessage = QStringLiteral("Connected. Managed apps are routed through VPN.");
+                if (recommendation)
+                    s.statusMessage += u' ' + *recommendation;
+            } else {
+                s.statusMessage =
+                    status.lastError.value_or(QStringLiteral("Xray did not stay running."));
+            }
+        });
+        if (status.isRunning && recommendation)
+            showMessage(*recommendation);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (failure && self)
+        co_await handleFlowError(failure);
+    if (self)
+        setBusy(false);
+}
+
+QCoro::Task<> VpnWorkbenchState::disconnect() {
+    QPointer<VpnWorkbenchState> self(this);
+    update([](WorkbenchState& s) {
+        s.busy = true;
+        s.statusMessage = QStringLiteral("Stopping...");
+    });
+    try {
+        const DesktopSessionStatus status = co_await services_.desktopApi.disconnect();
+        if (!self)
+            co_return;
+        update([&](WorkbenchState& s) {
+            s.desktopStatus = status;
+            if (!status.isRunning) {
+                s.statusMessage = QStringLiteral("Disconnected.");
+            } else {
+                s.statusMessage =
+                    status.lastError.value_or(QStringLiteral("Disconnect is still in progress."));
+            }
+        });
+    } catch (...) {
+        if (self) {
+            const QString text = describeError(std::current_exception());
+            update([&](WorkbenchState& s) { s.statusMessage = text; });
+            showMessage(text);
+        }
+    }
     if (self)
         setBusy(false);
 }

@@ -55,11 +55,18 @@ public:
     QCoro::Task<> signOut();
     QCoro::Task<> changePassword();
     QCoro::Task<> changeRegion(QString regionId);
+    QCoro::Task<> connect();
+    QCoro::Task<> disconnect();
 
     // Background refreshes; they never set `busy`.
     QCoro::Task<> refreshAccountSession();
     QCoro::Task<> refreshDesktopStatus(bool force = false);
+    // Merges the newest whitelist into the settings record; silent whatever happens.
+    QCoro::Task<> refreshWhitelistOnLaunch(VpnDraft loaded);
 
+    // "Reopen … if it was already open before you connected." for the apps a running tunnel
+    // lists, or nothing.
+    static std::optional<QString> restartRecommendationMessage(const DesktopSessionStatus& status);
     static QString buildStatusMessage(const std::optional<AccountSession>& session,
                                       const DesktopSessionStatus& status);
     // The text shown for an error: a channel error's message (or its code), otherwise the

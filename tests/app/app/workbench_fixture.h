@@ -52,7 +52,7 @@ inline std::exception_ptr accountError(int status, const QString& code, const QS
 }
 
 class WorkbenchFixture : public ::testing::Test {
-protected:
+public:
     Journal journal;
     FakeAccountApi api{journal};
     FakeSettingsStore settings{journal, VpnDraft(kWorkbenchDefaults)};
