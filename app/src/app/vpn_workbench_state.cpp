@@ -1,5 +1,7 @@
 #include "app/vpn_workbench_state.h"
 
+#include <QCoro/QCoroTimer>
+#include <QElapsedTimer>
 #include <QPointer>
 #include <utility>
 
@@ -10,6 +12,45 @@ namespace tamrel {
 namespace {
 
 constexpr auto kStatusPollPeriod = std::chrono::seconds(10);
+const QString kDebugPrefix = QStringLiteral("[TAMREL_DEBUG_AUTOCONNECT] ");
+constexpr qsizetype kDiagnosticBlockSize = 900;
+#ifdef _WIN32
+constexpr char kPlatformName[] = "windows";
+#else
+constexpr char kPlatformName[] = "linux";
+#endif
+
+// A diagnostic log's content as text; an absent one is empty.
+QString debugTextForm(const engine::ChannelValue& value) {
+    if (const auto* text = value.as<std::string>())
+        return QString::fromStdString(*text);
+    if (const auto* flag = value.as<bool>())
+        return *flag ? "true" : "false";
+    if (const auto* small = value.as<std::int32_t>())
+        return QString::number(*small);
+    if (const auto* large = value.as<std::int64_t>())
+        return QString::number(*large);
+    if (const auto* real = value.as<double>())
+        return QString::number(*real);
+    if (const auto* bytes = value.as<engine::ChannelBytes>()) {
+        return QString::fromUtf8(reinterpret_cast<const char*>(bytes->data()),
+                                 static_cast<qsizetype>(bytes->size()));
+    }
+    if (const auto* list = value.as<engine::ChannelList>()) {
+        QStringList parts;
+        for (const auto& item : *list)
+            parts << debugTextForm(item);
+        return "[" + parts.join(", ") + "]";
+    }
+    if (const auto* map = value.as<engine::ChannelMap>()) {
+        QStringList parts;
+        for (const auto& [key, item] : *map) {
+            parts << QString::fromStdString(key) + ": " + debugTextForm(item);
+        }
+        return "{" + parts.join(", ") + "}";
+    }
+    return QString();
+}
 
 bool sameReportedStatus(const DesktopSessionStatus& a, const DesktopSessionStatus& b) {
     // The apps to restart take no part: they change nothing the screen shows by themselves.
@@ -84,8 +125,129 @@ QCoro::Task<> VpnWorkbenchState::loadState() {
 
     refreshDesktopStatus(true);
     refreshWhitelistOnLaunch(loaded);
+    if (debugPass_.compileTimeSwitch && debugPass_.writeLine) {
+        debugPass_.writeLine(QStringLiteral("%1hydrate done flag=true hasSession=%2 platform=%3")
+                                 .arg(kDebugPrefix, session ? "true" : "false", kPlatformName));
+    }
     if (session)
         refreshAccountSession();
+    scheduleDebugAutoConnectIfEnabled();
+}
+
+void VpnWorkbenchState::scheduleDebugAutoConnectIfEnabled() {
+    if (state_.debugAutoConnectStarted)
+        return;
+    if (!debugPass_.requested && !debugPass_.compileTimeSwitch)
+        return;
+    if (!debugPass_.writeLine)
+        return;
+    state_.debugAutoConnectStarted = true;  // a plain mark: nothing on screen changes
+    runDebugAutoConnectFlow();
+}
+
+QCoro::Task<> VpnWorkbenchState::runDebugAutoConnectFlow() {
+    QPointer<VpnWorkbenchState> self(this);
+    const auto writeLine = debugPass_.writeLine;
+    const std::function<void(const QString&)> log = [writeLine](const QString& line) {
+        writeLine(kDebugPrefix + line);
+    };
+    log(QStringLiteral("scheduler armed; waiting %1 ms before taking action")
+            .arg(debugPass_.startDelay.count()));
+    co_await QCoro::sleepFor(debugPass_.startDelay);
+    if (!self)
+        co_return;
+    if (!state_.session) {
+        log(QStringLiteral("no session cached on this device; sign in manually to proceed."));
+        co_return;
+    }
+    if (state_.isRunning()) {
+        log(QStringLiteral("tunnel already running; aborting."));
+        co_return;
+    }
+    // Never the token or a password: only what identifies the account and the route.
+    log(QStringLiteral("begin email=%1 region=%2 address=%3")
+            .arg(state_.session->user.email, state_.draft.selectedRegionId(),
+                 state_.draft.serverAddress()));
+    co_await connect();
+    if (!self)
+        co_return;
+    log(QStringLiteral("connect returned isRunning=%1 lastError=%2")
+            .arg(state_.isRunning() ? "true" : "false",
+                 state_.desktopStatus.lastError.value_or(QStringLiteral("none"))));
+    co_await QCoro::sleepFor(debugPass_.probeDelay);
+    if (!self)
+        co_return;
+    co_await probeTunnelReachability(log);
+    if (!self)
+        co_return;
+    std::optional<QString> fetchFailure;
+    try {
+        const engine::ChannelValue answer = co_await debugPass_.diagnosticLogs();
+        if (!self)
+            co_return;
+        writeDiagnosticLogs(answer);
+    } catch (...) {
+        fetchFailure = describeError(std::current_exception());
+    }
+    if (fetchFailure)
+        log(QStringLiteral("diagnostic-log fetch failed: ") + *fetchFailure);
+    co_await QCoro::sleepFor(debugPass_.disconnectDelay);
+    if (!self)
+        co_return;
+    if (state_.isRunning()) {
+        log(QStringLiteral("auto-disconnecting."));
+        co_await disconnect();
+        if (!self)
+            co_return;
+    }
+    log(QStringLiteral("done."));
+}
+
+void VpnWorkbenchState::writeDiagnosticLogs(const engine::ChannelValue& answer) {
+    const auto& writeLine = debugPass_.writeLine;
+    const auto* logs = answer.as<engine::ChannelMap>();
+    if (logs == nullptr || logs->empty()) {
+        writeLine(kDebugPrefix + QStringLiteral("diagnostic logs: (empty)"));
+        return;
+    }
+    writeLine(kDebugPrefix + QStringLiteral("diagnostic logs:"));
+    for (const auto& [name, value] : *logs) {
+        const QString title = QString::fromStdString(name);
+        const QString content = debugTextForm(value);
+        writeLine(QStringLiteral("---- %1 (%2 bytes) ----").arg(title).arg(content.size()));
+        for (qsizetype at = 0; at < content.size(); at += kDiagnosticBlockSize) {
+            writeLine(content.mid(at, kDiagnosticBlockSize));
+        }
+        writeLine(QStringLiteral("---- end %1 ----").arg(title));
+    }
+}
+
+QCoro::Task<> VpnWorkbenchState::probeTunnelReachability(std::function<void(const QString&)> log) {
+    const auto urls = debugPass_.probeUrls;
+    const auto probe = debugPass_.probe;
+    for (const QUrl& url : urls) {
+        const QString endpoint = url.toString();
+        QElapsedTimer stopwatch;
+        stopwatch.start();
+        QString line;
+        try {
+            const auto response = co_await probe(url);
+            if (!response) {
+                line = QStringLiteral("probe %1 -> error: no complete answer within 10 seconds.")
+                           .arg(endpoint);
+            } else {
+                line = QStringLiteral("probe %1 -> HTTP %2 in %3 ms (%4 bytes)")
+                           .arg(endpoint)
+                           .arg(response->status)
+                           .arg(stopwatch.elapsed())
+                           .arg(response->body.size());
+            }
+        } catch (...) {
+            line = QStringLiteral("probe %1 -> error: %2")
+                       .arg(endpoint, describeError(std::current_exception()));
+        }
+        log(line);
+    }
 }
 
 std::optional<QString> VpnWorkbenchState::restartRecommendationMessage(

@@ -9,6 +9,8 @@
 #include <QPointer>
 #include <QString>
 #include <QTimer>
+#include <QUrl>
+#include <chrono>
 #include <exception>
 #include <functional>
 #include <optional>
@@ -18,11 +20,38 @@
 #include "app/workbench_state.h"
 #include "services/account_api.h"
 #include "services/account_session_store.h"
+#include "services/https_exchange.h"
 #include "services/remote_whitelist_service.h"
 #include "services/settings_store.h"
 #include "services/xray_desktop_api.h"
 
 namespace tamrel {
+
+// The unattended debug pass: connect with the stored session, probe a few endpoints, dump the
+// host's diagnostic logs, disconnect, writing each step as a line.
+struct DebugAutoConnectConfig {
+    // The environment asked for the pass.
+    bool requested = false;
+    // The build-time switch: requests the pass whatever the environment says, and adds the
+    // start-up line.
+    bool compileTimeSwitch = false;
+    // Probed in this order.
+    QList<QUrl> probeUrls{};
+    // Writes one line (the real one flushes standard output after each).
+    std::function<void(const QString&)> writeLine{};
+    // One GET; nothing when no complete answer came in time; raises on any other failure.
+    std::function<QCoro::Task<std::optional<HttpsResponse>>(QUrl)> probe{};
+    // The host's "diagnosticLogs" answer: nothing, or a map of log name to content.
+    std::function<QCoro::Task<engine::ChannelValue>()> diagnosticLogs{};
+    std::chrono::milliseconds startDelay{1500};
+    std::chrono::milliseconds probeDelay{3000};
+    std::chrono::milliseconds disconnectDelay{5000};
+};
+
+// The environment asks for the debug pass with TAMREL_DEBUG_AUTOCONNECT exactly "1".
+inline bool debugAutoConnectRequestedBy(const QByteArray& environmentValue) {
+    return environmentValue == "1";
+}
 
 // The services the workbench works with; created once, outliving the workbench.
 struct WorkbenchServices {
@@ -42,6 +71,9 @@ public:
                       QObject* parent = nullptr);
     // Ends the status poll. Flows still waiting end quietly at their next attachment check.
     ~VpnWorkbenchState() override;
+
+    // Arms the debug pass for this start; call before `initState`.
+    void setDebugAutoConnect(DebugAutoConnectConfig config) { debugPass_ = std::move(config); }
 
     // Start-up: loads the stored state (without waiting for it) and starts the 10 s poll.
     void initState();
@@ -87,6 +119,10 @@ private:
     using DraftChange = std::function<VpnDraft(const VpnDraft&)>;
 
     QCoro::Task<> loadState();
+    void scheduleDebugAutoConnectIfEnabled();
+    QCoro::Task<> runDebugAutoConnectFlow();
+    QCoro::Task<> probeTunnelReachability(std::function<void(const QString&)> log);
+    void writeDiagnosticLogs(const engine::ChannelValue& answer);
     // Applies `change` onto the newest settings record (the one shown, or one still being
     // saved), so flows that overlap never drop each other's fields, and saves the result.
     QCoro::Task<> saveDraft(DraftChange change);
@@ -112,6 +148,7 @@ private:
     TextFieldController emailField_;
     TextFieldController passwordField_;
     QTimer* statusTimer_ = nullptr;
+    DebugAutoConnectConfig debugPass_;
     // The record of the latest save still under way, while any is.
     std::optional<VpnDraft> draftBeingSaved_;
     int savesUnderWay_ = 0;
