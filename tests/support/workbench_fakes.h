@@ -67,7 +67,8 @@ public:
     QList<VpnServerOption> regions{};
     QList<AccountUser> users{};
     std::exception_ptr loginError, logoutError, changePasswordError, currentUserError,
-        currentVpnAccessError, listRegionsError, listUsersError;
+        currentVpnAccessError, listRegionsError, listUsersError, createUserError,
+        setUserActiveError, adminChangePasswordError;
     Gate* loginGate = nullptr;
     Gate* currentUserGate = nullptr;
     Gate* changePasswordGate = nullptr;
@@ -113,6 +114,7 @@ public:
     QCoro::Task<AccountUser> createUser(QString token, QString email, QString password,
                                         QString role) const override {
         journal_.calls << "createUser " + token + " " + email + " " + password + " " + role;
+        raiseIf(createUserError);
         co_return AccountUser{};
     }
     QCoro::Task<AccountUser> setUserActive(QString token, qint64 userId,
@@ -121,6 +123,7 @@ public:
                               .arg(token)
                               .arg(userId)
                               .arg(isActive ? "true" : "false");
+        raiseIf(setUserActiveError);
         co_return AccountUser{};
     }
     QCoro::Task<> adminChangePassword(QString token, qint64 userId,
@@ -129,6 +132,7 @@ public:
                               .arg(token)
                               .arg(userId)
                               .arg(newPassword);
+        raiseIf(adminChangePasswordError);
         co_return;
     }
 
@@ -251,7 +255,22 @@ private:
 class ScriptedDialogs final : public WorkbenchDialogs {
 public:
     std::optional<PasswordChangeRequest> passwordChange{};
+    std::optional<CreateUserRequest> createUser{};
+    std::optional<AdminPasswordResetRequest> passwordReset{};
+    QStringList resetAskedFor;
+    std::optional<AdminUsersPageInputs> adminPage{};
     int opened = 0;
+
+    QCoro::Task<std::optional<CreateUserRequest>> askCreateUser() override {
+        ++opened;
+        co_return std::optional<CreateUserRequest>(createUser);
+    }
+    QCoro::Task<std::optional<AdminPasswordResetRequest>> askPasswordReset(QString email) override {
+        ++opened;
+        resetAskedFor << email;
+        co_return std::optional<AdminPasswordResetRequest>(passwordReset);
+    }
+    void openAdminPage(AdminUsersPageInputs inputs) override { adminPage = std::move(inputs); }
 
     QCoro::Task<std::optional<PasswordChangeRequest>> askPasswordChange() override {
         ++opened;

@@ -719,6 +719,136 @@ QCoro::Task<> VpnWorkbenchState::disconnect() {
         setBusy(false);
 }
 
+void VpnWorkbenchState::openAdminPage() {
+    if (!state_.isAdmin())
+        return;
+    // The page outlives nothing it is given: each function checks the workbench still exists.
+    QPointer<VpnWorkbenchState> self(this);
+    AdminUsersPageInputs inputs;
+    inputs.users = [self] {
+        return self ? self->state_.users : QList<AccountUser>();
+    };
+    inputs.busy = [self] {
+        return self && self->state_.busy;
+    };
+    inputs.administratorEmail = state_.session->user.email;
+    inputs.onCreateUser = [self]() -> QCoro::Task<> {
+        if (self)
+            co_await self->createUser();
+    };
+    inputs.onToggleActive = [self](AccountUser user) -> QCoro::Task<> {
+        if (self)
+            co_await self->toggleUserActive(std::move(user));
+    };
+    inputs.onResetPassword = [self](AccountUser user) -> QCoro::Task<> {
+        if (self)
+            co_await self->resetUserPassword(std::move(user));
+    };
+    inputs.onRefresh = [self]() -> QCoro::Task<> {
+        if (self)
+            co_await self->refreshAccountSession();
+    };
+    dialogs_.openAdminPage(std::move(inputs));
+}
+
+QCoro::Task<> VpnWorkbenchState::createUser() {
+    if (!state_.isAdmin())
+        co_return;
+    QPointer<VpnWorkbenchState> self(this);
+    const auto request = co_await dialogs_.askCreateUser();
+    if (!self || !request || !state_.isAdmin())
+        co_return;
+    const QString token = state_.session->token;
+    update([](WorkbenchState& s) {
+        s.busy = true;
+        s.statusMessage = QStringLiteral("Creating user...");
+    });
+    std::exception_ptr failure;
+    try {
+        co_await services_.accountApi.createUser(token, request->email, request->password,
+                                                 request->role);
+        const QList<AccountUser> users = co_await services_.accountApi.listUsers(token);
+        if (!self)
+            co_return;
+        update([&](WorkbenchState& s) {
+            s.users = users;
+            s.statusMessage = QStringLiteral("User created.");
+        });
+        showMessage(QStringLiteral("User created."));
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (failure && self)
+        co_await handleFlowError(failure);
+    if (self)
+        setBusy(false);
+}
+
+QCoro::Task<> VpnWorkbenchState::toggleUserActive(AccountUser user) {
+    if (!state_.isAdmin())
+        co_return;
+    QPointer<VpnWorkbenchState> self(this);
+    const QString token = state_.session->token;
+    // The texts follow the row as it was before the change.
+    const bool wasActive = user.isActive;
+    update([&](WorkbenchState& s) {
+        s.busy = true;
+        s.statusMessage =
+            QStringLiteral("%1 %2...")
+                .arg(wasActive ? QStringLiteral("Disabling") : QStringLiteral("Enabling"),
+                     user.email);
+    });
+    std::exception_ptr failure;
+    try {
+        co_await services_.accountApi.setUserActive(token, user.id, !wasActive);
+        const QList<AccountUser> users = co_await services_.accountApi.listUsers(token);
+        if (!self)
+            co_return;
+        const QString text =
+            user.email + (wasActive ? QStringLiteral(" disabled.") : QStringLiteral(" enabled."));
+        update([&](WorkbenchState& s) {
+            s.users = users;
+            s.statusMessage = text;
+        });
+        showMessage(text);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (failure && self)
+        co_await handleFlowError(failure);
+    if (self)
+        setBusy(false);
+}
+
+QCoro::Task<> VpnWorkbenchState::resetUserPassword(AccountUser user) {
+    if (!state_.isAdmin())
+        co_return;
+    QPointer<VpnWorkbenchState> self(this);
+    const auto request = co_await dialogs_.askPasswordReset(user.email);
+    if (!self || !request || !state_.isAdmin())
+        co_return;
+    const QString token = state_.session->token;
+    update([&](WorkbenchState& s) {
+        s.busy = true;
+        s.statusMessage = QStringLiteral("Resetting password for %1...").arg(user.email);
+    });
+    std::exception_ptr failure;
+    try {
+        co_await services_.accountApi.adminChangePassword(token, user.id, request->newPassword);
+        if (!self)
+            co_return;
+        const QString text = QStringLiteral("Password reset for %1.").arg(user.email);
+        update([&](WorkbenchState& s) { s.statusMessage = text; });
+        showMessage(text);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (failure && self)
+        co_await handleFlowError(failure);
+    if (self)
+        setBusy(false);
+}
+
 QCoro::Task<> VpnWorkbenchState::changeRegion(QString regionId) {
     if (state_.regions.isEmpty())
         co_return;

@@ -90,6 +90,12 @@ public:
     QCoro::Task<> connect();
     QCoro::Task<> disconnect();
 
+    // Administration; each does nothing unless an administrator is signed in.
+    void openAdminPage();
+    QCoro::Task<> createUser();
+    QCoro::Task<> toggleUserActive(AccountUser user);
+    QCoro::Task<> resetUserPassword(AccountUser user);
+
     // Background refreshes; they never set `busy`.
     QCoro::Task<> refreshAccountSession();
     QCoro::Task<> refreshDesktopStatus(bool force = false);

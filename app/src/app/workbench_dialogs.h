@@ -4,8 +4,12 @@
 // widgets; the screen gives it an implementation, tests give it a scripted one.
 
 #include <QCoro/QCoroTask>
+#include <QList>
 #include <QString>
+#include <functional>
 #include <optional>
+
+#include "models/account_session.h"
 
 namespace tamrel {
 
@@ -15,12 +19,46 @@ struct PasswordChangeRequest {
     QString newPassword;
 };
 
+// The create-user dialog's result: the e-mail trimmed, the password as typed, the role "user"
+// or "admin".
+struct CreateUserRequest {
+    QString email;
+    QString password;
+    QString role;
+};
+
+// The password-reset dialog's result: the new password as typed, non-empty.
+struct AdminPasswordResetRequest {
+    QString newPassword;
+};
+
+// What the users page works from. It owns no data: it reads the list and the busy flag through
+// the two functions whenever it rebuilds, and turns each action into a workbench operation.
+struct AdminUsersPageInputs {
+    std::function<QList<AccountUser>()> users;
+    std::function<bool()> busy;
+    QString administratorEmail;
+    std::function<QCoro::Task<>()> onCreateUser;
+    std::function<QCoro::Task<>(AccountUser)> onToggleActive;
+    std::function<QCoro::Task<>(AccountUser)> onResetPassword;
+    std::function<QCoro::Task<>()> onRefresh;
+};
+
 class WorkbenchDialogs {
 public:
     virtual ~WorkbenchDialogs() = default;
 
-    // Nothing when the dialog was cancelled or dismissed.
+    // Each ask gives nothing when the dialog was cancelled or dismissed.
     virtual QCoro::Task<std::optional<PasswordChangeRequest>> askPasswordChange() = 0;
+    virtual QCoro::Task<std::optional<CreateUserRequest>> askCreateUser() {
+        co_return std::nullopt;
+    }
+    virtual QCoro::Task<std::optional<AdminPasswordResetRequest>> askPasswordReset(QString email) {
+        Q_UNUSED(email);
+        co_return std::nullopt;
+    }
+    // Pushes the users page over the main screen; returns at once.
+    virtual void openAdminPage(AdminUsersPageInputs inputs) { Q_UNUSED(inputs); }
 };
 
 }  // namespace tamrel
