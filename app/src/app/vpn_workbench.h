@@ -14,17 +14,12 @@ namespace tamrel {
 class VpnWorkbench : public QWidget {
     Q_OBJECT
 public:
-    enum class TunnelRequest { connect, disconnect };
-
     // Creates the controller and runs its start-up.
     VpnWorkbench(WorkbenchServices services, VpnDraft defaultDraft, QWidget* parent = nullptr);
     ~VpnWorkbench() override;
 
     VpnWorkbenchState& controller();
 
-    // "Connect", "Disconnect" and "Disconnect local route" go here until the controller runs
-    // the tunnel itself; without a hook they do nothing.
-    void setTunnelHook(std::function<void(TunnelRequest)> hook);
     // "Manage users" goes here until the users page exists; without a hook it does nothing.
     void setManageUsersHook(std::function<void()> hook);
 

@@ -1,0 +1,238 @@
+// The main screen on fake services: which card shows, the layout breakpoint and widths, the
+// enablement while an operation runs, the sign-in card driven by real input, the window bar.
+
+#include <QLineEdit>
+#include <QPushButton>
+
+#include "app/signed_out_card.h"
+#include "app/window_chrome_bar.h"
+#include "app/workbench_blocks.h"
+#include "ui_fixture.h"
+
+namespace tamrel::test {
+namespace {
+
+using MainScreenTest = MainScreenFixture;
+
+const QList<VpnServerOption> kRegions{sampleRegion("fra"), sampleRegion("hel")};
+
+ui::WindowChromeBar* chrome(VpnWorkbench& screen) {
+    return screen.findChild<ui::WindowChromeBar*>();
+}
+
+TEST_F(MainScreenTest, ShowsTheLoadingPanelUntilTheStoredStateIsLoadedThenTheSignInCard) {
+    Gate load;
+    sessions.loadGate = &load;
+    show();
+    EXPECT_EQ(cardName(), "loadingPanel");
+    EXPECT_EQ(named("Loading local session..."), card());
+    EXPECT_TRUE(card()->findChildren<QAbstractButton*>().isEmpty());
+    EXPECT_EQ(chrome(*screen)->accountLine(), "Sign in");
+
+    load.open();
+    settle();
+    EXPECT_EQ(cardName(), "signedOutCard");
+    EXPECT_EQ(named("Sign in to connect."), card()->findChild<ui::StatusNote*>());
+    EXPECT_EQ(button("Disconnect local route"), nullptr);
+}
+
+TEST_F(MainScreenTest, LayoutBreakpointAndContentWidth) {
+    struct Case {
+        int windowWidth;
+        QString role;  // empty: signed out
+        bool compact;
+        int cardWidth;
+        bool centred;
+    };
+    const Case cases[] = {
+        {699, "", true, 480, false},      {700, "", false, 560, true},
+        {1280, "", false, 560, true},     {699, "user", true, 480, false},
+        {1280, "user", false, 560, true}, {1280, "admin", false, 920, true},
+        {699, "admin", true, 480, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.windowWidth << " " << c.role.toStdString());
+        sessions.stored.reset();
+        if (!c.role.isEmpty()) {
+            signedInAs("ann@example.com", c.role, kRegions);
+        }
+        show(c.windowWidth);
+        EXPECT_EQ(screen->isCompact(), c.compact);
+        ASSERT_NE(card(), nullptr);
+        EXPECT_EQ(card()->width(), c.cardWidth);
+        const int left = card()->mapTo(screen.get(), QPoint(0, 0)).x();
+        if (c.centred) {
+            EXPECT_NEAR(left, (c.windowWidth - c.cardWidth) / 2, 1);
+        } else {
+            EXPECT_EQ(left, 14);
+        }
+    }
+}
+
+TEST_F(MainScreenTest, AResizeAcrossTheBreakpointSwitchesTheLayout) {
+    show(700);
+    EXPECT_EQ(card()->width(), 560);
+    screen->resize(699, 720);
+    settle();
+    EXPECT_TRUE(screen->isCompact());
+    EXPECT_EQ(card()->width(), 480);
+}
+
+TEST_F(MainScreenTest, SigningOutAnAdministratorNarrowsTheColumn) {
+    signedInAs("root@example.com", "admin", kRegions);
+    show(1280);
+    EXPECT_EQ(card()->width(), 920);
+    QTest::mouseClick(button("Sign out"), Qt::LeftButton);
+    settle();
+    EXPECT_EQ(cardName(), "signedOutCard");
+    EXPECT_EQ(card()->width(), 560);
+}
+
+TEST_F(MainScreenTest, TypingAndClickingSignInLogsInWithTheTrimmedEmail) {
+    api.session = sampleSession("ann@example.com", "user", kRegions);
+    show();
+    QTest::keyClicks(named<QLineEdit>("Email address"), "  ann@example.com ");
+    QTest::keyClicks(named<QLineEdit>("Password"), " pass word ");
+    EXPECT_EQ(screen->controller().emailField().text(), "  ann@example.com ");
+
+    // Enter in a field does not sign in.
+    QTest::keyClick(named<QLineEdit>("Password"), Qt::Key_Return);
+    settle();
+    EXPECT_FALSE(journal.calls.join('\n').contains("login"));
+
+    QTest::mouseClick(button("Sign in"), Qt::LeftButton);
+    settle();
+    EXPECT_TRUE(journal.contains("login ann@example.com  pass word "))
+        << journal.calls.join('\n').toStdString();
+    EXPECT_EQ(cardName(), "signedInCard");
+    EXPECT_EQ(chrome(*screen)->accountLine(), "ann@example.com");
+    // The controller cleared the password; the field follows it.
+    EXPECT_EQ(screen->controller().passwordField().text(), "");
+    EXPECT_NE(named("Account ready. Connect when you want to start routing."), nullptr);
+}
+
+TEST_F(MainScreenTest, WhileSigningInTheButtonsAreDisabledAndTheFieldsStayEditable) {
+    desktop.statusReply.isRunning = true;  // so "Disconnect local route" is there too
+    Gate login;
+    api.loginGate = &login;
+    api.session = sampleSession("ann@example.com", "user", kRegions);
+    show();
+    QTest::keyClicks(named<QLineEdit>("Email address"), "ann@example.com");
+    QTest::keyClicks(named<QLineEdit>("Password"), "secret");
+    QTest::mouseClick(button("Sign in"), Qt::LeftButton);
+    settle();
+
+    EXPECT_FALSE(button("Sign in")->isEnabled());
+    EXPECT_FALSE(button("Disconnect local route")->isEnabled());
+    EXPECT_TRUE(chrome(*screen)->isSpinnerShown());
+    EXPECT_EQ(card()->findChild<ui::StatusNote*>()->text(), "Signing in...");
+    QLineEdit* email = named<QLineEdit>("Email address");
+    EXPECT_TRUE(email->isEnabled());
+    EXPECT_FALSE(email->isReadOnly());
+    email->end(false);
+    QTest::keyClicks(email, "x");
+    EXPECT_EQ(screen->controller().emailField().text(), "ann@example.comx");
+
+    login.open();
+    settle();
+    EXPECT_FALSE(chrome(*screen)->isSpinnerShown());
+}
+
+TEST_F(MainScreenTest, DisconnectLocalRouteOnlyWhileSignedOutAndRunning) {
+    struct Case {
+        bool signedIn;
+        bool running;
+        bool offered;
+    };
+    for (const Case& c : {Case{false, false, false}, Case{false, true, true},
+                          Case{true, true, false}, Case{true, false, false}}) {
+        SCOPED_TRACE(testing::Message() << c.signedIn << c.running);
+        sessions.stored.reset();
+        if (c.signedIn) {
+            signedInAs("ann@example.com", "user", kRegions);
+        }
+        desktop.statusReply.isRunning = c.running;
+        show();
+        EXPECT_EQ(button("Disconnect local route") != nullptr, c.offered);
+    }
+
+    screen.reset();
+    sessions.stored.reset();
+    desktop.statusReply.isRunning = true;
+    show();
+    EXPECT_EQ(card()->findChild<ui::StatusNote*>()->text(),
+              "A VPN route is still active. Sign in to refresh access or disconnect it.");
+    QTest::mouseClick(button("Disconnect local route"), Qt::LeftButton);
+    settle();
+    EXPECT_TRUE(journal.contains("desktop.disconnect"));
+    EXPECT_EQ(button("Disconnect local route"), nullptr);
+}
+
+TEST_F(MainScreenTest, TheMainButtonFollowsTheTunnelAndOnlyAdministratorsManageUsers) {
+    struct Case {
+        QString role;
+        bool running;
+        QString mainButton;
+        bool manageUsers;
+    };
+    for (const Case& c :
+         {Case{"user", false, "Connect", false}, Case{"user", true, "Disconnect", false},
+          Case{"admin", false, "Connect", true}, Case{"Admin", false, "Connect", false}}) {
+        SCOPED_TRACE(testing::Message() << c.role.toStdString() << c.running);
+        signedInAs("ann@example.com", c.role, kRegions);
+        desktop.statusReply.isRunning = c.running;
+        show();
+        ASSERT_NE(button(c.mainButton), nullptr);
+        EXPECT_EQ(button("Manage users") != nullptr, c.manageUsers);
+        EXPECT_NE(button("Password"), nullptr);
+        EXPECT_NE(button("Sign out"), nullptr);
+    }
+}
+
+TEST_F(MainScreenTest, TheMainButtonConnectsAndDisconnectsTheTunnel) {
+    signedInAs("ann@example.com", "user", kRegions);
+    show();
+    QTest::mouseClick(button("Connect"), Qt::LeftButton);
+    settle();
+    EXPECT_TRUE(journal.contains("desktop.connect")) << journal.calls.join('\n').toStdString();
+    ASSERT_NE(button("Disconnect"), nullptr);
+    QTest::mouseClick(button("Disconnect"), Qt::LeftButton);
+    settle();
+    EXPECT_TRUE(journal.contains("desktop.disconnect"));
+    EXPECT_NE(button("Connect"), nullptr);
+}
+
+TEST_F(MainScreenTest, ALongEmailIsCutToOneLineInTheWindowBar) {
+    const QString email = QString(120, 'a') + "@example.com";
+    signedInAs(email, "user", kRegions);
+    show(699);
+    ui::WindowChromeBar* bar = chrome(*screen);
+    EXPECT_EQ(bar->accountLine(), email);
+    const QString shown = bar->shownAccountLine();
+    EXPECT_TRUE(shown.endsWith(QChar(0x2026))) << shown.toStdString();
+    EXPECT_LT(shown.size(), email.size());
+    EXPECT_FALSE(shown.contains('\n'));
+    EXPECT_LE(bar->geometry().right(), screen->width());
+}
+
+TEST_F(MainScreenTest, EveryControlHasANameAndTabRunsThroughTheSignInCardInOrder) {
+    desktop.statusReply.isRunning = true;
+    show();
+    for (QWidget* widget : screen->findChildren<QWidget*>()) {
+        if (widget->isVisible() && (widget->focusPolicy() & Qt::TabFocus) &&
+            widget->focusProxy() == nullptr) {
+            EXPECT_FALSE(widget->accessibleName().isEmpty()) << widget->metaObject()->className();
+        }
+    }
+    QLineEdit* email = named<QLineEdit>("Email address");
+    email->setFocus();
+    QStringList order;
+    for (int i = 0; i < 3; ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        order << QApplication::focusWidget()->accessibleName();
+    }
+    EXPECT_EQ(order, (QStringList{"Password", "Sign in", "Disconnect local route"}));
+}
+
+}  // namespace
+}  // namespace tamrel::test

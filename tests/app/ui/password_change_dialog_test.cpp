@@ -1,0 +1,140 @@
+// The password-change dialog: its presence checks, its result and the ways to dismiss it, opened
+// the way the controller opens it.
+
+#include "app/password_change_dialog.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QTest>
+#include <QTimer>
+#include <functional>
+
+#include "app/qt_workbench_dialogs.h"
+#include "solvek_shell_theme.h"
+#include "support/run_task.h"
+
+namespace tamrel::test {
+namespace {
+
+using ui::PasswordChangeDialog;
+
+class PasswordChangeDialogTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { SolvekShellTheme::install(); }
+
+    QWidget host;
+    ui::QtWorkbenchDialogs dialogs{&host};
+
+    void SetUp() override {
+        host.resize(900, 700);
+        host.show();
+        host.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&host));
+    }
+
+    // Opens the dialog as the controller does, lets `act` work on it, and returns the answer.
+    std::optional<PasswordChangeRequest> ask(
+        const std::function<void(PasswordChangeDialog&)>& act) {
+        QTimer::singleShot(0, &host, [this, act] {
+            auto* dialog = qobject_cast<PasswordChangeDialog*>(dialogs.openDialog());
+            ASSERT_NE(dialog, nullptr);
+            act(*dialog);
+        });
+        return runTask(dialogs.askPasswordChange(), std::chrono::seconds(5));
+    }
+
+    static void type(ui::SettingsField* field, const QString& text) {
+        QTest::keyClicks(field->lineEdit(), text);
+    }
+};
+
+TEST_F(PasswordChangeDialogTest, UpdateReturnsBothPasswordsExactlyAsTyped) {
+    const auto request = ask([](PasswordChangeDialog& dialog) {
+        EXPECT_EQ(dialog.titleLabel()->text(), "Change password");
+        type(dialog.currentPasswordField(), " old ");
+        type(dialog.newPasswordField(), "new pass");
+        QTest::mouseClick(dialog.updateButton(), Qt::LeftButton);
+    });
+    ASSERT_TRUE(request.has_value());
+    EXPECT_EQ(request->currentPassword, " old ");
+    EXPECT_EQ(request->newPassword, "new pass");
+    EXPECT_EQ(dialogs.openDialog(), nullptr);
+}
+
+TEST_F(PasswordChangeDialogTest, UpdateWithAnEmptyFieldDoesNothing) {
+    const auto request = ask([](PasswordChangeDialog& dialog) {
+        QTest::mouseClick(dialog.updateButton(), Qt::LeftButton);
+        type(dialog.currentPasswordField(), "old");
+        QTest::mouseClick(dialog.updateButton(), Qt::LeftButton);
+        EXPECT_TRUE(dialog.isVisible());
+        EXPECT_FALSE(dialog.request().has_value());
+        // Enter in a field does not confirm either.
+        type(dialog.newPasswordField(), "new");
+        QTest::keyClick(dialog.newPasswordField()->lineEdit(), Qt::Key_Return);
+        EXPECT_TRUE(dialog.isVisible());
+        QTest::mouseClick(dialog.cancelButton(), Qt::LeftButton);
+    });
+    EXPECT_FALSE(request.has_value());
+}
+
+TEST_F(PasswordChangeDialogTest, CancelEscapeAndAClickOutsideDismissIt) {
+    const std::function<void(PasswordChangeDialog&)> dismissals[] = {
+        [](PasswordChangeDialog& dialog) {
+            QTest::mouseClick(dialog.cancelButton(), Qt::LeftButton);
+        },
+        [](PasswordChangeDialog& dialog) {
+            type(dialog.currentPasswordField(), "old");
+            QTest::keyClick(dialog.currentPasswordField()->lineEdit(), Qt::Key_Escape);
+        },
+        [this](PasswordChangeDialog& dialog) {
+            type(dialog.currentPasswordField(), "old");
+            type(dialog.newPasswordField(), "new");
+            QWidget* barrier = dialog.parentWidget();
+            QTest::mouseClick(barrier, Qt::LeftButton, {}, QPoint(5, 5));
+            EXPECT_EQ(barrier->geometry(), host.rect());
+        },
+    };
+    for (const auto& dismiss : dismissals) {
+        EXPECT_FALSE(ask(dismiss).has_value());
+        EXPECT_EQ(dialogs.openDialog(), nullptr);
+    }
+}
+
+TEST_F(PasswordChangeDialogTest, AClickOnTheDialogItselfKeepsItOpen) {
+    const auto request = ask([](PasswordChangeDialog& dialog) {
+        QTest::mouseClick(&dialog, Qt::LeftButton, {}, QPoint(dialog.width() / 2, 8));
+        EXPECT_TRUE(dialog.isVisible());
+        type(dialog.currentPasswordField(), "a");
+        type(dialog.newPasswordField(), "b");
+        QTest::mouseClick(dialog.updateButton(), Qt::LeftButton);
+    });
+    EXPECT_TRUE(request.has_value());
+}
+
+TEST_F(PasswordChangeDialogTest, FieldsAreMaskedAndTabStaysInsideTheDialog) {
+    QLineEdit outside(&host);
+    outside.setAccessibleName("outside");
+    outside.show();
+    ask([](PasswordChangeDialog& dialog) {
+        EXPECT_EQ(dialog.currentPasswordField()->lineEdit()->echoMode(), QLineEdit::Password);
+        EXPECT_EQ(dialog.newPasswordField()->lineEdit()->echoMode(), QLineEdit::Password);
+        EXPECT_EQ(dialog.currentPasswordField()->width(), PasswordChangeDialog::kContentWidth);
+        EXPECT_EQ(
+            dialog.newPasswordField()->y() - dialog.currentPasswordField()->geometry().bottom() - 1,
+            PasswordChangeDialog::kFieldGap);
+        EXPECT_EQ(QApplication::focusWidget(), dialog.currentPasswordField()->lineEdit());
+        QStringList order;
+        for (int i = 0; i < 5 && QApplication::focusWidget() != nullptr; ++i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            order << QApplication::focusWidget()->accessibleName();
+        }
+        EXPECT_EQ(order, (QStringList{"New password", "Cancel", "Update", "Current password",
+                                      "New password"}));
+        QTest::mouseClick(dialog.cancelButton(), Qt::LeftButton);
+    });
+}
+
+}  // namespace
+}  // namespace tamrel::test

@@ -1,0 +1,85 @@
+#pragma once
+
+// The main screen on fake services, shown offscreen at a chosen size, with helpers to find its
+// parts the way a user sees them: by their accessible names.
+
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QTest>
+#include <memory>
+
+#include "app/app/workbench_fixture.h"
+#include "app/vpn_workbench.h"
+#include "solvek_shell_theme.h"
+#include "support/workbench_fakes.h"
+
+namespace tamrel::test {
+
+class MainScreenFixture : public ::testing::Test {
+protected:
+    Journal journal;
+    FakeAccountApi api{journal};
+    FakeSettingsStore settings{journal, VpnDraft(kWorkbenchDefaults)};
+    FakeSessionStore sessions{journal};
+    FakeWhitelistService whitelist{journal};
+    FakeDesktopApi desktop{journal};
+    std::unique_ptr<VpnWorkbench> screen;
+
+    static void SetUpTestSuite() { SolvekShellTheme::install(); }
+
+    VpnWorkbench& show(int width = 1280, int height = 720) {
+        screen = std::make_unique<VpnWorkbench>(
+            WorkbenchServices{settings, sessions, api, whitelist, desktop},
+            VpnDraft(kWorkbenchDefaults));
+        screen->resize(width, height);
+        screen->show();
+        settle();
+        return *screen;
+    }
+
+    void signedInAs(const QString& email, const QString& role, QList<VpnServerOption> regions) {
+        sessions.stored = sampleSession(email, role, regions);
+        api.user = sessions.stored->user;
+        api.profile = sessions.stored->vpnAccess;
+        api.regions = regions;
+    }
+
+    // Lets every queued continuation and layout request run.
+    static void settle() {
+        for (int i = 0; i < 5; ++i) {
+            QTest::qWait(1);
+        }
+    }
+
+    template <typename T = QWidget>
+    T* named(const QString& accessibleName) const {
+        T* found = nullptr;
+        for (T* widget : screen->findChildren<T*>()) {
+            if (widget->accessibleName() == accessibleName && !widget->isHidden()) {
+                EXPECT_EQ(found, nullptr)
+                    << "two visible widgets named " << accessibleName.toStdString();
+                found = widget;
+            }
+        }
+        return found;
+    }
+
+    QAbstractButton* button(const QString& text) const { return named<QAbstractButton>(text); }
+
+    // The one card of the column: the loading panel, the sign-in card or the signed-in card.
+    QWidget* card() const {
+        for (const char* name : {"loadingPanel", "signedOutCard", "signedInCard"}) {
+            if (auto* found = screen->findChild<QWidget*>(QString::fromLatin1(name));
+                found != nullptr && !found->isHidden()) {
+                return found;
+            }
+        }
+        return nullptr;
+    }
+
+    QString cardName() const { return card() != nullptr ? card()->objectName() : QString(); }
+};
+
+}  // namespace tamrel::test

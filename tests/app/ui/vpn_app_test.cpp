@@ -1,0 +1,52 @@
+// The application shell: the dark shell theme whatever the system prefers, the en-US locale,
+// the title, and the workbench filling the view.
+
+#include "app/vpn_app.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QLocale>
+#include <QStyleHints>
+
+#include "app/app/workbench_fixture.h"
+#include "app/vpn_workbench.h"
+#include "solvek_shell_style.h"
+#include "support/workbench_fakes.h"
+
+namespace tamrel::test {
+namespace {
+
+TEST(VpnAppTest, MountsTheWorkbenchUnderTheDarkShellThemeTitledTamrel) {
+    // A light system palette must not show through.
+    QApplication::setPalette(QPalette(Qt::white));
+    Journal journal;
+    FakeAccountApi api{journal};
+    FakeSettingsStore settings{journal, VpnDraft(kWorkbenchDefaults)};
+    FakeSessionStore sessions{journal};
+    FakeWhitelistService whitelist{journal};
+    FakeDesktopApi desktop{journal};
+    ConnectTimeWhitelistIpPruningService pruning;
+    const VpnApp app({settings, sessions, api, whitelist, pruning, desktop},
+                     VpnDraft(kWorkbenchDefaults));
+
+    QWidget window;
+    VpnWorkbench* workbench = app.mount(&window);
+    window.resize(900, 600);
+    window.show();
+    QTest::qWait(1);
+
+    ASSERT_NE(qobject_cast<SolvekShellStyle*>(QApplication::style()), nullptr);
+    const SolvekThemeData& theme = solvekThemeOrDefault(workbench);
+    EXPECT_EQ(QApplication::palette().color(QPalette::Window),
+              theme.palette().color(QPalette::Window));
+    EXPECT_EQ(QLocale().name(), "en_US");
+    EXPECT_EQ(window.windowTitle(), "Tamrel");
+    EXPECT_EQ(workbench->parentWidget(), &window);
+    EXPECT_EQ(workbench->geometry(), window.rect());
+    // The workbench's start-up ran: the stored state was read.
+    EXPECT_TRUE(journal.contains("settings.load"));
+}
+
+}  // namespace
+}  // namespace tamrel::test
