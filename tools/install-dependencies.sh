@@ -18,6 +18,8 @@ packages=(
     fonts-roboto-unhinted
     # tests and benchmarks
     libgtest-dev libgmock-dev googletest libbenchmark-dev
+    # the Windows backend: cross-built with mingw-w64, tested under Wine
+    g++-mingw-w64-x86-64 wine64 wine
 )
 
 sudo=""

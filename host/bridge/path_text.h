@@ -9,6 +9,12 @@
 
 namespace tamrel::host {
 
+#ifdef _WIN32
+// Strict conversions (win32/path_text.cpp): text that cannot be converted gives an empty result
+// rather than the standard library's exception.
+std::string PathText(const std::filesystem::path& path);
+std::filesystem::path PathFromText(std::string_view text);
+#else
 inline std::string PathText(const std::filesystem::path& path) {
     const std::u8string text = path.u8string();
     return std::string(text.begin(), text.end());
@@ -17,5 +23,6 @@ inline std::string PathText(const std::filesystem::path& path) {
 inline std::filesystem::path PathFromText(std::string_view text) {
     return std::filesystem::path(std::u8string(text.begin(), text.end()));
 }
+#endif
 
 }  // namespace tamrel::host

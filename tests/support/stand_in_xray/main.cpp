@@ -15,13 +15,24 @@
 //                               a list of byte values instead writes those bytes (bad UTF-8)
 //   "floodMegabytes": N         at start-up, write N MiB to standard output and N MiB to
 //                               standard error (blocks while nobody reads the pipes)
-//   "ignoreSigterm": true       ignore SIGTERM, so that only SIGKILL ends it
+//   "ignoreSigterm": true       ignore SIGTERM, so that only SIGKILL ends it (POSIX)
 //   "reportFile": PATH          after start-up and the flood, write a JSON object to PATH
 //                               (atomically): "pid", "cwd", "arguments" (after the program name),
-//                               "fds" (the descriptors it was started with), "ports" (bound)
+//                               "ports" (bound); POSIX: "fds" (the descriptors it was started
+//                               with); Windows: "commandLine" (as the host wrote it)
+//   "handleProbe": N            Windows: report as "handleProbeValid" whether the handle value N
+//                               names a signalled object here, i.e. was inherited
 //
-// As a safety net for crashed tests it ends with its parent, and after ten minutes.
+// As a safety net for crashed tests it ends after ten minutes, and on Linux with its parent.
 
+#ifdef _WIN32
+#include <winsock2.h>
+#include <ws2tcpip.h>
+// After the socket headers, which must come before windows.h.
+#include <windows.h>
+// After windows.h, which it needs.
+#include <shellapi.h>
+#else
 #include <arpa/inet.h>
 #include <netdb.h>
 #include <netinet/in.h>
@@ -29,6 +40,7 @@
 #include <sys/prctl.h>
 #include <sys/socket.h>
 #include <unistd.h>
+#endif
 
 #include <algorithm>
 #include <cerrno>
@@ -52,6 +64,53 @@ using Clock = std::chrono::steady_clock;
 
 constexpr int kBadConfigurationCode = 23;
 
+#ifdef _WIN32
+#ifndef STDOUT_FILENO
+#define STDOUT_FILENO 1
+#define STDERR_FILENO 2
+#endif
+// The narrow text; UNICODE maps the plain name to the wide one.
+#undef gai_strerror
+#define gai_strerror gai_strerrorA
+
+void WriteAll(int fd, std::string_view bytes) {
+    const HANDLE stream =
+        ::GetStdHandle(fd == STDOUT_FILENO ? STD_OUTPUT_HANDLE : STD_ERROR_HANDLE);
+    while (!bytes.empty()) {
+        DWORD written = 0;
+        const auto chunk = static_cast<DWORD>(std::min<std::size_t>(bytes.size(), 1u << 20));
+        if (!::WriteFile(stream, bytes.data(), chunk, &written, nullptr) || written == 0) {
+            return;
+        }
+        bytes.remove_prefix(written);
+    }
+}
+
+std::string Utf8(std::wstring_view text) {
+    const int units = static_cast<int>(text.size());
+    const int needed =
+        ::WideCharToMultiByte(CP_UTF8, 0, text.data(), units, nullptr, 0, nullptr, nullptr);
+    std::string result(static_cast<std::size_t>(std::max(needed, 0)), '\0');
+    ::WideCharToMultiByte(CP_UTF8, 0, text.data(), units, result.data(), needed, nullptr, nullptr);
+    return result;
+}
+
+// The arguments as UTF-8 (argv is in the ANSI code page).
+std::vector<std::string> Arguments() {
+    int count = 0;
+    wchar_t** wide = ::CommandLineToArgvW(::GetCommandLineW(), &count);
+    std::vector<std::string> arguments;
+    for (int i = 0; i < count; ++i) {
+        arguments.push_back(Utf8(wide[i]));
+    }
+    ::LocalFree(wide);
+    return arguments;
+}
+
+std::string SocketErrorText() {
+    return "socket error " + std::to_string(::WSAGetLastError());
+}
+#else
 void WriteAll(int fd, std::string_view bytes) {
     while (!bytes.empty()) {
         const ssize_t written = ::write(fd, bytes.data(), bytes.size());
@@ -65,6 +124,24 @@ void WriteAll(int fd, std::string_view bytes) {
     }
 }
 
+std::vector<std::string> Arguments(int argc, char** argv) {
+    return std::vector<std::string>(argv, argv + argc);
+}
+
+std::string SocketErrorText() {
+    return std::strerror(errno);
+}
+#endif
+
+std::filesystem::path PathFromUtf8(const std::string& text) {
+    return std::filesystem::path(std::u8string(text.begin(), text.end()));
+}
+
+std::string PathUtf8(const std::filesystem::path& path) {
+    const std::u8string text = path.u8string();
+    return std::string(text.begin(), text.end());
+}
+
 [[noreturn]] void Exit(int code, std::string_view errorText) {
     WriteAll(STDERR_FILENO, errorText);
     std::_Exit(code);
@@ -74,6 +151,7 @@ void WriteAll(int fd, std::string_view bytes) {
     Exit(kBadConfigurationCode, "Failed to start: " + reason + "\n");
 }
 
+#ifndef _WIN32
 // The descriptors open at start, before this program opens any of its own.
 std::vector<int> InheritedDescriptors() {
     std::vector<int> fds;
@@ -90,6 +168,7 @@ std::vector<int> InheritedDescriptors() {
     std::sort(fds.begin(), fds.end());
     return fds;
 }
+#endif
 
 int Listen(const std::string& host, int port) {
     addrinfo hints{};
@@ -102,13 +181,24 @@ int Listen(const std::string& host, int port) {
         error != 0) {
         RejectConfiguration("failed to listen on " + where + ": " + ::gai_strerror(error));
     }
+#ifdef _WIN32
+    const SOCKET fd = ::WSASocketW(found->ai_family, found->ai_socktype, 0, nullptr, 0,
+                                   WSA_FLAG_NO_HANDLE_INHERIT);
+    if (fd == INVALID_SOCKET ||
+        ::bind(fd, found->ai_addr, static_cast<int>(found->ai_addrlen)) != 0 ||
+        ::listen(fd, 16) != 0) {
+        RejectConfiguration("failed to listen on " + where + ": " + SocketErrorText());
+    }
+    int length = sizeof(sockaddr_storage);
+#else
     const int fd = ::socket(found->ai_family, found->ai_socktype | SOCK_CLOEXEC, 0);
     if (fd < 0 || ::bind(fd, found->ai_addr, found->ai_addrlen) != 0 || ::listen(fd, 16) != 0) {
-        RejectConfiguration("failed to listen on " + where + ": " + std::strerror(errno));
+        RejectConfiguration("failed to listen on " + where + ": " + SocketErrorText());
     }
+    socklen_t length = sizeof(sockaddr_storage);
+#endif
     ::freeaddrinfo(found);
     sockaddr_storage bound{};
-    socklen_t length = sizeof bound;
     ::getsockname(fd, reinterpret_cast<sockaddr*>(&bound), &length);
     return bound.ss_family == AF_INET6 ? ntohs(reinterpret_cast<sockaddr_in6*>(&bound)->sin6_port)
                                        : ntohs(reinterpret_cast<sockaddr_in*>(&bound)->sin_port);
@@ -123,27 +213,35 @@ void Flood(int megabytes) {
 }
 
 void Report(const std::string& path, const Json& report) {
-    const std::string temporary = path + ".partial";
+    const std::filesystem::path target = PathFromUtf8(path);
+    const std::filesystem::path temporary = PathFromUtf8(path + ".partial");
     std::ofstream(temporary) << report.dump();
-    std::filesystem::rename(temporary, path);
+    std::filesystem::rename(temporary, target);
 }
 
 }  // namespace
 
-int main(int argc, char** argv) {
+int main([[maybe_unused]] int argc, [[maybe_unused]] char** argv) {
+#ifdef _WIN32
+    const std::vector<std::string> args = Arguments();
+    WSADATA winsock{};
+    ::WSAStartup(MAKEWORD(2, 2), &winsock);
+#else
+    const std::vector<std::string> args = Arguments(argc, argv);
     const std::vector<int> inherited = InheritedDescriptors();
     const pid_t parent = ::getppid();
     ::prctl(PR_SET_PDEATHSIG, SIGKILL);
     if (::getppid() != parent) {
         return 1;
     }
+#endif
 
-    if (argc != 4 || std::string_view(argv[1]) != "run" || std::string_view(argv[2]) != "-config") {
+    if (args.size() != 4 || args[1] != "run" || args[2] != "-config") {
         Exit(2, "usage: stand_in_xray run -config FILE\n");
     }
-    std::ifstream file(argv[3], std::ios::binary);
+    std::ifstream file(PathFromUtf8(args[3]), std::ios::binary);
     if (!file) {
-        RejectConfiguration(std::string("cannot read ") + argv[3] + ": " + std::strerror(errno));
+        RejectConfiguration("cannot read " + args[3] + ": " + std::strerror(errno));
     }
     Json config;
     try {
@@ -169,9 +267,11 @@ int main(int argc, char** argv) {
         ports.push_back(Listen(inbound["listen"].get<std::string>(), inbound["port"].get<int>()));
     }
 
+#ifndef _WIN32
     if (standIn.value("ignoreSigterm", false)) {
         ::signal(SIGTERM, SIG_IGN);
     }
+#endif
     Flood(standIn.value("floodMegabytes", 0));
 
     const int exitCode = standIn.value("exitCode", 0);
@@ -184,16 +284,24 @@ int main(int argc, char** argv) {
         }
     }
     if (standIn.contains("reportFile")) {
-        Json arguments = Json::array();
-        for (int i = 1; i < argc; ++i) {
-            arguments.push_back(argv[i]);
+        Json report = {{"cwd", PathUtf8(std::filesystem::current_path())},
+                       {"arguments", std::vector<std::string>(args.begin() + 1, args.end())},
+                       {"ports", ports}};
+#ifdef _WIN32
+        report["pid"] = ::GetCurrentProcessId();
+        report["commandLine"] = Utf8(::GetCommandLineW());
+        if (standIn.contains("handleProbe")) {
+            const auto probe =
+                reinterpret_cast<HANDLE>(standIn["handleProbe"].get<std::uintptr_t>());
+            DWORD flags = 0;
+            report["handleProbeValid"] = ::GetHandleInformation(probe, &flags) &&
+                                         ::WaitForSingleObject(probe, 0) == WAIT_OBJECT_0;
         }
-        Report(standIn["reportFile"].get<std::string>(),
-               {{"pid", ::getpid()},
-                {"cwd", std::filesystem::current_path().string()},
-                {"arguments", arguments},
-                {"fds", inherited},
-                {"ports", ports}});
+#else
+        report["pid"] = ::getpid();
+        report["fds"] = inherited;
+#endif
+        Report(standIn["reportFile"].get<std::string>(), report);
     }
 
     const Clock::time_point start = Clock::now();
@@ -206,7 +314,7 @@ int main(int argc, char** argv) {
         const Clock::duration running = Clock::now() - start;
         std::error_code error;
         if ((exitAfter && running >= *exitAfter) ||
-            (!exitFile.empty() && std::filesystem::exists(exitFile, error))) {
+            (!exitFile.empty() && std::filesystem::exists(PathFromUtf8(exitFile), error))) {
             Exit(exitCode, errorText);
         }
         if (running > std::chrono::minutes(10)) {
