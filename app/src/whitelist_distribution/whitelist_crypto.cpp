@@ -5,21 +5,25 @@
 #include <QByteArray>
 #include <QStringDecoder>
 #include <array>
+#include <cstdint>
+#include <cstring>
 #include <optional>
+#include <string_view>
 #include <utility>
 
 #include "errors.h"
 #include "services/aes_gcm.h"
 #include "whitelist_distribution/whitelist_json_events.h"
+#include "whitelist_distribution/whitelist_json_scan.h"
 
 namespace tamrel {
 namespace {
 
 constexpr QByteArrayView kAdditionalData = "vpn.whitelist.v1";
 
-// The value of a character of the standard base64 alphabet, or -1.
-constexpr std::array<qint8, 128> kBase64Values = [] {
-    std::array<qint8, 128> values{};
+// The value of a Latin-1 character in the standard base64 alphabet, or -1.
+constexpr std::array<qint8, 256> kBase64Values = [] {
+    std::array<qint8, 256> values{};
     values.fill(-1);
     const char alphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
     for (qint8 i = 0; i < 64; ++i) {
@@ -27,6 +31,10 @@ constexpr std::array<qint8, 128> kBase64Values = [] {
     }
     return values;
 }();
+
+qint32 base64Value(char16_t c) {
+    return c < 256 ? kBase64Values[c] : -1;
+}
 
 // Standard base64 (RFC 4648, section 4) with its padding and nothing else: no blanks, no
 // URL-safe letters, no missing padding. Written out rather than Qt's decoder, which is lenient
@@ -36,31 +44,63 @@ std::optional<QByteArray> decodeStrictBase64(QStringView text) {
     if (length % 4 != 0) {
         return std::nullopt;
     }
+    if (length == 0) {
+        return QByteArray();
+    }
     qsizetype padding = 0;
-    while (padding < 2 && padding < length && text[length - 1 - padding] == u'=') {
+    while (padding < 2 && text[length - 1 - padding] == u'=') {
         ++padding;
     }
     QByteArray bytes(length / 4 * 3, Qt::Uninitialized);
     char* out = bytes.data();
-    for (qsizetype i = 0; i < length; i += 4) {
-        quint32 group = 0;
-        for (qsizetype j = 0; j < 4; ++j) {
-            const char16_t c = text[i + j].unicode();
-            qint8 value = c < 128 ? kBase64Values[c] : qint8{-1};
-            if (value < 0) {
-                if (i + j < length - padding) {
-                    return std::nullopt;  // not in the alphabet, or '=' before the end
-                }
-                value = 0;
-            }
-            group = group << 6 | static_cast<quint32>(value);
+    const char16_t* in = text.utf16();
+    // Every group but the last is four letters of the alphabet: one test for all four.
+    const qsizetype lastGroup = length - 4;
+    for (qsizetype i = 0; i < lastGroup; i += 4, out += 3) {
+        const qint32 a = base64Value(in[i]);
+        const qint32 b = base64Value(in[i + 1]);
+        const qint32 c = base64Value(in[i + 2]);
+        const qint32 d = base64Value(in[i + 3]);
+        if ((a | b | c | d) < 0) {
+            return std::nullopt;
         }
-        *out++ = static_cast<char>(group >> 16);
-        *out++ = static_cast<char>(group >> 8);
-        *out++ = static_cast<char>(group);
+        const auto group = static_cast<quint32>(a << 18 | b << 12 | c << 6 | d);
+        out[0] = static_cast<char>(group >> 16);
+        out[1] = static_cast<char>(group >> 8);
+        out[2] = static_cast<char>(group);
     }
+    quint32 group = 0;
+    for (qsizetype i = lastGroup; i < length; ++i) {
+        qint32 value = base64Value(in[i]);
+        if (value < 0) {
+            if (i < length - padding) {
+                return std::nullopt;  // not in the alphabet, or '=' before the end
+            }
+            value = 0;
+        }
+        group = group << 6 | static_cast<quint32>(value);
+    }
+    out[0] = static_cast<char>(group >> 16);
+    out[1] = static_cast<char>(group >> 8);
+    out[2] = static_cast<char>(group);
     bytes.truncate(bytes.size() - padding);
     return bytes;
+}
+
+// Whether every byte is below 0x80: such text is UTF-8 without a further look.
+bool isAscii(QByteArrayView bytes) {
+    const char* p = bytes.data();
+    const char* const end = p + bytes.size();
+    std::uint64_t any = 0;
+    for (; end - p >= 8; p += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, p, 8);
+        any |= word;
+    }
+    for (; p != end; ++p) {
+        any |= static_cast<unsigned char>(*p);
+    }
+    return (any & 0x8080808080808080) == 0;
 }
 
 QByteArray decodeEnvelopeField(const QString& text, const char* field) {
@@ -101,6 +141,27 @@ EncryptedWhitelistEnvelope envelopeFromMembers(EnvelopeMembers members) {
     envelope.ciphertext = std::move(*members.ciphertext);
     envelope.tag = std::move(*members.tag);
     return envelope;
+}
+
+using TextMember = std::optional<QString> EnvelopeMembers::*;
+
+// The text member named `name`; nullptr for "schema_version" and for members that are not read.
+TextMember envelopeTextMember(std::string_view name) {
+    constexpr std::pair<std::string_view, TextMember> kTexts[] = {
+        {"algorithm", &EnvelopeMembers::algorithm},
+        {"key_id", &EnvelopeMembers::keyId},
+        {"generated_at", &EnvelopeMembers::generatedAt},
+        {"payload_sha256", &EnvelopeMembers::payloadSha256},
+        {"nonce", &EnvelopeMembers::nonce},
+        {"ciphertext", &EnvelopeMembers::ciphertext},
+        {"tag", &EnvelopeMembers::tag},
+    };
+    for (const auto& [key, member] : kTexts) {
+        if (name == key) {
+            return member;
+        }
+    }
+    return nullptr;
 }
 
 // The envelope from SAX events: the members of the top-level object, the last one counting when
@@ -144,26 +205,9 @@ public:
     EnvelopeMembers members;
 
 private:
-    using TextMember = std::optional<QString> EnvelopeMembers::*;
-
-    // nullptr for "schema_version" and for members that are not read.
     TextMember memberNamed(const std::string& name) {
         isSchemaVersion_ = name == "schema_version";
-        const std::pair<const char*, TextMember> texts[] = {
-            {"algorithm", &EnvelopeMembers::algorithm},
-            {"key_id", &EnvelopeMembers::keyId},
-            {"generated_at", &EnvelopeMembers::generatedAt},
-            {"payload_sha256", &EnvelopeMembers::payloadSha256},
-            {"nonce", &EnvelopeMembers::nonce},
-            {"ciphertext", &EnvelopeMembers::ciphertext},
-            {"tag", &EnvelopeMembers::tag},
-        };
-        for (const auto& [key, member] : texts) {
-            if (name == key) {
-                return member;
-            }
-        }
-        return nullptr;
+        return envelopeTextMember(name);
     }
 
     void setMember(const Scalar& scalar) {
@@ -185,6 +229,46 @@ private:
 
 }  // namespace
 
+namespace whitelist_json {
+
+std::optional<EncryptedWhitelistEnvelope> scanEnvelope(QByteArrayView utf8) {
+    JsonScanner scan(utf8);
+    EnvelopeMembers members;
+    if (!scan.take('{')) {
+        return std::nullopt;
+    }
+    if (!scan.take('}')) {
+        do {
+            std::string_view name;
+            ScannedValue value;
+            if (!scan.text(name) || !scan.take(':') || !scan.scalar(value)) {
+                return std::nullopt;
+            }
+            // The last of a repeated member counts.
+            if (name == "schema_version") {
+                members.schemaVersion = value.kind == ScannedValue::Kind::integer
+                                            ? std::optional(value.integer)
+                                            : std::nullopt;
+            } else if (const TextMember member = envelopeTextMember(name)) {
+                members.*member =
+                    value.kind == ScannedValue::Kind::text
+                        ? std::optional(QString::fromUtf8(
+                              value.text.data(), static_cast<qsizetype>(value.text.size())))
+                        : std::nullopt;
+            }
+        } while (scan.take(','));
+        if (!scan.take('}')) {
+            return std::nullopt;
+        }
+    }
+    if (!scan.atEnd()) {
+        return std::nullopt;
+    }
+    return envelopeFromMembers(std::move(members));
+}
+
+}  // namespace whitelist_json
+
 QString sha256Hex(QByteArrayView bytes) {
     unsigned char digest[SHA256_DIGEST_LENGTH];
     SHA256(reinterpret_cast<const unsigned char*>(bytes.data()), static_cast<size_t>(bytes.size()),
@@ -203,6 +287,9 @@ EncryptedWhitelistEnvelope EncryptedWhitelistEnvelope::fromJson(const Json& obje
 
 std::optional<EncryptedWhitelistEnvelope> EncryptedWhitelistEnvelope::fromJsonText(
     QByteArrayView utf8) {
+    if (std::optional<EncryptedWhitelistEnvelope> envelope = whitelist_json::scanEnvelope(utf8)) {
+        return envelope;
+    }
     EnvelopeEvents events;
     if (!whitelist_json::readJsonEvents(utf8, events)) {
         // Not JSON: the tree reader raises the parser's error. (Text that is not UTF-8 may
@@ -264,10 +351,12 @@ WhitelistPayload WhitelistCipher::decryptEnvelope(
 
     // Strict: a truncated or otherwise malformed sequence anywhere is an error. Only the check
     // counts: the payload is read from the bytes.
-    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    [[maybe_unused]] const QString text = decoder.decode(plaintext);
-    if (decoder.hasError()) {
-        throw FormatException(QStringLiteral("The whitelist payload is not valid UTF-8 text."));
+    if (!isAscii(plaintext)) {
+        QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+        [[maybe_unused]] const QString text = decoder.decode(plaintext);
+        if (decoder.hasError()) {
+            throw FormatException(QStringLiteral("The whitelist payload is not valid UTF-8 text."));
+        }
     }
     // The decoder drops a leading byte order mark, so the text parsed never had it.
     QByteArrayView json = plaintext;

@@ -7,6 +7,7 @@
 
 #include "errors.h"
 #include "whitelist_distribution/whitelist_json_events.h"
+#include "whitelist_distribution/whitelist_json_scan.h"
 
 namespace tamrel {
 namespace {
@@ -49,6 +50,15 @@ FormatException unsupportedRuleType(const QString& text) {
     return FormatException(QStringLiteral("Unsupported whitelist rule type: ") + text);
 }
 
+std::optional<WhitelistRuleType> ruleTypeNamed(std::string_view text) {
+    for (const auto& [name, type] : kRuleTypeNames) {
+        if (text == name) {
+            return type;
+        }
+    }
+    return std::nullopt;
+}
+
 TypeException ruleIsNotAnObject() {
     return TypeException(QStringLiteral("A whitelist rule is not a JSON object."));
 }
@@ -86,10 +96,8 @@ WhitelistRuleType WhitelistRuleTypeJson::fromJson(const QString& text) {
 }
 
 WhitelistRuleType WhitelistRuleTypeJson::fromJsonUtf8(std::string_view text) {
-    for (const auto& [name, type] : kRuleTypeNames) {
-        if (text == name) {
-            return type;
-        }
+    if (const std::optional<WhitelistRuleType> type = ruleTypeNamed(text)) {
+        return *type;
     }
     throw unsupportedRuleType(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
 }
@@ -327,9 +335,119 @@ private:
     std::string value_;
 };
 
+// The rules array that comes next, every rule an object with a known "type" and a text "value";
+// false for anything else, even where the general reader would only raise a rule's error.
+bool scanRules(whitelist_json::JsonScanner& scan, QList<WhitelistRule>& rules) {
+    rules.clear();
+    if (!scan.take('[')) {
+        return false;
+    }
+    if (scan.take(']')) {
+        return true;
+    }
+    do {
+        if (!scan.take('{')) {
+            return false;
+        }
+        std::optional<std::string_view> type;
+        std::optional<std::string_view> value;
+        if (!scan.take('}')) {
+            do {
+                std::string_view name;
+                whitelist_json::ScannedValue member;
+                if (!scan.text(name) || !scan.take(':') || !scan.scalar(member)) {
+                    return false;
+                }
+                // The last of a repeated member counts.
+                const auto text = member.kind == whitelist_json::ScannedValue::Kind::text
+                                      ? std::optional(member.text)
+                                      : std::optional<std::string_view>();
+                if (name == "type") {
+                    type = text;
+                } else if (name == "value") {
+                    value = text;
+                }
+            } while (scan.take(','));
+            if (!scan.take('}')) {
+                return false;
+            }
+        }
+        const std::optional<WhitelistRuleType> known =
+            type ? ruleTypeNamed(*type) : std::optional<WhitelistRuleType>();
+        if (!known || !value) {
+            return false;
+        }
+        rules.append(WhitelistRule{
+            *known, QString::fromUtf8(value->data(), static_cast<qsizetype>(value->size()))});
+    } while (scan.take(','));
+    return scan.take(']');
+}
+
 }  // namespace
 
+namespace whitelist_json {
+
+std::optional<WhitelistPayload> scanPayload(QByteArrayView utf8) {
+    JsonScanner scan(utf8);
+    PayloadMembers members;
+    QList<WhitelistRule> rules;
+    if (!scan.take('{')) {
+        return std::nullopt;
+    }
+    if (!scan.take('}')) {
+        do {
+            std::string_view name;
+            if (!scan.text(name) || !scan.take(':')) {
+                return std::nullopt;
+            }
+            if (name == "rules" && scan.next('[')) {
+                if (!scanRules(scan, rules)) {
+                    return std::nullopt;
+                }
+                members.rulesIsArray = true;
+                continue;
+            }
+            whitelist_json::ScannedValue value;
+            if (!scan.scalar(value)) {
+                return std::nullopt;
+            }
+            const auto text = [&]() -> std::optional<QString> {
+                if (value.kind != whitelist_json::ScannedValue::Kind::text) {
+                    return std::nullopt;
+                }
+                return QString::fromUtf8(value.text.data(),
+                                         static_cast<qsizetype>(value.text.size()));
+            };
+            if (name == "schema_version") {
+                members.schemaVersion = value.kind == whitelist_json::ScannedValue::Kind::integer
+                                            ? std::optional(value.integer)
+                                            : std::nullopt;
+            } else if (name == "generated_at") {
+                members.generatedAt = text();
+            } else if (name == "source_path") {
+                members.sourcePath = text();
+            } else if (name == "source_sha256") {
+                members.sourceSha256 = text();
+            } else if (name == "rules") {
+                members.rulesIsArray = false;
+            }
+        } while (scan.take(','));
+        if (!scan.take('}')) {
+            return std::nullopt;
+        }
+    }
+    if (!scan.atEnd()) {
+        return std::nullopt;
+    }
+    return payloadFromMembers(std::move(members), [&rules] { return std::move(rules); });
+}
+
+}  // namespace whitelist_json
+
 std::optional<WhitelistPayload> WhitelistPayload::fromJsonText(QByteArrayView utf8) {
+    if (std::optional<WhitelistPayload> payload = whitelist_json::scanPayload(utf8)) {
+        return payload;
+    }
     PayloadEvents events;
     if (!whitelist_json::readJsonEvents(utf8, events)) {
         // Not JSON: the tree reader raises the parser's error. (Text that is not UTF-8 may

@@ -2,11 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
+#include "services/aes_gcm.h"
 #include "support/error_message.h"
 #include "support/run_task.h"
 #include "support/scripted_https_server.h"
 #include "support/test_certificates.h"
 #include "support/whitelist_envelopes.h"
+#include "whitelist_distribution/whitelist_crypto.h"
 
 namespace tamrel {
 namespace {
@@ -58,6 +62,65 @@ TEST_F(RemoteWhitelistServiceTest, FoldsTheRulesIntoTwoSortedListsWithoutDuplica
         EXPECT_EQ(server.requests().last().target, "/v1/whitelist");
     }
     EXPECT_FALSE(WhitelistEnvelopes::load().at("mixed_rules").expectedEntries->isEmpty());
+}
+
+// Values that share their first eight code units, or differ only beyond them, or hold units
+// from 0xFF up in those eight, are still in code unit order.
+TEST_F(RemoteWhitelistServiceTest, SortsValuesThatShareALongPrefixByCodeUnits) {
+    const QString texts[] = {
+        QStringLiteral("abcdefgh"),
+        QStringLiteral("abcdefghi"),
+        QStringLiteral("abcdefgh0"),
+        QStringLiteral("abcdefgg~"),
+        QStringLiteral("abcdefgh"),
+        QStringLiteral("abc"),
+        QString::fromUtf16(u"abc\u00fe"),
+        QString::fromUtf16(u"abc\u00ff"),
+        QString::fromUtf16(u"abc\u00ffa"),
+        QString::fromUtf16(u"abc\u0100"),
+        QString::fromUtf16(u"abc\u00ff\u0001"),
+        QString::fromUtf16(u"abc\uffff"),
+        QString::fromUtf16(u"abc\U0001F600"),
+        QString::fromUtf16(u"abc\U0001F600b"),
+        QString::fromUtf16(u"abc\ue000"),
+        QString::fromUtf16(u"\ue000"),
+        QString::fromUtf16(u"\U0001F600"),
+        QStringLiteral("a") + QChar(0),
+        QStringLiteral("a"),
+        QString(),
+        QString(),
+        QStringLiteral("2001:db8:1::/48"),
+        QStringLiteral("2001:db8:10::/48"),
+        QStringLiteral("2001:db8:1::/48"),
+    };
+    WhitelistPayload payload;
+    payload.sourcePath = QStringLiteral("p");
+    payload.sourceSha256 = QStringLiteral("s");
+    for (const QString& text : texts) {
+        payload.rules.append({WhitelistRuleType::domain, text});
+        payload.rules.append({WhitelistRuleType::suffix, text});
+    }
+    const QByteArray plaintext = QByteArray::fromStdString(toCompactJson(payload.toJson()));
+    const QByteArray key =
+        QByteArray::fromBase64(WhitelistEnvelopes::load().sharedKey().toLatin1());
+    const QByteArray nonce(12, 'n');
+    const AesGcmSealed sealed = aesGcmEncrypt(key, nonce, "vpn.whitelist.v1", plaintext);
+    EncryptedWhitelistEnvelope envelope;
+    envelope.algorithm = QStringLiteral("AES-256-GCM");
+    envelope.payloadSha256 = sha256Hex(plaintext);
+    envelope.nonce = QString::fromLatin1(nonce.toBase64());
+    envelope.ciphertext = QString::fromLatin1(sealed.ciphertext.toBase64());
+    envelope.tag = QString::fromLatin1(sealed.tag.toBase64());
+    server.enqueue(
+        ScriptedReply::json(200, QByteArray::fromStdString(toCompactJson(envelope.toJson()))));
+    const RemoteWhitelistSnapshot snapshot = runTask(service().fetchLatest(QString()));
+
+    // QString's own comparison is by code units.
+    QStringList expected(std::begin(texts), std::end(texts));
+    std::sort(expected.begin(), expected.end());
+    expected.erase(std::unique(expected.begin(), expected.end()), expected.end());
+    EXPECT_EQ(snapshot.entries(), expected);
+    EXPECT_EQ(snapshot.suffixRules(), expected);
 }
 
 TEST_F(RemoteWhitelistServiceTest, SendsTheHeldHashAsAStrongEntityTag) {

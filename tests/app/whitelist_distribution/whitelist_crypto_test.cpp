@@ -9,6 +9,7 @@
 #include "services/aes_gcm.h"
 #include "support/error_message.h"
 #include "support/whitelist_envelopes.h"
+#include "whitelist_distribution/whitelist_json_scan.h"
 
 namespace tamrel {
 namespace {
@@ -241,6 +242,69 @@ TEST(EncryptedWhitelistEnvelopeTextTest, AgreesWithTheTreeReader) {
     }
     EXPECT_EQ(EncryptedWhitelistEnvelope::fromJsonText(QByteArray::fromStdString("{" + sealed)),
               envelopeOf("mixed_rules"));
+}
+
+// The quick reader takes the plain text the service writes and leaves everything else to the
+// general reader; what it takes, it must read exactly as the tree reader does.
+TEST(EncryptedWhitelistEnvelopeTextTest, TheQuickReaderAgreesWithTheTreeReaderOrLeavesTheText) {
+    const std::string sealed = WhitelistEnvelopes::load().at("mixed_rules").envelope.dump();
+    const std::string body = sealed.substr(1, sealed.size() - 2);  // the members, no braces
+    const auto with = [&](const std::string& more) {
+        return "{" + body + "," + more + "}";
+    };
+    struct Case {
+        std::string text;
+        bool quick;  // whether the quick reader takes it
+    };
+    const Case cases[] = {
+        {sealed, true},
+        {" \n{ " + body + " }\r\n\t", true},
+        {WhitelistEnvelopes::load().at("lower_case_algorithm").envelope.dump(), true},
+        {R"({"tag":7,)" + body + "}", true},
+        {with(R"("tag":7)"), true},
+        {with(R"("nonce":null,"x":true,"y":false,"z":-12)"), true},
+        {with(R"("schema_version":"1")"), true},
+        {with(R"("schema_version":-0)"), true},
+        {with("\"key_id\":\"\xC3\xA9\xF0\x9F\x98\x80\""), true},
+        {with(R"("generated_at":"soon")"), true},
+        {R"({"schema_version":1})", true},
+        {"{}", true},
+        {with(R"("key_id":"\u00e9\ud83d\ude00")"), false},
+        {with(R"("key_id":"\ud800")"), false},
+        {with(R"("tag":"dA\u003d\u003d")"), false},
+        {with("\"key_id\":\"\xED\xA0\x80\""), false},
+        {with("\"key_id\":\"\xC3\""), false},
+        {with("\"key_id\":\"a\x1F\""), false},
+        {with(R"("schema_version":1.0)"), false},
+        {with(R"("schema_version":9223372036854775807)"), false},
+        {with(R"("schema_version":18446744073709551616)"), false},
+        {with(R"("extra":{"tag":1})"), false},
+        {with(R"("tag":[])"), false},
+        {sealed + ",", false},
+        {sealed.substr(0, sealed.size() / 2), false},
+        {"\xEF\xBB\xBF" + sealed, false},
+        {"[]", false},
+        {"null", false},
+        {"", false},
+        {"<html>", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text.substr(0, 200));
+        const QByteArray utf8 = QByteArray::fromStdString(c.text);
+        const Outcome tree = outcomeOf([&]() -> std::optional<EncryptedWhitelistEnvelope> {
+            const Json object = parseJsonText(textOf(utf8));
+            return object.is_object() ? std::optional(EncryptedWhitelistEnvelope::fromJson(object))
+                                      : std::nullopt;
+        });
+        const Outcome quick = outcomeOf([&] { return whitelist_json::scanEnvelope(utf8); });
+        const bool taken = quick.envelope.has_value() || !quick.error.isEmpty();
+        EXPECT_EQ(taken, c.quick);
+        if (taken) {
+            EXPECT_EQ(quick.error, tree.error);
+            EXPECT_EQ(quick.envelope, tree.envelope);
+        }
+        EXPECT_EQ(outcomeOf([&] { return EncryptedWhitelistEnvelope::fromJsonText(utf8); }), tree);
+    }
 }
 
 // The UTF-8 decoder drops a leading byte order mark: the payload after it is read.

@@ -9,6 +9,7 @@
 #include "errors.h"
 #include "support/error_message.h"
 #include "support/whitelist_envelopes.h"
+#include "whitelist_distribution/whitelist_json_scan.h"
 
 namespace tamrel {
 namespace {
@@ -251,6 +252,139 @@ TEST(WhitelistPayloadTextTest, AgreesWithTheTreeReaderOnMalformedPayloads) {
     };
     for (const std::string& text : texts) {
         expectReadersAgree(QByteArray::fromStdString(text));
+    }
+}
+
+// The quick reader takes the plain text the service writes and leaves everything else to the
+// general reader; what it takes, it must read exactly as the tree reader does.
+TEST(WhitelistPayloadTextTest, TheQuickReaderAgreesWithTheTreeReaderOrLeavesTheText) {
+    const std::string members = R"("schema_version":7,"generated_at":"2026-03-01T12:00:00Z",)"
+                                R"("source_path":"p","source_sha256":"s")";
+    const auto payload = [&](const std::string& rules) {
+        return "{" + members + ",\"rules\":" + rules + "}";
+    };
+    const auto rule = [](const std::string& value) {
+        return R"([{"type":"domain","value":")" + value + R"("}])";
+    };
+    struct Case {
+        std::string text;
+        bool quick;  // whether the quick reader takes it
+    };
+    const Case cases[] = {
+        {payload(R"([{"type":"domain","value":"a"},{"type":"suffix","value":""},)"
+                 R"({"type":"cidr","value":"10.0.0.0/8"}])"),
+         true},
+        {payload("[]"), true},
+        {" \t\r\n{ \"rules\" : [ { \"value\" : \"a\" , \"type\" : \"cidr\" } ] , " + members +
+             " } \n",
+         true},
+        // Members: unknown ones of any plain kind, repeats (the last counts), mistyped ones.
+        {payload(R"([{"x":null,"type":"ip","value":1,"type":"domain","value":"b","y":-5}])"), true},
+        {"{\"extra\":true,\"more\":false,\"n\":null,\"i\":123,\"s\":\"t\"," + members +
+             ",\"rules\":[]}",
+         true},
+        {"{\"rules\":null,\"rules\":[{\"type\":\"domain\",\"value\":\"a\"}]," + members + "}",
+         true},
+        {payload(R"([{"type":"domain","value":"a"}],"rules":[])"), true},
+        {payload(R"([],"rules":7)"), true},
+        {payload(R"([],"schema_version":"7")"), true},
+        {payload(R"([],"source_path":null)"), true},
+        {payload(R"([],"generated_at":"soon")"), true},
+        {"{}", true},
+        {R"({"schema_version":1})", true},
+        {payload("[],\"schema_version\":-0"), true},
+        {payload("[],\"schema_version\":-999999999999999999"), true},
+        {payload("[],\"schema_version\":999999999999999999"), true},
+        // UTF-8 that JSON text allows, raw.
+        {payload(rule("\xC3\xA9\xE2\x82\xAC\xEE\x80\x80\xEF\xBF\xBF\xF0\x9F\x98\x80\xF4\x8F\xBF\xBF"
+                      "\x7F")),
+         true},
+        // Escapes are the general reader's.
+        {payload(rule(R"(\u0041)")), false},
+        {payload(rule(R"(a\/b)")), false},
+        {payload(rule(R"(\ud83d\ude00)")), false},
+        {payload(rule(R"(\ud800)")), false},
+        {payload(rule(R"(\x)")), false},
+        {"{\"r\\u0075les\":[]," + members + "}", false},
+        // Bytes that are not well-formed UTF-8, and control characters.
+        {payload(rule("\xC0\x80")), false},
+        {payload(rule("\xC3")), false},
+        {payload(rule("\xED\xA0\x80")), false},
+        {payload(rule("\xE0\x9F\xBF")), false},
+        {payload(rule("\xF0\x8F\xBF\xBF")), false},
+        {payload(rule("\xF4\x90\x80\x80")), false},
+        {payload(rule("\xF8\x88\x80\x80\x80")), false},
+        {payload(rule("\x80")), false},
+        {payload(rule("a\tb")), false},
+        {payload(rule(std::string("a\0b", 3))), false},
+        // Numbers beyond 18 digits, with a fraction or exponent, or malformed.
+        {payload("[],\"schema_version\":9223372036854775807"), false},
+        {payload("[],\"schema_version\":9223372036854775808"), false},
+        {payload("[],\"schema_version\":1.0"), false},
+        {payload("[],\"schema_version\":1e2"), false},
+        {payload("[],\"schema_version\":1E2"), false},
+        {payload("[],\"schema_version\":01"), false},
+        {payload("[],\"schema_version\":-"), false},
+        {payload("[],\"schema_version\":+1"), false},
+        {payload("[],\"schema_version\":1e999"), false},
+        // Rules that are not valid, nesting the quick reader does not take.
+        {payload("[null]"), false},
+        {payload(R"([["domain","a"]])"), false},
+        {payload(R"([{"type":"Domain","value":"a"}])"), false},
+        {payload(R"([{"type":"domain"}])"), false},
+        {payload(R"([{"type":"domain","value":null}])"), false},
+        {payload(R"([{"type":"domain","value":"a","x":{}}])"), false},
+        {payload("{}"), false},
+        {payload("[],\"extra\":[]"), false},
+        // Not JSON, or not an object.
+        {payload("[]") + ",", false},
+        {payload("[]") + "}", false},
+        {payload(R"([{"type":"domain","value":"a"},])"), false},
+        {payload("[]") + " x", false},
+        {payload("[],\"n\":nul"), false},
+        {payload("[],\"n\":nulls"), false},
+        {payload("[],\"n\":true1"), false},
+        {"{\"a\":1,}", false},
+        {"{\"a\" 1}", false},
+        {"{\"a\":\"b", false},
+        {"{", false},
+        {"\xEF\xBB\xBF{}", false},
+        {"[]", false},
+        {"null", false},
+        {"", false},
+        {" ", false},
+    };
+    for (const Case& c : cases) {
+        const QByteArray text = QByteArray::fromStdString(c.text);
+        SCOPED_TRACE(c.text);
+        const Outcome tree = outcomeOf([&]() -> std::optional<WhitelistPayload> {
+            const Json object = parseJsonText(textOf(text));
+            return object.is_object() ? std::optional(WhitelistPayload::fromJson(object))
+                                      : std::nullopt;
+        });
+        const Outcome quick = outcomeOf([&] { return whitelist_json::scanPayload(text); });
+        const bool taken = quick.payload.has_value() || !quick.error.isEmpty();
+        EXPECT_EQ(taken, c.quick);
+        if (taken) {
+            EXPECT_EQ(quick.error, tree.error);
+            EXPECT_EQ(quick.payload, tree.payload);
+        }
+        expectReadersAgree(text);
+    }
+}
+
+// The quick reader's scan of text goes eight bytes at a time: a special byte at every place
+// of such a block, and at its end, must still be seen.
+TEST(WhitelistPayloadTextTest, TheQuickReaderSeesSpecialBytesAtEveryPlace) {
+    const std::string head = R"({"schema_version":1,"generated_at":"2026-03-01T12:00:00Z",)"
+                             R"("source_path":"p","source_sha256":"s","rules":[)"
+                             R"({"type":"domain","value":")";
+    for (const std::string special : {"\\n", "\x01", "\xC3\xA9", "\xC3", "\""}) {
+        for (size_t at = 0; at < 17; ++at) {
+            std::string value(17, 'v');
+            value.insert(at, special);
+            expectReadersAgree(QByteArray::fromStdString(head + value + "\"}]}"));
+        }
     }
 }
 
