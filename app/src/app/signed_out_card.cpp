@@ -50,9 +50,9 @@ void SignedOutCard::setInputs(bool busy, bool running, const QString& status, bo
     note_->setCompact(compact);
     static_cast<QBoxLayout*>(child()->layout())->setSpacing(compact ? 12 : 14);
     note_->setText(status);
-    signIn_->setEnabled(!busy);
+    setActionEnabled(signIn_, !busy);
     disconnect_->setVisible(running);
-    disconnect_->setEnabled(!busy);
+    setActionEnabled(disconnect_, !busy);
 }
 
 }  // namespace tamrel::ui

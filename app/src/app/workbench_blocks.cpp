@@ -1,5 +1,6 @@
 #include "app/workbench_blocks.h"
 
+#include <QApplication>
 #include <QBoxLayout>
 #include <QLineEdit>
 #include <QPainter>
@@ -40,6 +41,21 @@ QLabel* styledLabel(const QString& text, SolvekTextRole role, const QColor& colo
     auto* label = new QLabel(text, parent);
     applyTextStyle(label, textTheme(parent)[role], color);
     return label;
+}
+
+void setActionEnabled(QWidget* control, bool enabled) {
+    constexpr char kParkedFocus[] = "tamrelParkedFocus";
+    if (!enabled && control->hasFocus()) {
+        control->setProperty(kParkedFocus, true);
+        control->clearFocus();
+    }
+    control->setEnabled(enabled);
+    if (enabled && control->property(kParkedFocus).toBool()) {
+        control->setProperty(kParkedFocus, false);
+        if (QApplication::focusWidget() == nullptr && control->isVisible()) {
+            control->setFocus(Qt::OtherFocusReason);
+        }
+    }
 }
 
 QPushButton* makeButton(SolvekIconKind icon, const QString& text, SolvekLiquidButtonVariant variant,

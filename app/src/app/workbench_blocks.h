@@ -37,6 +37,11 @@ QLabel* styledLabel(const QString& text, SolvekTextRole role, const QColor& colo
 QPushButton* makeButton(SolvekIconKind icon, const QString& text, SolvekLiquidButtonVariant variant,
                         QWidget* parent = nullptr);
 
+// Enables or disables an action control. A focused control that is disabled would hand the
+// focus to the next field with all its text selected, where the next keystroke replaces it;
+// instead the focus is parked and comes back when the control is enabled again.
+void setActionEnabled(QWidget* control, bool enabled);
+
 // The card surface of the main screen: the shell's glass panel, padded 18 on all sides, with
 // rounder corners in the wide layout.
 class GlassPanel : public SolvekGlassPanel {

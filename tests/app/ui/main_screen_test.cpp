@@ -138,6 +138,27 @@ TEST_F(MainScreenTest, WhileSigningInTheButtonsAreDisabledAndTheFieldsStayEditab
     EXPECT_FALSE(chrome(*screen)->isSpinnerShown());
 }
 
+TEST_F(MainScreenTest, PressingSignInFromTheKeyboardDoesNotHandItsFocusToTheEmailField) {
+    Gate login;
+    api.loginGate = &login;
+    api.loginError = accountError(401, "invalid_credentials", "Wrong e-mail or password.");
+    show();
+    QTest::keyClicks(named<QLineEdit>("Email address"), "ann@example.com");
+    QTest::keyClicks(named<QLineEdit>("Password"), "secret");
+    button("Sign in")->setFocus();
+    QTest::keyClick(button("Sign in"), Qt::Key_Space);
+    settle();
+    ASSERT_FALSE(button("Sign in")->isEnabled());
+    QLineEdit* email = named<QLineEdit>("Email address");
+    EXPECT_FALSE(email->hasFocus());
+    EXPECT_FALSE(email->hasSelectedText());
+
+    login.open();
+    settle();
+    EXPECT_TRUE(button("Sign in")->hasFocus()) << "the focus comes back";
+    EXPECT_EQ(email->text(), "ann@example.com");
+}
+
 TEST_F(MainScreenTest, DisconnectLocalRouteOnlyWhileSignedOutAndRunning) {
     struct Case {
         bool signedIn;
