@@ -1,11 +1,48 @@
-// A stand-in for the Xray core in tests. It honours the part of Xray's process contract that the
-// host relies on:
+// A stand-in for the Xray core in tests and in the local demo. It is a test double, not Xray: it
+// honours Xray's process contract and does, for the configuration Tamrel writes, what Xray does
+// with a connection, except that "proxied" traffic never reaches a VLESS server.
 //
 //   stand_in_xray run -config FILE
+//   stand_in_xray version | -version | --version
 //
 // It reads FILE as JSON. On a bad configuration it writes a reason and a line end to standard
 // error and exits at once with code 23, as Xray does. Otherwise it listens on the "listen" and
 // "port" of every inbound (port 0: any free port) and stays up until it is terminated.
+//
+// What it honours of the configuration:
+//   inbounds   SOCKS5 without authentication (RFC 1928): CONNECT to IPv4, IPv6 and domain-name
+//              addresses; BIND and UDP ASSOCIATE are refused with reply 07. A name that is an IP
+//              literal counts as that address, as in Xray. Handshakes time out after 10 s, an idle
+//              relay after 300 s.
+//   outbounds  "freedom": out directly; "blackhole": closed with reply 02 (not allowed by
+//              ruleset); any other protocol (the VLESS one): through the upstream below, or out
+//              directly without one. Without outbounds, everything goes out directly.
+//   routing    "field" rules in order, each condition of a rule required: "inboundTag"; "domain"
+//              with items "full:" (the name itself), "domain:" (the name and every name below it),
+//              "keyword:" or a bare text (a part of the name), compared without regard to case;
+//              "ip" with CIDR ranges or single addresses, IPv4 and IPv6. "domainStrategy": "AsIs"
+//              (default), "IPIfNonMatch" (a name no rule matched is resolved and the rules are
+//              tried again on its addresses) or "IPOnDemand" (resolved at the first "ip" rule).
+//              Traffic no rule matches takes the first outbound. Other conditions, item kinds and
+//              balancers are refused as a bad configuration, so that a test never passes on a
+//              rule the stand-in ignored.
+//   dns.hosts  names ("name" or "full:name") mapped to one address or a list of them; used when
+//              routing resolves a name and when going out directly (Xray uses them for routing).
+//   log        "access": one line per connection, appended and flushed, in Xray's shape:
+//                2024/01/01 12:00:00 from 127.0.0.1:5555 accepted tcp:example.com:443 [in -> out]
+//              (absent or empty: standard output; "none": not written). "error": a line per
+//              connection that failed to go out.
+// Not honoured: sniffing (destinations stay as the client named them), UDP, VLESS itself.
+//
+// The upstream: the environment variable TAMREL_STAND_IN_UPSTREAM=HOST:PORT (HOST may be
+// "[v6]") names an HTTP proxy that takes the proxied traffic. For each proxied connection the
+// stand-in sends
+//   CONNECT DEST HTTP/1.1\r\nHost: DEST\r\n\r\n
+// where DEST is the destination as the client named it ("name:port", "1.2.3.4:port" or
+// "[::1]:port"), reads the reply up to its empty line, and relays the bytes both ways after a 2xx
+// status; any other status, or no upstream there, fails the SOCKS request with reply 01. An HTTP
+// CONNECT proxy was chosen because any such proxy (or tests/support/recording_relay.h, which
+// records each destination and the bytes carried) can play the far end.
 //
 // Test switches, in the optional object "standIn" of the configuration:
 //   "exitAfterMs": N            exit N ms after start-up (0: at once)
@@ -23,7 +60,8 @@
 //   "handleProbe": N            Windows: report as "handleProbeValid" whether the handle value N
 //                               names a signalled object here, i.e. was inherited
 //
-// As a safety net for crashed tests it ends after ten minutes, and on Linux with its parent.
+// On Linux it ends with its parent. As a safety net for crashed tests, a configuration with a
+// "standIn" object also ends it after ten minutes (the demo's configuration has none).
 
 #ifdef _WIN32
 #include <winsock2.h>
@@ -34,26 +72,35 @@
 #include <shellapi.h>
 #else
 #include <arpa/inet.h>
+#include <fcntl.h>
 #include <netdb.h>
 #include <netinet/in.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/prctl.h>
 #include <sys/socket.h>
+#include <sys/time.h>
 #include <unistd.h>
 #endif
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <chrono>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
+#include <mutex>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -63,6 +110,19 @@ using Json = nlohmann::json;
 using Clock = std::chrono::steady_clock;
 
 constexpr int kBadConfigurationCode = 23;
+constexpr int kHandshakeSeconds = 10;
+constexpr int kConnectSeconds = 10;
+// Xray's default idle limit of a connection.
+constexpr int kIdleSeconds = 300;
+
+// SOCKS5 reply codes (RFC 1928, section 6).
+constexpr unsigned char kSucceeded = 0x00;
+constexpr unsigned char kGeneralFailure = 0x01;
+constexpr unsigned char kNotAllowed = 0x02;
+constexpr unsigned char kHostUnreachable = 0x04;
+constexpr unsigned char kConnectionRefused = 0x05;
+constexpr unsigned char kCommandNotSupported = 0x07;
+constexpr unsigned char kAddressTypeNotSupported = 0x08;
 
 #ifdef _WIN32
 #ifndef STDOUT_FILENO
@@ -110,6 +170,73 @@ std::vector<std::string> Arguments() {
 std::string SocketErrorText() {
     return "socket error " + std::to_string(::WSAGetLastError());
 }
+
+using Socket = SOCKET;
+using IoSize = int;
+const Socket kNoSocket = INVALID_SOCKET;
+constexpr int kSendFlags = 0;
+constexpr int kShutWrite = SD_SEND;
+constexpr int kShutBoth = SD_BOTH;
+
+void CloseSocket(Socket socket) {
+    ::closesocket(socket);
+}
+
+std::string ErrorText(int code) {
+    return "socket error " + std::to_string(code);
+}
+
+bool WasRefused(int code) {
+    return code == WSAECONNREFUSED;
+}
+
+// Overlapped, or the send and receive time limits do not work; never inherited by children.
+Socket OpenSocket(int family) {
+    return ::WSASocketW(family, SOCK_STREAM, IPPROTO_TCP, nullptr, 0,
+                        WSA_FLAG_OVERLAPPED | WSA_FLAG_NO_HANDLE_INHERIT);
+}
+
+Socket AcceptSocket(Socket listener, sockaddr_storage* peer) {
+    int length = sizeof(sockaddr_storage);
+    return ::accept(listener, reinterpret_cast<sockaddr*>(peer), &length);
+}
+
+void SetTimeouts(Socket socket, int seconds) {
+    const DWORD milliseconds = static_cast<DWORD>(seconds) * 1000;
+    for (const int option : {SO_RCVTIMEO, SO_SNDTIMEO}) {
+        ::setsockopt(socket, SOL_SOCKET, option, reinterpret_cast<const char*>(&milliseconds),
+                     sizeof milliseconds);
+    }
+}
+
+// The header's value does not fit its parameter's type without a cast.
+const long kNonBlockingIo = static_cast<long>(FIONBIO);
+
+// Connects within kConnectSeconds, or gives the error.
+bool ConnectWithin(Socket socket, const sockaddr* address, int length, int* error) {
+    u_long nonBlocking = 1;
+    ::ioctlsocket(socket, kNonBlockingIo, &nonBlocking);
+    bool connected = ::connect(socket, address, length) == 0;
+    *error = connected ? 0 : ::WSAGetLastError();
+    if (!connected && *error == WSAEWOULDBLOCK) {
+        fd_set writable;
+        FD_ZERO(&writable);
+        FD_SET(socket, &writable);
+        fd_set failed = writable;
+        timeval limit{kConnectSeconds, 0};
+        const int ready = ::select(0, nullptr, &writable, &failed, &limit);
+        connected = ready > 0 && FD_ISSET(socket, &writable);
+        int code = WSAETIMEDOUT;
+        int size = sizeof code;
+        if (ready > 0 && !connected) {
+            ::getsockopt(socket, SOL_SOCKET, SO_ERROR, reinterpret_cast<char*>(&code), &size);
+        }
+        *error = connected ? 0 : code;
+    }
+    nonBlocking = 0;
+    ::ioctlsocket(socket, kNonBlockingIo, &nonBlocking);
+    return connected;
+}
 #else
 void WriteAll(int fd, std::string_view bytes) {
     while (!bytes.empty()) {
@@ -130,6 +257,62 @@ std::vector<std::string> Arguments(int argc, char** argv) {
 
 std::string SocketErrorText() {
     return std::strerror(errno);
+}
+
+using Socket = int;
+using IoSize = std::size_t;
+constexpr Socket kNoSocket = -1;
+// A peer that has gone must not end the program with SIGPIPE.
+constexpr int kSendFlags = MSG_NOSIGNAL;
+constexpr int kShutWrite = SHUT_WR;
+constexpr int kShutBoth = SHUT_RDWR;
+
+void CloseSocket(Socket socket) {
+    ::close(socket);
+}
+
+std::string ErrorText(int code) {
+    return std::generic_category().message(code);
+}
+
+bool WasRefused(int code) {
+    return code == ECONNREFUSED;
+}
+
+Socket OpenSocket(int family) {
+    return ::socket(family, SOCK_STREAM | SOCK_CLOEXEC, 0);
+}
+
+Socket AcceptSocket(Socket listener, sockaddr_storage* peer) {
+    socklen_t length = sizeof(sockaddr_storage);
+    return ::accept4(listener, reinterpret_cast<sockaddr*>(peer), &length, SOCK_CLOEXEC);
+}
+
+void SetTimeouts(Socket socket, int seconds) {
+    const timeval limit{seconds, 0};
+    for (const int option : {SO_RCVTIMEO, SO_SNDTIMEO}) {
+        ::setsockopt(socket, SOL_SOCKET, option, &limit, sizeof limit);
+    }
+}
+
+// Connects within kConnectSeconds, or gives the error.
+bool ConnectWithin(Socket socket, const sockaddr* address, socklen_t length, int* error) {
+    const int flags = ::fcntl(socket, F_GETFL);
+    ::fcntl(socket, F_SETFL, flags | O_NONBLOCK);
+    bool connected = ::connect(socket, address, length) == 0;
+    *error = connected ? 0 : errno;
+    if (!connected && *error == EINPROGRESS) {
+        pollfd waiting{socket, POLLOUT, 0};
+        int code = ETIMEDOUT;
+        if (::poll(&waiting, 1, kConnectSeconds * 1000) > 0) {
+            socklen_t size = sizeof code;
+            ::getsockopt(socket, SOL_SOCKET, SO_ERROR, &code, &size);
+        }
+        connected = code == 0;
+        *error = code;
+    }
+    ::fcntl(socket, F_SETFL, flags);
+    return connected;
 }
 #endif
 
@@ -170,7 +353,796 @@ std::vector<int> InheritedDescriptors() {
 }
 #endif
 
-int Listen(const std::string& host, int port) {
+// ---- Socket input and output ----
+
+bool SendAll(Socket socket, std::string_view bytes) {
+    while (!bytes.empty()) {
+        const auto chunk = static_cast<IoSize>(std::min<std::size_t>(bytes.size(), 1u << 20));
+        const auto sent = ::send(socket, bytes.data(), chunk, kSendFlags);
+        if (sent <= 0) {
+            return false;
+        }
+        bytes.remove_prefix(static_cast<std::size_t>(sent));
+    }
+    return true;
+}
+
+// Bytes received (at most `size`), 0 at the peer's end, negative on an error or time-out.
+long long ReceiveSome(Socket socket, char* data, std::size_t size) {
+    return static_cast<long long>(::recv(socket, data, static_cast<IoSize>(size), 0));
+}
+
+bool ReceiveAll(Socket socket, void* data, std::size_t size) {
+    char* next = static_cast<char*>(data);
+    while (size > 0) {
+        const long long got = ReceiveSome(socket, next, size);
+        if (got <= 0) {
+            return false;
+        }
+        next += got;
+        size -= static_cast<std::size_t>(got);
+    }
+    return true;
+}
+
+// ---- Addresses ----
+
+struct IpAddress {
+    int family = AF_INET;
+    std::array<unsigned char, 16> bytes{};
+
+    std::size_t size() const { return family == AF_INET ? 4 : 16; }
+    bool operator==(const IpAddress&) const = default;
+};
+
+// An IPv4-mapped IPv6 address is the IPv4 address, as for Xray.
+IpAddress Canonical(const IpAddress& address) {
+    static constexpr std::array<unsigned char, 12> kMappedPrefix = {0, 0, 0, 0, 0,    0,
+                                                                    0, 0, 0, 0, 0xff, 0xff};
+    if (address.family != AF_INET6 ||
+        !std::equal(kMappedPrefix.begin(), kMappedPrefix.end(), address.bytes.begin())) {
+        return address;
+    }
+    IpAddress mapped;
+    std::copy_n(address.bytes.begin() + 12, 4, mapped.bytes.begin());
+    return mapped;
+}
+
+std::optional<IpAddress> ParseIp(const std::string& text) {
+    IpAddress address;
+    if (::inet_pton(AF_INET, text.c_str(), address.bytes.data()) == 1) {
+        return address;
+    }
+    address.family = AF_INET6;
+    if (::inet_pton(AF_INET6, text.c_str(), address.bytes.data()) == 1) {
+        return Canonical(address);
+    }
+    return std::nullopt;
+}
+
+std::string IpText(const IpAddress& address) {
+    char text[INET6_ADDRSTRLEN] = {};
+    ::inet_ntop(address.family, address.bytes.data(), text, sizeof text);
+    return text;
+}
+
+// "1.2.3.4" or "[::1]", as in a host:port pair.
+std::string HostText(const IpAddress& address) {
+    return address.family == AF_INET6 ? "[" + IpText(address) + "]" : IpText(address);
+}
+
+IpAddress FromSockaddr(const sockaddr* raw, std::uint16_t* port) {
+    IpAddress address;
+    if (raw->sa_family == AF_INET6) {
+        const auto* v6 = reinterpret_cast<const sockaddr_in6*>(raw);
+        address.family = AF_INET6;
+        std::memcpy(address.bytes.data(), &v6->sin6_addr, 16);
+        *port = ntohs(v6->sin6_port);
+        return Canonical(address);
+    }
+    const auto* v4 = reinterpret_cast<const sockaddr_in*>(raw);
+    std::memcpy(address.bytes.data(), &v4->sin_addr, 4);
+    *port = ntohs(v4->sin_port);
+    return address;
+}
+
+socklen_t ToSockaddr(const IpAddress& address, std::uint16_t port, sockaddr_storage* storage) {
+    *storage = {};
+    if (address.family == AF_INET6) {
+        auto* v6 = reinterpret_cast<sockaddr_in6*>(storage);
+        v6->sin6_family = AF_INET6;
+        v6->sin6_port = htons(port);
+        std::memcpy(&v6->sin6_addr, address.bytes.data(), 16);
+        return sizeof(sockaddr_in6);
+    }
+    auto* v4 = reinterpret_cast<sockaddr_in*>(storage);
+    v4->sin_family = AF_INET;
+    v4->sin_port = htons(port);
+    std::memcpy(&v4->sin_addr, address.bytes.data(), 4);
+    return sizeof(sockaddr_in);
+}
+
+struct Cidr {
+    IpAddress network;
+    std::size_t prefix = 0;
+};
+
+// "10.0.0.0/8", "2001:db8::/32", or one address.
+std::optional<Cidr> ParseCidr(const std::string& text) {
+    const std::size_t slash = text.find('/');
+    const std::optional<IpAddress> address = ParseIp(text.substr(0, slash));
+    if (!address) {
+        return std::nullopt;
+    }
+    Cidr range{*address, address->size() * 8};
+    if (slash != std::string::npos) {
+        const std::string digits = text.substr(slash + 1);
+        if (digits.empty() || digits.size() > 3 ||
+            !std::all_of(digits.begin(), digits.end(),
+                         [](char c) { return c >= '0' && c <= '9'; })) {
+            return std::nullopt;
+        }
+        range.prefix = std::stoul(digits);
+        if (range.prefix > address->size() * 8) {
+            return std::nullopt;
+        }
+    }
+    return range;
+}
+
+bool Contains(const Cidr& range, const IpAddress& address) {
+    if (range.network.family != address.family) {
+        return false;
+    }
+    std::size_t bits = range.prefix;
+    for (std::size_t i = 0; bits > 0; ++i) {
+        const std::size_t taken = std::min<std::size_t>(bits, 8);
+        const auto mask = static_cast<unsigned char>(0xff << (8 - taken));
+        if ((range.network.bytes[i] & mask) != (address.bytes[i] & mask)) {
+            return false;
+        }
+        bits -= taken;
+    }
+    return true;
+}
+
+// Where a client asked to go: a name or an address, and a port.
+struct Destination {
+    std::string name;  // empty for an address
+    std::optional<IpAddress> address;
+    std::uint16_t port = 0;
+};
+
+std::string Authority(const Destination& destination) {
+    return (destination.address ? HostText(*destination.address) : destination.name) + ":" +
+           std::to_string(destination.port);
+}
+
+// "host:port" or "[v6]:port".
+std::optional<Destination> ParseAuthority(const std::string& text) {
+    const std::size_t colon = text.rfind(':');
+    if (colon == std::string::npos || colon == 0) {
+        return std::nullopt;
+    }
+    std::string host = text.substr(0, colon);
+    if (host.front() == '[' && host.back() == ']') {
+        host = host.substr(1, host.size() - 2);
+    }
+    const std::string digits = text.substr(colon + 1);
+    if (digits.empty() || digits.size() > 5 ||
+        !std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; }) ||
+        std::stoul(digits) > 65535 || host.empty()) {
+        return std::nullopt;
+    }
+    Destination destination;
+    destination.port = static_cast<std::uint16_t>(std::stoul(digits));
+    destination.address = ParseIp(host);
+    if (!destination.address) {
+        destination.name = host;
+    }
+    return destination;
+}
+
+std::string Lower(std::string text) {
+    for (char& c : text) {
+        if (c >= 'A' && c <= 'Z') {
+            c = static_cast<char>(c - 'A' + 'a');
+        }
+    }
+    return text;
+}
+
+// ---- The configuration ----
+
+enum class OutboundKind { kDirect, kProxied, kBlock };
+
+struct Outbound {
+    std::string tag;
+    OutboundKind kind = OutboundKind::kDirect;
+};
+
+enum class DomainKind { kFull, kSuffix, kKeyword };
+
+struct DomainItem {
+    DomainKind kind = DomainKind::kFull;
+    std::string value;  // lower case
+};
+
+// Conditions that are absent take part in no decision.
+struct Rule {
+    std::optional<std::vector<std::string>> inboundTags;
+    std::optional<std::vector<DomainItem>> domains;
+    std::optional<std::vector<Cidr>> ranges;
+    std::size_t outbound = 0;
+};
+
+enum class DomainStrategy { kAsIs, kIpIfNonMatch, kIpOnDemand };
+
+struct Inbound {
+    std::string tag;
+    std::string listen;
+    int port = 0;
+};
+
+// Where a log goes: a file (appended and flushed line by line), standard output, or nowhere.
+class LogSink {
+public:
+    void Open(const std::string& setting) {
+        if (setting == "none") {
+            target_ = Target::kNowhere;
+        } else if (setting.empty()) {
+            target_ = Target::kStandardOutput;
+        } else {
+            target_ = Target::kFile;
+            path_ = PathFromUtf8(setting);
+            // Created at start, as Xray does, so that a reader can follow it from the start.
+            if (!std::ofstream(path_, std::ios::binary | std::ios::app)) {
+                RejectConfiguration("cannot open the log file " + setting);
+            }
+        }
+    }
+
+    void Write(const std::string& line) const {
+        const std::lock_guard<std::mutex> guard(lock_);
+        if (target_ == Target::kStandardOutput) {
+            WriteAll(STDOUT_FILENO, line);
+        } else if (target_ == Target::kFile) {
+            std::ofstream(path_, std::ios::binary | std::ios::app) << line << std::flush;
+        }
+    }
+
+private:
+    enum class Target { kNowhere, kStandardOutput, kFile };
+    Target target_ = Target::kStandardOutput;
+    std::filesystem::path path_;
+    mutable std::mutex lock_;
+};
+
+// Read once at start; the connection threads only read it.
+struct Core {
+    std::vector<Inbound> inbounds;
+    std::vector<Outbound> outbounds;  // never empty
+    DomainStrategy strategy = DomainStrategy::kAsIs;
+    std::vector<Rule> rules;
+    std::map<std::string, std::vector<IpAddress>> hosts;  // by lower-case name
+    std::optional<Destination> upstream;
+    LogSink accessLog;
+    LogSink errorLog;
+};
+
+// A text or a list of texts, as Xray accepts for its lists.
+std::vector<std::string> TextList(const Json& value, const std::string& what) {
+    if (value.is_string()) {
+        return {value.get<std::string>()};
+    }
+    std::vector<std::string> texts;
+    for (const Json& item : value.is_array() ? value : Json::array({nullptr})) {
+        if (!item.is_string()) {
+            RejectConfiguration(what + " is not a text or a list of texts: " + value.dump());
+        }
+        texts.push_back(item.get<std::string>());
+    }
+    return texts;
+}
+
+void ReadInbounds(const Json& config, Core& core) {
+    if (!config.contains("inbounds") || !config["inbounds"].is_array()) {
+        RejectConfiguration("the configuration has no inbounds");
+    }
+    for (const Json& inbound : config["inbounds"]) {
+        const bool valid = inbound.is_object() && inbound.contains("listen") &&
+                           inbound["listen"].is_string() && inbound.contains("port") &&
+                           inbound["port"].is_number_integer() && inbound["port"].get<int>() >= 0 &&
+                           inbound["port"].get<int>() <= 65535;
+        if (!valid) {
+            RejectConfiguration("an inbound without a valid listen address and port: " +
+                                inbound.dump());
+        }
+        if (inbound.value("protocol", std::string("socks")) != "socks") {
+            RejectConfiguration("the stand-in serves only socks inbounds: " + inbound.dump());
+        }
+        const Json settings = inbound.value("settings", Json::object());
+        if (settings.is_object() && settings.value("auth", std::string("noauth")) != "noauth") {
+            RejectConfiguration("the stand-in serves socks without authentication only");
+        }
+        core.inbounds.push_back({inbound.value("tag", std::string()),
+                                 inbound["listen"].get<std::string>(), inbound["port"].get<int>()});
+    }
+}
+
+void ReadOutbounds(const Json& config, Core& core) {
+    for (const Json& outbound : config.value("outbounds", Json::array())) {
+        if (!outbound.is_object() || !outbound.value("protocol", Json()).is_string()) {
+            RejectConfiguration("an outbound without a protocol: " + outbound.dump());
+        }
+        const std::string protocol = outbound["protocol"].get<std::string>();
+        core.outbounds.push_back({outbound.value("tag", std::string()),
+                                  protocol == "freedom"     ? OutboundKind::kDirect
+                                  : protocol == "blackhole" ? OutboundKind::kBlock
+                                                            : OutboundKind::kProxied});
+    }
+    if (core.outbounds.empty()) {
+        core.outbounds.push_back({});
+    }
+}
+
+DomainItem ReadDomainItem(const std::string& item) {
+    const std::size_t colon = item.find(':');
+    if (colon == std::string::npos) {
+        return {DomainKind::kKeyword, Lower(item)};
+    }
+    const std::string kind = item.substr(0, colon);
+    const std::string value = Lower(item.substr(colon + 1));
+    if (kind == "full") {
+        return {DomainKind::kFull, value};
+    }
+    if (kind == "domain") {
+        return {DomainKind::kSuffix, value};
+    }
+    if (kind == "keyword") {
+        return {DomainKind::kKeyword, value};
+    }
+    RejectConfiguration("the stand-in does not support the domain item \"" + item + "\"");
+}
+
+Rule ReadRule(const Json& rule, const Core& core) {
+    if (!rule.is_object()) {
+        RejectConfiguration("a routing rule that is not an object: " + rule.dump());
+    }
+    for (const auto& [key, value] : rule.items()) {
+        if (key != "type" && key != "ruleTag" && key != "inboundTag" && key != "domain" &&
+            key != "ip" && key != "outboundTag") {
+            RejectConfiguration("the stand-in does not support the rule member \"" + key + "\"");
+        }
+    }
+    if (rule.value("type", std::string("field")) != "field") {
+        RejectConfiguration("a routing rule whose type is not \"field\": " + rule.dump());
+    }
+    Rule read;
+    // An empty list is no condition, as in Xray.
+    if (rule.contains("inboundTag")) {
+        if (auto tags = TextList(rule["inboundTag"], "inboundTag"); !tags.empty()) {
+            read.inboundTags = std::move(tags);
+        }
+    }
+    if (rule.contains("domain")) {
+        std::vector<DomainItem> items;
+        for (const std::string& item : TextList(rule["domain"], "domain")) {
+            items.push_back(ReadDomainItem(item));
+        }
+        if (!items.empty()) {
+            read.domains = std::move(items);
+        }
+    }
+    if (rule.contains("ip")) {
+        std::vector<Cidr> ranges;
+        for (const std::string& item : TextList(rule["ip"], "ip")) {
+            const std::optional<Cidr> range = ParseCidr(item);
+            if (!range) {
+                RejectConfiguration("the stand-in does not support the ip item \"" + item + "\"");
+            }
+            ranges.push_back(*range);
+        }
+        if (!ranges.empty()) {
+            read.ranges = std::move(ranges);
+        }
+    }
+    if (!read.inboundTags && !read.domains && !read.ranges) {
+        RejectConfiguration("a routing rule without conditions: " + rule.dump());
+    }
+    const std::string tag = rule.value("outboundTag", std::string());
+    const auto named = std::find_if(core.outbounds.begin(), core.outbounds.end(),
+                                    [&](const Outbound& outbound) { return outbound.tag == tag; });
+    if (tag.empty() || named == core.outbounds.end()) {
+        RejectConfiguration("a routing rule names no outbound of the configuration: " +
+                            rule.dump());
+    }
+    read.outbound = static_cast<std::size_t>(named - core.outbounds.begin());
+    return read;
+}
+
+void ReadRouting(const Json& config, Core& core) {
+    const Json routing = config.value("routing", Json::object());
+    if (!routing.is_object()) {
+        RejectConfiguration("routing is not an object");
+    }
+    const std::string strategy = routing.value("domainStrategy", std::string("AsIs"));
+    if (strategy == "IPIfNonMatch") {
+        core.strategy = DomainStrategy::kIpIfNonMatch;
+    } else if (strategy == "IPOnDemand") {
+        core.strategy = DomainStrategy::kIpOnDemand;
+    } else if (strategy != "AsIs") {
+        RejectConfiguration("unknown domainStrategy \"" + strategy + "\"");
+    }
+    for (const Json& rule : routing.value("rules", Json::array())) {
+        core.rules.push_back(ReadRule(rule, core));
+    }
+}
+
+void ReadHosts(const Json& config, Core& core) {
+    const Json dns = config.value("dns", Json::object());
+    const Json hosts = dns.is_object() ? dns.value("hosts", Json::object()) : Json();
+    if (!hosts.is_object()) {
+        RejectConfiguration("dns.hosts is not an object");
+    }
+    for (const auto& [key, value] : hosts.items()) {
+        const bool full = key.starts_with("full:");
+        if (!full && key.find(':') != std::string::npos) {
+            RejectConfiguration("the stand-in does not support the dns.hosts name \"" + key + "\"");
+        }
+        std::vector<IpAddress>& addresses = core.hosts[Lower(full ? key.substr(5) : key)];
+        for (const std::string& text : TextList(value, "dns.hosts." + key)) {
+            const std::optional<IpAddress> address = ParseIp(text);
+            if (!address) {
+                RejectConfiguration("dns.hosts." + key + " is not an address: " + text);
+            }
+            addresses.push_back(*address);
+        }
+    }
+}
+
+void ReadCore(const Json& config, Core& core) {
+    try {
+        ReadInbounds(config, core);
+        ReadOutbounds(config, core);
+        ReadRouting(config, core);
+        ReadHosts(config, core);
+        const Json log = config.value("log", Json::object());
+        core.accessLog.Open(log.is_object() ? log.value("access", std::string()) : "");
+        core.errorLog.Open(log.is_object() ? log.value("error", std::string()) : "");
+    } catch (const Json::exception& error) {
+        RejectConfiguration(std::string("invalid configuration: ") + error.what());
+    }
+    if (const char* upstream = std::getenv("TAMREL_STAND_IN_UPSTREAM");
+        upstream != nullptr && *upstream != '\0') {
+        core.upstream = ParseAuthority(upstream);
+        if (!core.upstream) {
+            RejectConfiguration(std::string("TAMREL_STAND_IN_UPSTREAM is not HOST:PORT: ") +
+                                upstream);
+        }
+    }
+}
+
+// ---- Routing ----
+
+std::vector<IpAddress> Resolve(const Core& core, const std::string& name) {
+    if (const auto known = core.hosts.find(Lower(name)); known != core.hosts.end()) {
+        return known->second;
+    }
+    addrinfo hints{};
+    hints.ai_family = AF_UNSPEC;
+    hints.ai_socktype = SOCK_STREAM;
+    addrinfo* found = nullptr;
+    std::vector<IpAddress> addresses;
+    if (::getaddrinfo(name.c_str(), nullptr, &hints, &found) != 0) {
+        return addresses;
+    }
+    for (const addrinfo* entry = found; entry != nullptr; entry = entry->ai_next) {
+        std::uint16_t ignored = 0;
+        const IpAddress address = FromSockaddr(entry->ai_addr, &ignored);
+        if (std::find(addresses.begin(), addresses.end(), address) == addresses.end()) {
+            addresses.push_back(address);
+        }
+    }
+    ::freeaddrinfo(found);
+    return addresses;
+}
+
+bool Matches(const DomainItem& item, const std::string& name) {
+    switch (item.kind) {
+        case DomainKind::kFull:
+            return name == item.value;
+        case DomainKind::kSuffix:
+            return name == item.value ||
+                   (name.ends_with(item.value) && name.size() > item.value.size() &&
+                    name[name.size() - item.value.size() - 1] == '.');
+        case DomainKind::kKeyword:
+            return name.find(item.value) != std::string::npos;
+    }
+    return false;
+}
+
+// `name` in lower case, empty for an address; `addresses` those known so far.
+bool Matches(const Rule& rule, const std::string& inboundTag, const std::string& name,
+             const std::vector<IpAddress>& addresses) {
+    if (rule.inboundTags && std::find(rule.inboundTags->begin(), rule.inboundTags->end(),
+                                      inboundTag) == rule.inboundTags->end()) {
+        return false;
+    }
+    if (rule.domains && (name.empty() || std::none_of(rule.domains->begin(), rule.domains->end(),
+                                                      [&](const DomainItem& item) {
+                                                          return Matches(item, name);
+                                                      }))) {
+        return false;
+    }
+    if (rule.ranges && std::none_of(addresses.begin(), addresses.end(), [&](const IpAddress& ip) {
+            return std::any_of(rule.ranges->begin(), rule.ranges->end(),
+                               [&](const Cidr& range) { return Contains(range, ip); });
+        })) {
+        return false;
+    }
+    return true;
+}
+
+const Outbound& Route(const Core& core, const std::string& inboundTag,
+                      const Destination& destination) {
+    const std::string name = Lower(destination.name);
+    std::vector<IpAddress> addresses;
+    if (destination.address) {
+        addresses.push_back(*destination.address);
+    }
+    bool resolved = destination.address.has_value();
+    for (const Rule& rule : core.rules) {
+        if (core.strategy == DomainStrategy::kIpOnDemand && rule.ranges && !resolved) {
+            addresses = Resolve(core, destination.name);
+            resolved = true;
+        }
+        if (Matches(rule, inboundTag, name, addresses)) {
+            return core.outbounds[rule.outbound];
+        }
+    }
+    if (core.strategy == DomainStrategy::kIpIfNonMatch && !resolved) {
+        addresses = Resolve(core, destination.name);
+        for (const Rule& rule : core.rules) {
+            if (Matches(rule, inboundTag, name, addresses)) {
+                return core.outbounds[rule.outbound];
+            }
+        }
+    }
+    return core.outbounds.front();
+}
+
+// ---- Going out ----
+
+// Why going out failed: the SOCKS reply code and a text for the error log.
+struct Failure {
+    unsigned char reply = kGeneralFailure;
+    std::string reason;
+};
+
+Socket Dial(const Core& core, const Destination& destination, Failure* failure) {
+    const std::vector<IpAddress> addresses = destination.address
+                                                 ? std::vector<IpAddress>{*destination.address}
+                                                 : Resolve(core, destination.name);
+    *failure = {kHostUnreachable, "cannot resolve " + destination.name};
+    for (const IpAddress& address : addresses) {
+        const Socket socket = OpenSocket(address.family);
+        if (socket == kNoSocket) {
+            continue;
+        }
+        sockaddr_storage storage{};
+        const auto length = ToSockaddr(address, destination.port, &storage);
+        int error = 0;
+        if (ConnectWithin(socket, reinterpret_cast<const sockaddr*>(&storage), length, &error)) {
+            return socket;
+        }
+        CloseSocket(socket);
+        *failure = {WasRefused(error) ? kConnectionRefused : kHostUnreachable,
+                    HostText(address) + ": " + ErrorText(error)};
+    }
+    return kNoSocket;
+}
+
+// Asks the upstream HTTP proxy for a tunnel to the destination.
+Socket DialThroughUpstream(const Core& core, const Destination& destination, Failure* failure) {
+    const Socket socket = Dial(core, *core.upstream, failure);
+    if (socket == kNoSocket) {
+        *failure = {kGeneralFailure,
+                    "upstream " + Authority(*core.upstream) + ": " + failure->reason};
+        return kNoSocket;
+    }
+    SetTimeouts(socket, kHandshakeSeconds);
+    const std::string authority = Authority(destination);
+    std::string reply;
+    if (SendAll(socket, "CONNECT " + authority + " HTTP/1.1\r\nHost: " + authority + "\r\n\r\n")) {
+        // One byte at a time, so that nothing of the tunnel is read with the reply.
+        char byte = 0;
+        while (reply.size() < 8192 && !reply.ends_with("\r\n\r\n") &&
+               ReceiveAll(socket, &byte, 1)) {
+            reply.push_back(byte);
+        }
+    }
+    if (reply.ends_with("\r\n\r\n") && reply.starts_with("HTTP/1.") && reply.size() > 9 &&
+        reply[9] == '2') {
+        return socket;
+    }
+    CloseSocket(socket);
+    *failure = {kGeneralFailure, "upstream " + Authority(*core.upstream) + " answered: " +
+                                     reply.substr(0, std::min(reply.find('\r'), reply.size()))};
+    return kNoSocket;
+}
+
+// Copies until the sender ends, then passes the end on; a failure ends both directions.
+void Pump(Socket from, Socket to) {
+    char buffer[16384];
+    for (;;) {
+        const long long got = ReceiveSome(from, buffer, sizeof buffer);
+        if (got == 0) {
+            ::shutdown(to, kShutWrite);
+            return;
+        }
+        if (got < 0 || !SendAll(to, std::string_view(buffer, static_cast<std::size_t>(got)))) {
+            ::shutdown(from, kShutBoth);
+            ::shutdown(to, kShutBoth);
+            return;
+        }
+    }
+}
+
+void Relay(Socket client, Socket remote) {
+    SetTimeouts(client, kIdleSeconds);
+    SetTimeouts(remote, kIdleSeconds);
+    std::thread upward(Pump, client, remote);
+    Pump(remote, client);
+    upward.join();
+}
+
+// ---- SOCKS5 ----
+
+std::string Reply(unsigned char code) {
+    // The bound address is not known to matter to any client: 0.0.0.0:0.
+    std::string reply("\x05\x00\x00\x01\x00\x00\x00\x00\x00\x00", 10);
+    reply[1] = static_cast<char>(code);
+    return reply;
+}
+
+// Reads the greeting and the request, answering what is refused; the destination of a CONNECT.
+std::optional<Destination> ReadRequest(Socket client) {
+    unsigned char greeting[2] = {};
+    if (!ReceiveAll(client, greeting, 2) || greeting[0] != 5) {
+        return std::nullopt;
+    }
+    std::string methods(greeting[1], '\0');
+    if (!ReceiveAll(client, methods.data(), methods.size())) {
+        return std::nullopt;
+    }
+    if (methods.find('\0') == std::string::npos) {
+        SendAll(client, std::string_view("\x05\xff", 2));
+        return std::nullopt;
+    }
+    unsigned char request[4] = {};
+    if (!SendAll(client, std::string_view("\x05\x00", 2)) || !ReceiveAll(client, request, 4) ||
+        request[0] != 5) {
+        return std::nullopt;
+    }
+    Destination destination;
+    IpAddress address;
+    if (request[3] == 1) {
+        if (!ReceiveAll(client, address.bytes.data(), 4)) {
+            return std::nullopt;
+        }
+        destination.address = address;
+    } else if (request[3] == 4) {
+        address.family = AF_INET6;
+        if (!ReceiveAll(client, address.bytes.data(), 16)) {
+            return std::nullopt;
+        }
+        destination.address = Canonical(address);
+    } else if (request[3] == 3) {
+        unsigned char length = 0;
+        destination.name.resize(0);
+        if (!ReceiveAll(client, &length, 1)) {
+            return std::nullopt;
+        }
+        destination.name.resize(length);
+        if (!ReceiveAll(client, destination.name.data(), length)) {
+            return std::nullopt;
+        }
+        // A name that is an address literal is that address, as in Xray.
+        if (destination.address = ParseIp(destination.name); destination.address) {
+            destination.name.clear();
+        }
+    } else {
+        SendAll(client, Reply(kAddressTypeNotSupported));
+        return std::nullopt;
+    }
+    unsigned char port[2] = {};
+    if (!ReceiveAll(client, port, 2)) {
+        return std::nullopt;
+    }
+    destination.port = static_cast<std::uint16_t>(port[0] << 8 | port[1]);
+    if (request[1] != 1) {
+        SendAll(client, Reply(kCommandNotSupported));
+        return std::nullopt;
+    }
+    if (!destination.address && destination.name.empty()) {
+        SendAll(client, Reply(kHostUnreachable));
+        return std::nullopt;
+    }
+    return destination;
+}
+
+std::string Timestamp() {
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+#ifdef _WIN32
+    // Its result is per thread there.
+    local = *std::localtime(&now);
+#else
+    ::localtime_r(&now, &local);
+#endif
+    char text[32] = {};
+    std::strftime(text, sizeof text, "%Y/%m/%d %H:%M:%S", &local);
+    return text;
+}
+
+void Serve(const Core& core, const Inbound& inbound, Socket client, const sockaddr_storage& peer) {
+    SetTimeouts(client, kHandshakeSeconds);
+    const std::optional<Destination> destination = ReadRequest(client);
+    if (!destination) {
+        return;
+    }
+    const Outbound& outbound = Route(core, inbound.tag, *destination);
+    std::uint16_t peerPort = 0;
+    const IpAddress peerAddress = FromSockaddr(reinterpret_cast<const sockaddr*>(&peer), &peerPort);
+    // Written before the reply, so that a client that has its reply finds the line there.
+    core.accessLog.Write(Timestamp() + " from " + HostText(peerAddress) + ":" +
+                         std::to_string(peerPort) + " accepted tcp:" + Authority(*destination) +
+                         " [" + inbound.tag + " -> " + outbound.tag + "]\n");
+    Failure failure{kNotAllowed, {}};
+    Socket remote = kNoSocket;
+    if (outbound.kind == OutboundKind::kProxied && core.upstream) {
+        remote = DialThroughUpstream(core, *destination, &failure);
+    } else if (outbound.kind != OutboundKind::kBlock) {
+        remote = Dial(core, *destination, &failure);
+    }
+    if (remote == kNoSocket) {
+        if (outbound.kind != OutboundKind::kBlock) {
+            core.errorLog.Write(Timestamp() +
+                                " [Warning] stand-in: tcp:" + Authority(*destination) + " [" +
+                                outbound.tag + "] failed: " + failure.reason + "\n");
+        }
+        SendAll(client, Reply(failure.reply));
+        return;
+    }
+    if (SendAll(client, Reply(kSucceeded))) {
+        Relay(client, remote);
+    }
+    CloseSocket(remote);
+}
+
+[[noreturn]] void AcceptConnections(const Core& core, const Inbound& inbound, Socket listener) {
+    for (;;) {
+        sockaddr_storage peer{};
+        const Socket client = AcceptSocket(listener, &peer);
+        if (client == kNoSocket) {
+            // Out of descriptors, say: try again a little later.
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            continue;
+        }
+        try {
+            std::thread([&core, &inbound, client, peer] {
+                Serve(core, inbound, client, peer);
+                CloseSocket(client);
+            }).detach();
+        } catch (const std::system_error&) {
+            CloseSocket(client);
+        }
+    }
+}
+
+// Listens on the inbound's address and gives the socket and the port bound.
+std::pair<Socket, int> Listen(const std::string& host, int port) {
     addrinfo hints{};
     hints.ai_family = AF_UNSPEC;
     hints.ai_socktype = SOCK_STREAM;
@@ -181,27 +1153,26 @@ int Listen(const std::string& host, int port) {
         error != 0) {
         RejectConfiguration("failed to listen on " + where + ": " + ::gai_strerror(error));
     }
-#ifdef _WIN32
-    const SOCKET fd = ::WSASocketW(found->ai_family, found->ai_socktype, 0, nullptr, 0,
-                                   WSA_FLAG_NO_HANDLE_INHERIT);
-    if (fd == INVALID_SOCKET ||
-        ::bind(fd, found->ai_addr, static_cast<int>(found->ai_addrlen)) != 0 ||
-        ::listen(fd, 16) != 0) {
-        RejectConfiguration("failed to listen on " + where + ": " + SocketErrorText());
+    const Socket socket = OpenSocket(found->ai_family);
+#ifndef _WIN32
+    // As Go does for Xray: a restarted core gets its port back while old connections linger.
+    const int reuse = 1;
+    if (socket != kNoSocket) {
+        ::setsockopt(socket, SOL_SOCKET, SO_REUSEADDR, &reuse, sizeof reuse);
     }
-    int length = sizeof(sockaddr_storage);
-#else
-    const int fd = ::socket(found->ai_family, found->ai_socktype | SOCK_CLOEXEC, 0);
-    if (fd < 0 || ::bind(fd, found->ai_addr, found->ai_addrlen) != 0 || ::listen(fd, 16) != 0) {
-        RejectConfiguration("failed to listen on " + where + ": " + SocketErrorText());
-    }
-    socklen_t length = sizeof(sockaddr_storage);
 #endif
+    if (socket == kNoSocket ||
+        ::bind(socket, found->ai_addr, static_cast<socklen_t>(found->ai_addrlen)) != 0 ||
+        ::listen(socket, 64) != 0) {
+        RejectConfiguration("failed to listen on " + where + ": " + SocketErrorText());
+    }
     ::freeaddrinfo(found);
     sockaddr_storage bound{};
-    ::getsockname(fd, reinterpret_cast<sockaddr*>(&bound), &length);
-    return bound.ss_family == AF_INET6 ? ntohs(reinterpret_cast<sockaddr_in6*>(&bound)->sin6_port)
-                                       : ntohs(reinterpret_cast<sockaddr_in*>(&bound)->sin_port);
+    socklen_t length = sizeof(sockaddr_storage);
+    ::getsockname(socket, reinterpret_cast<sockaddr*>(&bound), &length);
+    std::uint16_t boundPort = 0;
+    FromSockaddr(reinterpret_cast<const sockaddr*>(&bound), &boundPort);
+    return {socket, boundPort};
 }
 
 void Flood(int megabytes) {
@@ -236,6 +1207,13 @@ int main([[maybe_unused]] int argc, [[maybe_unused]] char** argv) {
     }
 #endif
 
+    if (args.size() == 2 &&
+        (args[1] == "version" || args[1] == "-version" || args[1] == "--version")) {
+        WriteAll(STDOUT_FILENO,
+                 "Xray stand-in (test double) for Tamrel: SOCKS5 inbounds and field routing; "
+                 "proxied traffic goes to TAMREL_STAND_IN_UPSTREAM or out directly. Not Xray.\n");
+        return 0;
+    }
     if (args.size() != 4 || args[1] != "run" || args[2] != "-config") {
         Exit(2, "usage: stand_in_xray run -config FILE\n");
     }
@@ -251,20 +1229,22 @@ int main([[maybe_unused]] int argc, [[maybe_unused]] char** argv) {
     }
 
     const Json standIn = config.is_object() ? config.value("standIn", Json::object()) : Json();
-    if (!standIn.is_object() || !config.contains("inbounds") || !config["inbounds"].is_array()) {
+    if (!standIn.is_object()) {
         RejectConfiguration("the configuration has no inbounds");
     }
+    // Never destroyed: the connection threads use it until the process ends.
+    static Core core;
+    ReadCore(config, core);
     Json ports = Json::array();
-    for (const Json& inbound : config["inbounds"]) {
-        const bool valid = inbound.is_object() && inbound.contains("listen") &&
-                           inbound["listen"].is_string() && inbound.contains("port") &&
-                           inbound["port"].is_number_integer() && inbound["port"].get<int>() >= 0 &&
-                           inbound["port"].get<int>() <= 65535;
-        if (!valid) {
-            RejectConfiguration("an inbound without a valid listen address and port: " +
-                                inbound.dump());
-        }
-        ports.push_back(Listen(inbound["listen"].get<std::string>(), inbound["port"].get<int>()));
+    std::vector<Socket> listeners;
+    for (const Inbound& inbound : core.inbounds) {
+        const auto [socket, port] = Listen(inbound.listen, inbound.port);
+        listeners.push_back(socket);
+        ports.push_back(port);
+    }
+    for (std::size_t i = 0; i < listeners.size(); ++i) {
+        std::thread(AcceptConnections, std::cref(core), std::cref(core.inbounds[i]), listeners[i])
+            .detach();
     }
 
 #ifndef _WIN32
@@ -310,6 +1290,7 @@ int main([[maybe_unused]] int argc, [[maybe_unused]] char** argv) {
             ? std::optional(std::chrono::milliseconds(standIn["exitAfterMs"].get<long long>()))
             : std::nullopt;
     const std::string exitFile = standIn.value("exitWhenFileExists", std::string());
+    const bool limitLifetime = config.contains("standIn");
     for (;;) {
         const Clock::duration running = Clock::now() - start;
         std::error_code error;
@@ -317,7 +1298,7 @@ int main([[maybe_unused]] int argc, [[maybe_unused]] char** argv) {
             (!exitFile.empty() && std::filesystem::exists(PathFromUtf8(exitFile), error))) {
             Exit(exitCode, errorText);
         }
-        if (running > std::chrono::minutes(10)) {
+        if (limitLifetime && running > std::chrono::minutes(10)) {
             Exit(1, "stand-in core: lived too long\n");
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
