@@ -14,4 +14,12 @@ VpnDraftDefaults buildVpnDraftDefaults() {
     };
 }
 
+AppConfigurationDefaults buildAppConfigurationDefaults() {
+    return AppConfigurationDefaults{
+        .accountServiceUrl = QString::fromUtf8(build::kAccountServiceUrl),
+        .whitelistKey = QString::fromUtf8(build::kWhitelistKey),
+        .connectivityCheckUrls = QString::fromUtf8(build::kConnectivityCheckUrls),
+    };
+}
+
 }  // namespace tamrel

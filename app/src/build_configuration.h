@@ -2,10 +2,15 @@
 
 // The configuration values this build was made with (CMake cache values).
 
+#include "app_configuration.h"
 #include "models/vpn_draft.h"
 
 namespace tamrel {
 
 VpnDraftDefaults buildVpnDraftDefaults();
+
+// The account service, whitelist key and connectivity checks used unless the start overrides
+// them.
+AppConfigurationDefaults buildAppConfigurationDefaults();
 
 }  // namespace tamrel

@@ -281,8 +281,16 @@ void ScriptedHttpsServer::accept(qintptr descriptor) {
     new Connection(*this, descriptor);  // owned by this server as a child object
 }
 
+void ScriptedHttpsServer::enqueueFor(QByteArray target, ScriptedReply reply) {
+    routes_[target].append(std::move(reply));
+}
+
 ScriptedReply ScriptedHttpsServer::answer(RecordedRequest request) {
+    const QByteArray target = request.target;
     requests_.append(std::move(request));
+    if (auto route = routes_.find(target); route != routes_.end() && !route->isEmpty()) {
+        return route->takeFirst();
+    }
     if (script_.isEmpty()) {
         return ScriptedReply::json(500, R"({"error":"no_scripted_reply"})");
     }

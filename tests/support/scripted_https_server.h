@@ -7,6 +7,7 @@
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QList>
+#include <QMap>
 #include <QObject>
 #include <QSslConfiguration>
 #include <QString>
@@ -58,6 +59,9 @@ public:
     // Replies are played in order, one per request. A request that finds the script empty gets
     // 500 {"error":"no_scripted_reply"}.
     void enqueue(ScriptedReply reply);
+    // For a client that sends requests concurrently: replies for one request target (e.g.
+    // "/v1/me"), played in order to requests for exactly that target, before the shared script.
+    void enqueueFor(QByteArray target, ScriptedReply reply);
     const QList<RecordedRequest>& requests() const { return requests_; }
     int connectionCount() const { return connectionCount_; }  // TCP connections accepted so far
 
@@ -71,6 +75,7 @@ private:
     Listener* listener_;
     QSslConfiguration tls_;
     QList<ScriptedReply> script_;
+    QMap<QByteArray, QList<ScriptedReply>> routes_;
     QList<RecordedRequest> requests_;
     QList<Connection*> connections_;
     int connectionCount_ = 0;

@@ -66,6 +66,29 @@ QCoro::Task<Response> send(QNetworkAccessManager& network, QNetworkRequest reque
     };
 }
 
+TEST(ScriptedHttpsServerTest, RoutedRepliesGoToTheirTargetAheadOfTheSharedScript) {
+    ScriptedHttpsServer server;
+    server.enqueue(ScriptedReply::json(200, R"({"shared":1})"));
+    server.enqueueFor("/v1/me", ScriptedReply::json(200, R"({"me":1})"));
+    server.enqueueFor("/v1/me", ScriptedReply::json(200, R"({"me":2})"));
+    QNetworkAccessManager network;
+    const struct {
+        const char* path;
+        QByteArray body;
+    } steps[] = {
+        {"/v1/regions", R"({"shared":1})"},
+        {"/v1/me", R"({"me":1})"},
+        {"/v1/me", R"({"me":2})"},
+        {"/v1/me", R"({"error":"no_scripted_reply"})"},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.path);
+        const Response response =
+            runTask(send(network, requestTo(server, QString::fromLatin1(step.path)), "GET"));
+        EXPECT_EQ(response.body, step.body);
+    }
+}
+
 TEST(ScriptedHttpsServerTest, PlaysRepliesInOrderAndRecordsEachRequest) {
     struct Case {
         QByteArray method;

@@ -1,0 +1,145 @@
+// The application library's entry: reads the configuration, composes the six services once and
+// mounts the application in the host's view.
+
+#include <QPointer>
+#include <QString>
+#include <QTimer>
+#include <exception>
+#include <memory>
+#include <type_traits>
+#include <utility>
+#include <variant>
+#include <vector>
+
+#include "app/vpn_app.h"
+#include "app/vpn_workbench.h"
+#include "app_configuration.h"
+#include "app_entry.h"
+#include "binary_messenger.h"
+#include "build_configuration.h"
+#include "method_channel.h"
+#include "services/account_api.h"
+#include "services/account_session_store.h"
+#include "services/preferences_store.h"
+#include "services/remote_whitelist_service.h"
+#include "services/runtime_paths.h"
+#include "services/session_protection.h"
+#include "services/settings_store.h"
+#include "services/whitelist_ip_pruning_service.h"
+#include "services/xray_desktop_api.h"
+
+namespace tamrel {
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr std::chrono::milliseconds kRequestTimeout = 12s;
+
+HttpsOptions httpsOptions(const AppConfiguration& configuration) {
+    HttpsOptions options;
+    options.extraCaCertificates = configuration.extraCaCertificates;
+    return options;
+}
+
+// The services, in the order they are built. Created once per start and never reconfigured.
+struct Composition {
+    Composition(const AppConfiguration& configuration, engine::BinaryMessenger& messenger)
+        : preferences(defaultPreferencesFilePath()),
+          protector(createPlatformSessionProtector(tamrelApplicationSupportDirectoryPath())),
+          settingsStore(preferences, buildVpnDraftDefaults()),
+          sessionStore(preferences, *protector),
+          accountApi(configuration.accountServiceUrl, kRequestTimeout, httpsOptions(configuration)),
+          whitelistService(configuration.accountServiceUrl + QStringLiteral("/v1/whitelist"),
+                           kRequestTimeout, configuration.whitelistKey,
+                           httpsOptions(configuration)),
+          channel(messenger, kXrayChannelName),
+          desktopApi(channel) {}
+
+    JsonFilePreferencesStore preferences;
+    std::unique_ptr<SessionProtector> protector;
+    SharedPreferencesSettingsStore settingsStore;
+    SharedPreferencesAccountSessionStore sessionStore;
+    HttpAccountApi accountApi;
+    HttpRemoteWhitelistService whitelistService;
+    ConnectTimeWhitelistIpPruningService whitelistIpPruningService;
+    engine::MethodChannel channel;
+    MethodChannelXrayDesktopApi desktopApi;
+};
+
+// The services live until the process ends: flows that were still waiting when the window
+// closed (a disk write, a request) may resume later and must find their service. The
+// workbench's own state goes with the running application.
+std::vector<std::unique_ptr<Composition>>& compositions() {
+    static std::vector<std::unique_ptr<Composition>> all;
+    return all;
+}
+
+class RunningApplication final : public engine::RunningApp {
+public:
+    RunningApplication(Composition& services, QWidget* view)
+        : app_(VpnAppServices{services.settingsStore, services.sessionStore, services.accountApi,
+                              services.whitelistService, services.whitelistIpPruningService,
+                              services.desktopApi},
+               VpnDraft(buildVpnDraftDefaults())),
+          workbench_(app_.mount(view)) {}
+
+    ~RunningApplication() override { delete workbench_.data(); }
+
+    QWidget* workbench() const { return workbench_.data(); }
+
+private:
+    VpnApp app_;
+    QPointer<VpnWorkbench> workbench_;
+};
+
+void start(const engine::AppStart& start, engine::AppStartResult& result) {
+    if (start.messenger == nullptr || start.view == nullptr) {
+        result.exitCode = engine::kExitCodeCannotStart;
+        result.failure = "The application was started without a window.";
+        return;
+    }
+    std::variant<AppConfiguration, UnusableConfiguration> read = readAppConfiguration(
+        start.arguments, processEnvironmentVariable, buildAppConfigurationDefaults());
+    if (const auto* unusable = std::get_if<UnusableConfiguration>(&read)) {
+        result.exitCode = engine::kExitCodeUnusableConfiguration;
+        result.failure = unusable->sentence.toStdString();
+        return;
+    }
+    const AppConfiguration& configuration = std::get<AppConfiguration>(read);
+
+    compositions().push_back(std::make_unique<Composition>(configuration, *start.messenger));
+    auto running = std::make_unique<RunningApplication>(*compositions().back(), start.view);
+    // The content is built and laid out; it is drawn when the host shows the window. Posted so
+    // the host sees it only after the entry has returned.
+    if (start.firstFrameReady) {
+        QTimer::singleShot(0, running->workbench(), start.firstFrameReady);
+    }
+    result.app = std::move(running);
+}
+
+}  // namespace
+}  // namespace tamrel
+
+#ifdef _WIN32
+#define TAMREL_APP_ENTRY_EXPORT __declspec(dllexport)
+#else
+#define TAMREL_APP_ENTRY_EXPORT __attribute__((visibility("default")))
+#endif
+
+extern "C" TAMREL_APP_ENTRY_EXPORT void tamrel_app_main(const tamrel::engine::AppStart& start,
+                                                        tamrel::engine::AppStartResult& result) {
+    try {
+        tamrel::start(start, result);
+    } catch (const std::exception& error) {
+        result.app.reset();
+        result.exitCode = tamrel::engine::kExitCodeCannotStart;
+        result.failure = std::string("The application could not start: ") + error.what();
+    } catch (...) {
+        result.app.reset();
+        result.exitCode = tamrel::engine::kExitCodeCannotStart;
+        result.failure = "The application could not start.";
+    }
+}
+
+static_assert(std::is_same_v<decltype(&tamrel_app_main), tamrel::engine::AppEntry>,
+              "the entry must match the host's contract");

@@ -1,0 +1,55 @@
+#pragma once
+
+// The values the application is configured with at start: the build's defaults, overridden by
+// the command line, then by the environment. Reading it touches only the files it is pointed
+// at (the extra CA and the whitelist key) and never logs: the key is a secret.
+
+#include <QList>
+#include <QSslCertificate>
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <optional>
+#include <string>
+#include <variant>
+#include <vector>
+
+namespace tamrel {
+
+struct AppConfiguration {
+    // The account service's origin, without a trailing "/".
+    QString accountServiceUrl;
+    // Read from the extra CA file; trusted in addition to the system's certificates.
+    QList<QSslCertificate> extraCaCertificates;
+    // The whitelist key, standard base64 of 32 bytes.
+    QString whitelistKey;
+    // The two public connectivity-check endpoints of the debug pass.
+    QStringList connectivityCheckUrls;
+};
+
+// What the build was configured with (see build_configuration.h).
+struct AppConfigurationDefaults {
+    QString accountServiceUrl;
+    QString whitelistKey;
+    QString connectivityCheckUrls;  // two URLs, comma-separated
+};
+
+// The configuration cannot be used; `sentence` says why, for standard error.
+struct UnusableConfiguration {
+    QString sentence;
+};
+
+using EnvironmentVariable = std::function<std::optional<QString>(const char* name)>;
+
+// Options: --account-service=URL, --extra-ca=FILE, --whitelist-key-file=FILE. Environment:
+// TAMREL_ACCOUNT_SERVICE_URL, TAMREL_EXTRA_CA_FILE, TAMREL_WHITELIST_KEY,
+// TAMREL_CONNECTIVITY_CHECK_URLS. An empty environment value counts as unset; arguments that
+// are not ours are ignored (Qt's own, for one).
+std::variant<AppConfiguration, UnusableConfiguration> readAppConfiguration(
+    const std::vector<std::string>& arguments, const EnvironmentVariable& environment,
+    const AppConfigurationDefaults& defaults);
+
+// The process environment.
+std::optional<QString> processEnvironmentVariable(const char* name);
+
+}  // namespace tamrel

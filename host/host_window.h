@@ -1,0 +1,72 @@
+#pragma once
+
+// The program's one top-level window. It loads the application library from the engine
+// project, registers the desktop bridge on the messenger, lets the application fill the window
+// and shows itself once the application's first frame is ready. Closing it releases the
+// channel, tears the application down and then destroys the bridge, which restores the system
+// proxy and stops Xray.
+
+#include <QLibrary>
+#include <QPointer>
+#include <QString>
+#include <QWidget>
+#include <memory>
+#include <optional>
+
+#include "app_entry.h"
+#include "binary_messenger.h"
+#include "engine_project.h"
+#include "method_channel.h"
+
+namespace tamrel::host {
+
+class HostWindow : public QWidget {
+    Q_OBJECT
+public:
+    struct StartFailure {
+        int exitCode = engine::kExitCodeCannotStart;
+        QString sentence;
+    };
+
+    explicit HostWindow(EngineProject project);
+    ~HostWindow() override;
+    HostWindow(const HostWindow&) = delete;
+    HostWindow& operator=(const HostWindow&) = delete;
+
+    // Creates the hidden window titled `title` at `origin` with a content area of `size`
+    // (logical pixels), starts the application in it and registers the bridge. On failure
+    // nothing is left running, the window stays hidden and the result says why.
+    std::optional<StartFailure> CreateTopLevel(const QString& title, QPoint origin, QSize size);
+
+    // Quit the event loop once the window has closed (the program's window does; a test's
+    // does not).
+    void SetQuitWhenClosed(bool quit) { quitWhenClosed_ = quit; }
+
+    // The messenger the application and the bridge talk over; null before CreateTopLevel and
+    // after the window closed.
+    engine::BinaryMessenger* messenger() const { return messenger_.get(); }
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+#ifdef _WIN32
+    bool nativeEvent(const QByteArray& eventType, void* message, qintptr* result) override;
+#endif
+
+private:
+    void ShowWhenFirstFrameReady();
+    // Channel first, then the application, then the messenger and with it the bridge.
+    void TearDown();
+
+    // Released in reverse order (see TearDown).
+    EngineProject project_;
+    // Never unloaded: work the application queued on the event loop may still point into it.
+    QLibrary library_;
+    std::unique_ptr<engine::BinaryMessenger> messenger_;
+    QPointer<QWidget> view_;
+    std::unique_ptr<engine::RunningApp> app_;
+    std::unique_ptr<engine::MethodChannel> bridgeChannel_;
+    bool quitWhenClosed_ = false;
+    bool shown_ = false;
+};
+
+}  // namespace tamrel::host

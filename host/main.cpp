@@ -1,0 +1,46 @@
+// The program's entry: builds the engine project from the folder "data" beside the program,
+// creates the window (hidden until the application's first frame), runs the event loop and
+// ends with 0 after a normal close, 1 when the application cannot be started and 2 when its
+// configuration is unusable.
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QPoint>
+#include <QSize>
+#include <cstdio>
+#include <utility>
+
+#include "engine_project.h"
+#include "host_window.h"
+#include "termination_signals.h"
+
+#ifdef _WIN32
+#include <windows.h>
+#endif
+
+int main(int argc, char** argv) {
+#ifdef _WIN32
+    // Started from a console, write there; started otherwise, there is no console to write to.
+    // Qt initialises COM on the UI thread itself.
+    AttachConsole(ATTACH_PARENT_PROCESS);
+#endif
+    // Read before Qt takes the arguments it knows out of argv.
+    std::vector<std::string> arguments = tamrel::host::ProcessArguments(argc, argv);
+
+    QApplication application(argc, argv);
+    // Only the host window's close ends the program, not the last of the application's dialogs.
+    QApplication::setQuitOnLastWindowClosed(false);
+
+    tamrel::host::HostWindow window(tamrel::host::MakeEngineProject(
+        QCoreApplication::applicationDirPath(), std::move(arguments)));
+    // Installed first, so a signal during the start still closes the window once the loop runs.
+    tamrel::host::CloseOnTerminationSignals([&window] { window.close(); });
+    const auto failure =
+        window.CreateTopLevel(QStringLiteral("Tamrel"), QPoint(10, 10), QSize(1280, 720));
+    if (failure) {
+        std::fprintf(stderr, "Tamrel: %s\n", failure->sentence.toLocal8Bit().constData());
+        return failure->exitCode;
+    }
+    window.SetQuitWhenClosed(true);
+    return QApplication::exec();
+}

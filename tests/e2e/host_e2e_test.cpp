@@ -1,0 +1,419 @@
+// The real program and the real application library against the in-process fake account
+// service. Out of process: the program's exit codes. In process: the host's window with the
+// real library loaded, driven through its widgets as a person would.
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <stdlib.h>
+
+#include <QAbstractButton>
+#include <QDir>
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPointer>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+#include <functional>
+#include <memory>
+#include <optional>
+
+#include "host_window.h"
+#include "support/scripted_https_server.h"
+#include "support/test_certificates.h"
+
+namespace tamrel {
+namespace {
+
+using namespace std::chrono_literals;
+using host::EngineProject;
+using host::HostWindow;
+using test::RecordedRequest;
+using test::ScriptedHttpsServer;
+using test::ScriptedReply;
+
+constexpr int kDeadlineMs = 20000;
+
+// The per-user folders of this test process, set before anything reads them (GLib reads the
+// configuration folder once per process): GSettings goes to a keyfile there, never to the
+// user's desktop, and the session key to a key file (no session bus is reachable).
+struct UserFolders {
+    UserFolders() {
+        const QByteArray path = root.path().toLocal8Bit();
+        ::setenv("HOME", (path + "/home").constData(), 1);
+        ::setenv("XDG_CONFIG_HOME", (path + "/config").constData(), 1);
+        ::setenv("XDG_DATA_HOME", (path + "/data").constData(), 1);
+        ::setenv("GSETTINGS_BACKEND", "keyfile", 1);
+        ::setenv("DBUS_SESSION_BUS_ADDRESS", ("unix:path=" + path + "/no-bus").constData(), 1);
+    }
+    QTemporaryDir root;
+};
+const UserFolders& userFolders() {
+    static const UserFolders folders;
+    return folders;
+}
+[[maybe_unused]] const UserFolders& isolated = userFolders();
+
+QString preferencesPath() {
+    return qEnvironmentVariable("XDG_CONFIG_HOME") +
+           QStringLiteral("/Orvaldmoor/Tamrel/preferences.json");
+}
+
+QString proxyStateFilePath(const QString& dataHome) {
+    return dataHome + QStringLiteral("/Tamrel/system-proxy-state.txt");
+}
+
+// A saved proxy setting as a tunnel (or a crashed run) leaves it.
+void writeProxyStateFile(const QString& dataHome) {
+    QDir().mkpath(dataHome + QStringLiteral("/Tamrel"));
+    QFile file(proxyStateFilePath(dataHome));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("mode=none\n");
+}
+
+bool waitFor(const std::function<bool()>& condition) {
+    return QTest::qWaitFor(condition, kDeadlineMs);
+}
+
+QString serverJson(const char* id, const char* label) {
+    return QStringLiteral(
+               R"({"id":"%1","label":"%2","address":"%1.example.net","port":443,)"
+               R"("flow":"xtls-rprx-vision","password":"pk","shortId":"ab",)"
+               R"("serverName":"sni.example.com","fingerprint":"chrome","security":"reality",)"
+               R"("network":"tcp"})")
+        .arg(QLatin1String(id), QLatin1String(label));
+}
+
+const QString kUser =
+    QStringLiteral(R"({"id":7,"email":"ann@example.com","role":"user","is_active":true,)"
+                   R"("created_at":"2026-01-02T03:04:05Z"})");
+const QString kToken = QStringLiteral("token-d41d8cd98f00b204");
+
+ScriptedReply json(const QString& body) {
+    return ScriptedReply::json(200, body.toUtf8());
+}
+
+std::vector<std::string> serviceArguments(const ScriptedHttpsServer& server) {
+    return {"--account-service=" + server.baseUrl().toStdString(),
+            "--extra-ca=" + test::testCertificates().caFilePath.toStdString()};
+}
+
+template <typename Widget>
+Widget* findNamed(const QWidget& root, const QString& accessibleName) {
+    for (Widget* widget : root.findChildren<Widget*>()) {
+        if (widget->accessibleName() == accessibleName && widget->isVisible()) {
+            return widget;
+        }
+    }
+    return nullptr;
+}
+
+const RecordedRequest* findRequest(const ScriptedHttpsServer& server, const QByteArray& target,
+                                   qsizetype from = 0) {
+    for (qsizetype i = from; i < server.requests().size(); ++i) {
+        if (server.requests().at(i).target == target) {
+            return &server.requests().at(i);
+        }
+    }
+    return nullptr;
+}
+
+QWidget* visibleChild(const QWidget& root, const QString& objectName) {
+    QWidget* widget = root.findChild<QWidget*>(objectName);
+    return widget != nullptr && widget->isVisible() ? widget : nullptr;
+}
+
+// ---- out of process ----
+
+struct ProgramRun {
+    int exitCode = -1;
+    QString standardError;
+};
+
+class ProgramTest : public ::testing::Test {
+protected:
+    QProcessEnvironment environment() const {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        env.insert(QStringLiteral("HOME"), folder.filePath(QStringLiteral("home")));
+        env.insert(QStringLiteral("XDG_CONFIG_HOME"), folder.filePath(QStringLiteral("config")));
+        env.insert(QStringLiteral("XDG_DATA_HOME"), dataHome());
+        env.insert(QStringLiteral("GSETTINGS_BACKEND"), QStringLiteral("keyfile"));
+        env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"),
+                   QStringLiteral("unix:path=") + folder.filePath(QStringLiteral("no-bus")));
+        return env;
+    }
+    QString dataHome() const { return folder.filePath(QStringLiteral("data")); }
+
+    void start(QProcess& process, const QString& program, const QStringList& arguments,
+               const QProcessEnvironment& env) {
+        process.setProcessEnvironment(env);
+        process.start(program, arguments);
+        ASSERT_TRUE(process.waitForStarted()) << process.errorString().toStdString();
+    }
+
+    // Waits while the event loop runs, so the fake service can answer meanwhile.
+    ProgramRun finish(QProcess& process) {
+        EXPECT_TRUE(waitFor([&] { return process.state() == QProcess::NotRunning; }));
+        if (process.state() != QProcess::NotRunning) {
+            process.kill();
+            process.waitForFinished();
+        }
+        EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
+        return {process.exitCode(), QString::fromLocal8Bit(process.readAllStandardError())};
+    }
+
+    ProgramRun run(const QString& program, const QStringList& arguments,
+                   const QProcessEnvironment& env) {
+        QProcess process;
+        start(process, program, arguments, env);
+        return finish(process);
+    }
+
+    QTemporaryDir folder;
+};
+
+TEST_F(ProgramTest, WithoutItsDataFolderTheProgramEndsWithOne) {
+    const QString copy = folder.filePath(QStringLiteral("tamrel"));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(TAMREL_PROGRAM), copy));
+    const ProgramRun result = run(copy, {}, environment());
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_TRUE(result.standardError.contains(
+        QStringLiteral("The folder \"%1\" with the application is missing.")
+            .arg(folder.filePath(QStringLiteral("data")))))
+        << result.standardError.toStdString();
+}
+
+TEST_F(ProgramTest, AnUnusableConfigurationEndsWithTwoAndSaysWhy) {
+    struct Case {
+        QStringList arguments;
+        QString variable;
+        QString value;
+        QString sentence;
+    };
+    const Case cases[] = {
+        {{QStringLiteral("--account-service=http://account.example")},
+         {},
+         {},
+         QStringLiteral("The account service address must start with https://")},
+        {{},
+         QStringLiteral("TAMREL_EXTRA_CA_FILE"),
+         QStringLiteral("/nonexistent/ca.pem"),
+         QStringLiteral("The trusted CA file \"/nonexistent/ca.pem\" cannot be read")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.sentence.toStdString());
+        QProcessEnvironment env = environment();
+        if (!c.variable.isEmpty()) {
+            env.insert(c.variable, c.value);
+        }
+        const ProgramRun result = run(QStringLiteral(TAMREL_PROGRAM), c.arguments, env);
+        EXPECT_EQ(result.exitCode, 2);
+        EXPECT_TRUE(result.standardError.contains(c.sentence))
+            << result.standardError.toStdString();
+    }
+}
+
+TEST_F(ProgramTest, StartsPutsBackACrashedRunsProxyAndEndsWithZeroWhenClosed) {
+    ScriptedHttpsServer server;
+    server.enqueueFor("/v1/whitelist", ScriptedReply::json(304, {}));
+    writeProxyStateFile(dataHome());
+    QStringList arguments;
+    for (const std::string& argument : serviceArguments(server)) {
+        arguments << QString::fromStdString(argument);
+    }
+    QProcess process;
+    start(process, QStringLiteral(TAMREL_PROGRAM), arguments, environment());
+    // The bridge exists once the window does; it restores what the state file saved.
+    EXPECT_TRUE(waitFor([&] { return !QFile::exists(proxyStateFilePath(dataHome())); }));
+    // The application runs against the configured service, trusting the extra CA.
+    EXPECT_TRUE(waitFor([&] { return findRequest(server, "/v1/whitelist") != nullptr; }));
+    EXPECT_EQ(process.state(), QProcess::Running);
+    // The desktop's way to close a program at logout.
+    ::kill(static_cast<pid_t>(process.processId()), SIGTERM);
+    const ProgramRun result = finish(process);
+    EXPECT_EQ(result.exitCode, 0) << result.standardError.toStdString();
+}
+
+// ---- in process ----
+
+class HostWindowTest : public ::testing::Test {
+protected:
+    static EngineProject project(
+        std::vector<std::string> arguments,
+        const QString& programFolder = QStringLiteral(TAMREL_PROGRAM_DIR)) {
+        return host::MakeEngineProject(programFolder, std::move(arguments));
+    }
+    static std::optional<HostWindow::StartFailure> create(HostWindow& window) {
+        return window.CreateTopLevel(QStringLiteral("Tamrel"), QPoint(10, 10), QSize(1280, 720));
+    }
+    void TearDown() override {
+        // Flows that were waiting when the window closed (a reply on its way, a disk write)
+        // resume, find their screen gone and end; let them, so none is left suspended when
+        // the process ends.
+        QTest::qWait(300);
+        QFile::remove(preferencesPath());
+    }
+};
+
+TEST_F(HostWindowTest, AnApplicationThatCannotStartShowsNoWindow) {
+    QTemporaryDir programFolder;
+    QDir(programFolder.path()).mkdir(QStringLiteral("unloadable"));
+    const QString unloadable = programFolder.filePath(QStringLiteral("unloadable/data"));
+    QDir().mkpath(unloadable);
+    QFile library(unloadable + QStringLiteral("/libapp.so"));
+    ASSERT_TRUE(library.open(QIODevice::WriteOnly));
+    library.write("not a library");
+    library.close();
+
+    struct Case {
+        const char* name;
+        EngineProject project;
+        int exitCode;
+    };
+    const Case cases[] = {
+        {"no data folder", project({}, programFolder.path()), 1},
+        {"a library that does not load",
+         project({}, programFolder.filePath(QStringLiteral("unloadable"))), 1},
+        {"an unusable configuration", project({"--account-service=http://account.example"}), 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        HostWindow window(c.project);
+        const auto failure = create(window);
+        ASSERT_TRUE(failure);
+        EXPECT_EQ(failure->exitCode, c.exitCode);
+        EXPECT_FALSE(failure->sentence.isEmpty());
+        QTest::qWait(50);
+        EXPECT_FALSE(window.isVisible());
+        EXPECT_EQ(window.messenger(), nullptr);
+    }
+}
+
+TEST_F(HostWindowTest, ShowsWithTheFirstFrameAndTearsDownInOrderOnClose) {
+    ScriptedHttpsServer server;
+    HostWindow window(project(serviceArguments(server)));
+    ASSERT_FALSE(create(window));
+    EXPECT_FALSE(window.isVisible());  // not before the application's first frame
+    ASSERT_TRUE(waitFor([&] { return window.isVisible(); }));
+    EXPECT_EQ(window.windowTitle(), "Tamrel");
+    EXPECT_EQ(window.size(), QSize(1280, 720));
+    EXPECT_FALSE(window.isMaximized());
+    ASSERT_TRUE(waitFor([&] { return visibleChild(window, "signedOutCard") != nullptr; }));
+    const QPointer<QWidget> card = visibleChild(window, "signedOutCard");
+
+    // As if a tunnel were up: the user's own proxy setting is saved.
+    writeProxyStateFile(qEnvironmentVariable("XDG_DATA_HOME"));
+    window.close();
+    // Synchronously within the close: the application's widgets are gone, then the bridge,
+    // which put the proxy back.
+    EXPECT_TRUE(card.isNull());
+    EXPECT_EQ(window.messenger(), nullptr);
+    EXPECT_FALSE(QFile::exists(proxyStateFilePath(qEnvironmentVariable("XDG_DATA_HOME"))));
+}
+
+TEST_F(HostWindowTest, SignInThroughTheWidgetsChooseARegionAndRestartIntoTheSession) {
+    ScriptedHttpsServer server;
+    const QString servers = serverJson("de-1", "Germany") + "," + serverJson("se-1", "Sweden");
+    // Requests run concurrently (the whitelist refresh beside the account's), so replies are
+    // routed by target. The whitelist is current at both starts.
+    server.enqueueFor("/v1/whitelist", ScriptedReply::json(304, {}));
+    server.enqueueFor("/v1/whitelist", ScriptedReply::json(304, {}));
+    {
+        HostWindow window(project(serviceArguments(server)));
+        ASSERT_FALSE(create(window));
+        ASSERT_TRUE(waitFor([&] { return findNamed<QLineEdit>(window, "Email address"); }));
+        QLineEdit* email = findNamed<QLineEdit>(window, "Email address");
+        QLineEdit* password = findNamed<QLineEdit>(window, "Password");
+        auto* signIn = findNamed<QAbstractButton>(window, "Sign in");
+        ASSERT_TRUE(password && signIn);
+
+        server.enqueueFor(
+            "/v1/auth/login",
+            json(QStringLiteral(R"({"token":"%1","expires_at":"2099-01-01T00:00:00Z",)"
+                                R"("user":%2,"vpn_access":{"uuid":"u-1","servers":[%3]}})")
+                     .arg(kToken, kUser, servers)));
+        server.enqueueFor("/v1/regions", json(QStringLiteral(R"({"regions":[%1]})").arg(servers)));
+        QTest::mouseClick(email, Qt::LeftButton);
+        QTest::keyClicks(email, "ann@example.com");
+        QTest::mouseClick(password, Qt::LeftButton);
+        QTest::keyClicks(password, "correct horse");
+        QTest::mouseClick(signIn, Qt::LeftButton);
+
+        ASSERT_TRUE(waitFor([&] { return visibleChild(window, "signedInCard") != nullptr; }));
+        const RecordedRequest* login = findRequest(server, "/v1/auth/login");
+        ASSERT_TRUE(login);
+        EXPECT_TRUE(login->body.contains(R"("email":"ann@example.com")"));
+        EXPECT_TRUE(login->body.contains(R"("password":"correct horse")"));
+
+        // Choose the second region from the selector's menu.
+        QWidget* selector = visibleChild(window, "regionSelector");
+        ASSERT_TRUE(selector);
+        // Interactive once both regions are known and nothing is busy.
+        ASSERT_TRUE(waitFor([&] { return selector->focusPolicy() == Qt::StrongFocus; }));
+        QTest::mouseClick(selector, Qt::LeftButton);
+        QMenu* menu = selector->findChild<QMenu*>();
+        ASSERT_TRUE(menu);
+        ASSERT_TRUE(waitFor([&] { return menu->isVisible(); }));
+        QAction* sweden = nullptr;
+        for (QAction* action : menu->actions()) {
+            if (action->text() == "Sweden") {
+                sweden = action;
+            }
+        }
+        ASSERT_TRUE(sweden);
+        QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(sweden).center());
+
+        // Stored: the session protected, the draft with the chosen region.
+        QJsonObject stored;
+        ASSERT_TRUE(waitFor([&] {
+            QFile file(preferencesPath());
+            if (!file.open(QIODevice::ReadOnly)) {
+                return false;
+            }
+            stored = QJsonDocument::fromJson(file.readAll()).object();
+            const QJsonObject draft =
+                QJsonDocument::fromJson(stored.value("vpn_draft").toString().toUtf8()).object();
+            return draft.value("selectedRegionId").toString() == "se-1";
+        }));
+        const QByteArray session = stored.value("account_session").toString().toUtf8();
+        ASSERT_FALSE(session.isEmpty());
+        EXPECT_TRUE(QJsonDocument::fromJson(session).isNull());
+        const QByteArray decoded = QByteArray::fromBase64(session);
+        for (const QByteArray& plain : {session, decoded}) {
+            EXPECT_FALSE(plain.contains(kToken.toUtf8()));
+            EXPECT_FALSE(plain.contains("ann@example.com"));
+        }
+        window.close();
+    }
+
+    // A new start opens in the stored session: no sign-in, the chosen region still chosen, and
+    // the background refresh of the account goes out with the stored token.
+    const qsizetype before = server.requests().size();
+    server.enqueueFor("/v1/me", json(QStringLiteral(R"({"user":%1})").arg(kUser)));
+    server.enqueueFor("/v1/me/vpn-access",
+                      json(QStringLiteral(R"({"uuid":"u-1","servers":[%1]})").arg(servers)));
+    server.enqueueFor("/v1/regions", json(QStringLiteral(R"({"regions":[%1]})").arg(servers)));
+    HostWindow window(project(serviceArguments(server)));
+    ASSERT_FALSE(create(window));
+    ASSERT_TRUE(waitFor([&] { return visibleChild(window, "signedInCard") != nullptr; }));
+    EXPECT_EQ(visibleChild(window, "signedOutCard"), nullptr);
+    QWidget* selector = visibleChild(window, "regionSelector");
+    ASSERT_TRUE(selector);
+    EXPECT_EQ(selector->accessibleDescription(), "Sweden");
+    ASSERT_TRUE(waitFor([&] {
+        return findRequest(server, "/v1/me", before) &&
+               findRequest(server, "/v1/me/vpn-access", before) &&
+               findRequest(server, "/v1/regions", before);
+    }));
+    EXPECT_FALSE(findRequest(server, "/v1/auth/login", before));
+    EXPECT_EQ(findRequest(server, "/v1/me", before)->header("Authorization"),
+              "Bearer " + kToken.toUtf8());
+    window.close();
+}
+
+}  // namespace
+}  // namespace tamrel
