@@ -4,12 +4,14 @@
 // one shared journal, answers with what the test put in, and can be held at a `Gate` to stage
 // an interleaving.
 
-#include <QCoro/QCoroSignal>
 #include <QCoro/QCoroTask>
 #include <QStringList>
 #include <QTimer>
+#include <coroutine>
 #include <exception>
 #include <optional>
+#include <utility>
+#include <vector>
 
 #include "app/workbench_dialogs.h"
 #include "services/account_api.h"
@@ -22,23 +24,32 @@ namespace tamrel::test {
 
 // Answers are returned as copies: QCoro moves from an lvalue given to co_return.
 
-// Holds the calls that wait on it until `open()`.
+// Holds the calls that wait on it until `open()`; they resume from the event loop.
 class Gate {
 public:
-    Gate() { timer_.setSingleShot(true); }
     void open() {
         open_ = true;
-        timer_.start(0);
+        const auto waiting = std::exchange(waiting_, {});
+        for (const auto handle : waiting) {
+            QTimer::singleShot(0, [handle] { handle.resume(); });
+        }
     }
     bool isOpen() const { return open_; }
     QCoro::Task<> pass() {
         if (!open_)
-            co_await qCoro(&timer_, &QTimer::timeout);
+            co_await Waiter{*this};
     }
 
 private:
+    struct Waiter {
+        Gate& gate;
+        bool await_ready() const noexcept { return gate.open_; }
+        void await_suspend(std::coroutine_handle<> handle) { gate.waiting_.push_back(handle); }
+        void await_resume() const noexcept {}
+    };
+
     bool open_ = false;
-    QTimer timer_;
+    std::vector<std::coroutine_handle<>> waiting_;
 };
 
 inline QCoro::Task<> passGate(Gate* gate) {

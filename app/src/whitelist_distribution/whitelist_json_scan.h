@@ -182,12 +182,14 @@ private:
         }
         const char* const digits = p;
         qint64 value = 0;
-        while (p != end_ && *p >= '0' && *p <= '9' && p - digits < 19) {
+        // At most 18 digits are added up, so the value cannot overflow; a 19th means "too long".
+        while (p != end_ && *p >= '0' && *p <= '9' && p - digits < 18) {
             value = value * 10 + (*p - '0');
             ++p;
         }
         const qsizetype count = p - digits;
-        if (count == 0 || count > 18 || (count > 1 && *digits == '0')) {
+        const bool tooLong = p != end_ && *p >= '0' && *p <= '9';
+        if (count == 0 || tooLong || (count > 1 && *digits == '0')) {
             return false;
         }
         at_ = p;
