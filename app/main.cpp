@@ -4,6 +4,8 @@
 #include <QPointer>
 #include <QString>
 #include <QTimer>
+#include <QUrl>
+#include <cstdio>
 #include <exception>
 #include <memory>
 #include <type_traits>
@@ -20,6 +22,7 @@
 #include "method_channel.h"
 #include "services/account_api.h"
 #include "services/account_session_store.h"
+#include "services/https_exchange.h"
 #include "services/preferences_store.h"
 #include "services/remote_whitelist_service.h"
 #include "services/runtime_paths.h"
@@ -34,6 +37,7 @@ namespace {
 using namespace std::chrono_literals;
 
 constexpr std::chrono::milliseconds kRequestTimeout = 12s;
+constexpr std::chrono::milliseconds kProbeTimeout = 10s;
 
 HttpsOptions httpsOptions(const AppConfiguration& configuration) {
     HttpsOptions options;
@@ -76,12 +80,14 @@ std::vector<std::unique_ptr<Composition>>& compositions() {
 
 class RunningApplication final : public engine::RunningApp {
 public:
-    RunningApplication(Composition& services, QWidget* view)
+    RunningApplication(Composition& services, QWidget* view, DebugAutoConnectConfig debugPass)
         : app_(VpnAppServices{services.settingsStore, services.sessionStore, services.accountApi,
                               services.whitelistService, services.whitelistIpPruningService,
                               services.desktopApi},
-               VpnDraft(buildVpnDraftDefaults())),
-          workbench_(app_.mount(view)) {}
+               VpnDraft(buildVpnDraftDefaults())) {
+        app_.setDebugAutoConnect(std::move(debugPass));
+        workbench_ = app_.mount(view);
+    }
 
     ~RunningApplication() override { delete workbench_.data(); }
 
@@ -91,6 +97,34 @@ private:
     VpnApp app_;
     QPointer<VpnWorkbench> workbench_;
 };
+
+// The unattended debug pass: asked for by TAMREL_DEBUG_AUTOCONNECT=1 or built in. Its lines go
+// to standard output, flushed one by one so a watching process sees each as it happens.
+DebugAutoConnectConfig debugAutoConnect(const AppConfiguration& configuration,
+                                        Composition& services) {
+    DebugAutoConnectConfig pass;
+    pass.requested = debugAutoConnectRequestedBy(qgetenv("TAMREL_DEBUG_AUTOCONNECT"));
+    pass.compileTimeSwitch = buildCompileTimeDebugAutoConnect();
+    const QStringList& checks = configuration.connectivityCheckUrls;
+    pass.probeUrls = {QUrl(checks.value(0) + QStringLiteral("/generate_204")),
+                      QUrl(configuration.accountServiceUrl + QStringLiteral("/")),
+                      QUrl(checks.value(1) + QStringLiteral("/generate_204"))};
+    pass.writeLine = [](const QString& line) {
+        const QByteArray text = line.toUtf8() + '\n';
+        std::fwrite(text.constData(), 1, static_cast<size_t>(text.size()), stdout);
+        std::fflush(stdout);
+    };
+    const HttpsOptions options = httpsOptions(configuration);
+    pass.probe = [options](QUrl url) {
+        return sendHttps(HttpsRequest{"GET", std::move(url), {}, std::nullopt}, kProbeTimeout,
+                         options);
+    };
+    engine::MethodChannel& channel = services.channel;
+    pass.diagnosticLogs = [&channel] {
+        return fetchDiagnosticLogs(channel);
+    };
+    return pass;
+}
 
 void start(const engine::AppStart& start, engine::AppStartResult& result) {
     if (start.messenger == nullptr || start.view == nullptr) {
@@ -108,7 +142,9 @@ void start(const engine::AppStart& start, engine::AppStartResult& result) {
     const AppConfiguration& configuration = std::get<AppConfiguration>(read);
 
     compositions().push_back(std::make_unique<Composition>(configuration, *start.messenger));
-    auto running = std::make_unique<RunningApplication>(*compositions().back(), start.view);
+    Composition& services = *compositions().back();
+    auto running = std::make_unique<RunningApplication>(services, start.view,
+                                                        debugAutoConnect(configuration, services));
     // The content is built and laid out; it is drawn when the host shows the window. Posted so
     // the host sees it only after the entry has returned.
     if (start.firstFrameReady) {

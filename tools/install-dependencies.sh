@@ -10,6 +10,8 @@ packages=(
     clang libclang-rt-14-dev
     # application
     qt6-base-dev qcoro-qt6-dev nlohmann-json3-dev libssl-dev libsecret-1-dev
+    # the development account service (tools/account-service)
+    libsqlite3-dev libsodium-dev
     # host: the GNOME system proxy setting (GSettings)
     libglib2.0-dev gsettings-desktop-schemas
     # a Secret Service for the session-key tests (run headless on a private session bus)

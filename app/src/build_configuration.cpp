@@ -22,4 +22,8 @@ AppConfigurationDefaults buildAppConfigurationDefaults() {
     };
 }
 
+bool buildCompileTimeDebugAutoConnect() {
+    return build::kCompileTimeDebugAutoConnect;
+}
+
 }  // namespace tamrel

@@ -13,4 +13,7 @@ VpnDraftDefaults buildVpnDraftDefaults();
 // them.
 AppConfigurationDefaults buildAppConfigurationDefaults();
 
+// Whether this build runs the debug auto-connect pass at every start.
+bool buildCompileTimeDebugAutoConnect();
+
 }  // namespace tamrel

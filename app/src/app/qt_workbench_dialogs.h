@@ -18,6 +18,10 @@ public:
     ~QtWorkbenchDialogs() override;
 
     QCoro::Task<std::optional<PasswordChangeRequest>> askPasswordChange() override;
+    QCoro::Task<std::optional<CreateUserRequest>> askCreateUser() override;
+    QCoro::Task<std::optional<AdminPasswordResetRequest>> askPasswordReset(QString email) override;
+    // Lays the users page over the host; it closes itself.
+    void openAdminPage(AdminUsersPageInputs inputs) override;
 
     // The dialog open now, or null.
     QDialog* openDialog() const;

@@ -77,10 +77,10 @@ void SignedInCard::setInputs(const Inputs& inputs) {
         main_->setAccessibleName(mainText);
         main_->setIcon(solvekIcon(inputs.running ? SolvekIconKind::stop : SolvekIconKind::power));
     }
-    main_->setEnabled(!inputs.busy);
-    password_->setEnabled(!inputs.busy);
-    signOut_->setEnabled(!inputs.busy);
-    manageUsers_->setEnabled(!inputs.busy);
+    setActionEnabled(main_, !inputs.busy);
+    setActionEnabled(password_, !inputs.busy);
+    setActionEnabled(signOut_, !inputs.busy);
+    setActionEnabled(manageUsers_, !inputs.busy);
     manageUsers_->setVisible(inputs.manageUsersOffered);
 }
 

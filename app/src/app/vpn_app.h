@@ -34,9 +34,15 @@ public:
 
     const VpnAppServices& services() const { return services_; }
 
+    // The debug pass the workbench arms at start; off unless set.
+    void setDebugAutoConnect(DebugAutoConnectConfig debugPass) {
+        debugPass_ = std::move(debugPass);
+    }
+
 private:
     VpnAppServices services_;
     VpnDraft defaultDraft_;
+    DebugAutoConnectConfig debugPass_;
 };
 
 }  // namespace tamrel

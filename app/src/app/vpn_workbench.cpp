@@ -203,8 +203,6 @@ public:
 
     void showMessage(const QString& text) { messages_->show(text); }
 
-    void setManageUsersHook(std::function<void()> hook) { manageUsersHook_ = std::move(hook); }
-
 private:
     void replaceCard(Card wanted, bool compact) {
         QWidget* focus = QApplication::focusWidget();
@@ -263,10 +261,8 @@ private:
                 actions.signOut = [controller, context] {
                     start(controller->signOut(), context);
                 };
-                actions.manageUsers = [this] {
-                    if (manageUsersHook_) {
-                        manageUsersHook_();
-                    }
+                actions.manageUsers = [controller] {
+                    controller->openAdminPage();
                 };
                 return new ui::SignedInCard(std::move(actions), compact, column_);
             }
@@ -288,10 +284,10 @@ private:
     QPointer<QWidget> card_;
     Card shown_ = Card::none;
     bool compact_ = false;
-    std::function<void()> manageUsersHook_;
 };
 
-VpnWorkbench::VpnWorkbench(WorkbenchServices services, VpnDraft defaultDraft, QWidget* parent)
+VpnWorkbench::VpnWorkbench(WorkbenchServices services, VpnDraft defaultDraft, QWidget* parent,
+                           DebugAutoConnectConfig debugPass)
     : QWidget(parent), screen_(std::make_unique<Screen>(this, services, std::move(defaultDraft))) {
     setObjectName(QStringLiteral("vpnWorkbench"));
     VpnWorkbenchState& state = screen_->controller();
@@ -299,6 +295,7 @@ VpnWorkbench::VpnWorkbench(WorkbenchServices services, VpnDraft defaultDraft, QW
     connect(&state, &VpnWorkbenchState::messageShown, this,
             [this](const QString& text) { screen_->showMessage(text); });
     screen_->refresh();
+    state.setDebugAutoConnect(std::move(debugPass));
     state.initState();
 }
 
@@ -310,10 +307,6 @@ VpnWorkbench::~VpnWorkbench() {
 
 VpnWorkbenchState& VpnWorkbench::controller() {
     return screen_->controller();
-}
-
-void VpnWorkbench::setManageUsersHook(std::function<void()> hook) {
-    screen_->setManageUsersHook(std::move(hook));
 }
 
 bool VpnWorkbench::isCompact() const {

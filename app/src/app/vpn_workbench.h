@@ -4,7 +4,6 @@
 // forwards each control to one controller operation.
 
 #include <QWidget>
-#include <functional>
 #include <memory>
 
 #include "app/vpn_workbench_state.h"
@@ -14,14 +13,12 @@ namespace tamrel {
 class VpnWorkbench : public QWidget {
     Q_OBJECT
 public:
-    // Creates the controller and runs its start-up.
-    VpnWorkbench(WorkbenchServices services, VpnDraft defaultDraft, QWidget* parent = nullptr);
+    // Creates the controller, arms the debug pass when asked, and runs its start-up.
+    VpnWorkbench(WorkbenchServices services, VpnDraft defaultDraft, QWidget* parent = nullptr,
+                 DebugAutoConnectConfig debugPass = {});
     ~VpnWorkbench() override;
 
     VpnWorkbenchState& controller();
-
-    // "Manage users" goes here until the users page exists; without a hook it does nothing.
-    void setManageUsersHook(std::function<void()> hook);
 
     // Below 700 logical pixels of width the screen uses its compact layout.
     bool isCompact() const;

@@ -86,6 +86,24 @@ DesktopSessionStatus DesktopSessionStatus::fromMap(const engine::ChannelMap& map
     return status;
 }
 
+engine::ChannelValue successResult(const engine::MethodReply& reply, const std::string& method) {
+    if (const auto* failure = std::get_if<engine::MethodError>(&reply)) {
+        throw ChannelCallException(QString::fromStdString(failure->code),
+                                   QString::fromStdString(failure->message.value_or("")),
+                                   failure->details);
+    }
+    if (std::holds_alternative<engine::MethodNotImplemented>(reply)) {
+        throw ChannelNotImplementedException(QString::fromStdString(method));
+    }
+    return std::get<engine::MethodSuccess>(reply).result;
+}
+
+QCoro::Task<engine::ChannelValue> fetchDiagnosticLogs(engine::MethodChannel& channel) {
+    const std::string method = "diagnosticLogs";
+    const engine::MethodReply reply = co_await invokeChannelMethod(channel, method, {});
+    co_return successResult(reply, method);
+}
+
 QCoro::Task<engine::MethodReply> invokeChannelMethod(engine::MethodChannel& channel,
                                                      std::string method,
                                                      engine::ChannelValue arguments) {
@@ -99,15 +117,7 @@ QCoro::Task<DesktopSessionStatus> MethodChannelXrayDesktopApi::call(
     std::string method, engine::ChannelValue arguments) {
     const engine::MethodReply reply =
         co_await invokeChannelMethod(channel_, method, std::move(arguments));
-    if (const auto* failure = std::get_if<engine::MethodError>(&reply)) {
-        throw ChannelCallException(QString::fromStdString(failure->code),
-                                   QString::fromStdString(failure->message.value_or("")),
-                                   failure->details);
-    }
-    if (std::holds_alternative<engine::MethodNotImplemented>(reply)) {
-        throw ChannelNotImplementedException(QString::fromStdString(method));
-    }
-    const engine::ChannelValue& result = std::get<engine::MethodSuccess>(reply).result;
+    const engine::ChannelValue result = successResult(reply, method);
     if (result.isNull()) {
         co_return DesktopSessionStatus{};
     }

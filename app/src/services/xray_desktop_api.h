@@ -59,6 +59,14 @@ public:
     virtual QCoro::Task<DesktopSessionStatus> status() = 0;
 };
 
+// The result of a success reply; raises ChannelCallException for an error reply and
+// ChannelNotImplementedException when the host does not know `method`.
+engine::ChannelValue successResult(const engine::MethodReply& reply, const std::string& method);
+
+// Asks the host for its diagnostic logs: nothing, or a map of log name to content. Used only by
+// the debug pass, straight on the channel.
+QCoro::Task<engine::ChannelValue> fetchDiagnosticLogs(engine::MethodChannel& channel);
+
 // Awaits one call's reply on a method channel.
 QCoro::Task<engine::MethodReply> invokeChannelMethod(engine::MethodChannel& channel,
                                                      std::string method,

@@ -5,12 +5,16 @@
 #include <QDialog>
 #include <QDir>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QPainter>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 #include <cstdio>
 #include <functional>
 #include <memory>
 
+#include "app/admin_users_page.h"
 #include "app/app/workbench_fixture.h"
 #include "app/qt_workbench_dialogs.h"
 #include "app/vpn_workbench.h"
@@ -57,6 +61,28 @@ struct Scene {
             QTest::qWait(5);
         }
     }
+
+    // An administrator with accounts of each kind: their own, a disabled one, a plain user.
+    void signInAdministrator() {
+        signIn(QStringLiteral("root@example.com"), QStringLiteral("admin"));
+        const auto account = [](qint64 id, const char* email, const char* role, bool active,
+                                const char* created) {
+            AccountUser user = sampleUser(QString::fromLatin1(email), QString::fromLatin1(role));
+            user.id = id;
+            user.isActive = active;
+            user.createdAt = parseIso8601Instant(QString::fromLatin1(created));
+            return user;
+        };
+        api.users = {
+            account(1, "root@example.com", "admin", true, "2023-11-02T09:15:00Z"),
+            account(2, "dana.fischer@example.com", "user", false, "2024-02-29T12:00:00Z"),
+            account(3, "ops@example.com", "admin", true, "2024-06-18T16:40:00Z"),
+            account(4, "a.very.long.address.of.somebody@subdivision.example.com", "user", true,
+                    "2025-01-05T08:00:00Z"),
+        };
+    }
+
+    ui::AdminUsersPage* page() const { return screen->findChild<ui::AdminUsersPage*>(); }
 
     ~Scene() { held.open(); }
 };
@@ -145,6 +171,94 @@ int main(int argc, char** argv) {
                  painter.drawPixmap(screen.mapFromGlobal(menu->pos()), menu->grab());
              }
              return shot.save(QDir(folder).filePath(QStringLiteral("region_menu.png")));
+         }},
+        {"admin_users",
+         [&](Scene& s) {
+             s.signInAdministrator();
+             VpnWorkbench& screen = s.show(wide);
+             screen.controller().openAdminPage();
+             return save(screen, folder, "admin_users");
+         }},
+        {"admin_users_compact_end",
+         [&](Scene& s) {
+             s.signInAdministrator();
+             VpnWorkbench& screen = s.show(compact);
+             screen.controller().openAdminPage();
+             Scene::settle();
+             // Scrolled to the end, where the long address has to wrap.
+             if (ui::AdminUsersPage* page = s.page()) {
+                 QScrollBar* bar = page->list()->verticalScrollBar();
+                 bar->setValue(bar->maximum());
+             }
+             return save(screen, folder, "admin_users_compact_end");
+         }},
+        {"admin_users_busy",
+         [&](Scene& s) {
+             s.signInAdministrator();
+             VpnWorkbench& screen = s.show(wide);
+             // The page as the workbench gives it, but busy, and with a pulled refresh that
+             // waits at the gate.
+             AdminUsersPageInputs inputs;
+             const QList<AccountUser> users = screen.controller().state().users;
+             inputs.users = [users] {
+                 return users;
+             };
+             inputs.busy = [] {
+                 return true;
+             };
+             inputs.administratorEmail = QStringLiteral("root@example.com");
+             Gate* held = &s.held;
+             inputs.onRefresh = [held]() -> QCoro::Task<> {
+                 co_await held->pass();
+             };
+             auto* page = new ui::AdminUsersPage(std::move(inputs), &screen);
+             Scene::settle();
+             QWidget* list = page->list()->viewport();
+             const QPoint start(40, 40);
+             const QPoint end = start + QPoint(0, ui::AdminUsersPage::kPullDistance + 20);
+             QTest::mousePress(list, Qt::LeftButton, {}, start);
+             QMouseEvent move(QEvent::MouseMove, end, list->mapToGlobal(end), Qt::NoButton,
+                              Qt::LeftButton, Qt::NoModifier);
+             QApplication::sendEvent(list, &move);
+             QTest::mouseRelease(list, Qt::LeftButton, {}, end);
+             return save(screen, folder, "admin_users_busy");
+         }},
+        {"create_user_dialog",
+         [&](Scene& s) {
+             s.signInAdministrator();
+             VpnWorkbench& screen = s.show(wide);
+             screen.controller().openAdminPage();
+             Scene::settle();
+             auto flow = screen.controller().createUser();
+             Scene::settle();
+             auto* dialog = screen.findChild<QDialog*>();
+             if (dialog != nullptr) {
+                 QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("new@example.com"));
+                 QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+                 QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("temporary"));
+             }
+             const bool saved = save(screen, folder, "create_user_dialog");
+             if (dialog != nullptr) {
+                 dialog->reject();
+             }
+             Scene::settle();
+             return saved;
+         }},
+        {"reset_password_dialog",
+         [&](Scene& s) {
+             s.signInAdministrator();
+             VpnWorkbench& screen = s.show(wide);
+             screen.controller().openAdminPage();
+             Scene::settle();
+             auto flow = screen.controller().resetUserPassword(s.api.users.at(1));
+             Scene::settle();
+             auto* dialog = screen.findChild<QDialog*>();
+             const bool saved = save(screen, folder, "reset_password_dialog");
+             if (dialog != nullptr) {
+                 dialog->reject();
+             }
+             Scene::settle();
+             return saved;
          }},
         {"password_dialog",
          [&](Scene& s) {

@@ -1,0 +1,41 @@
+#pragma once
+
+// The dialog in which an administrator sets a new password for another account: its title
+// names the account's e-mail, one masked "New password" field. "Reset" closes it with the
+// password as typed, but only when it is not empty; otherwise nothing happens.
+
+#include <QPushButton>
+#include <QString>
+#include <optional>
+
+#include "app/workbench_blocks.h"
+#include "app/workbench_dialogs.h"
+#include "solvek_surfaces.h"
+
+namespace tamrel::ui {
+
+class AdminPasswordResetDialog : public SolvekDialog {
+    Q_OBJECT
+public:
+    static constexpr int kContentWidth = 420;
+    static constexpr int kFieldGap = 14;
+
+    explicit AdminPasswordResetDialog(const QString& email, QWidget* parent = nullptr);
+
+    // The request once "Reset" has accepted the dialog; nothing otherwise.
+    const std::optional<AdminPasswordResetRequest>& request() const { return request_; }
+
+    SettingsField* newPasswordField() const { return new_; }
+    QPushButton* cancelButton() const { return cancel_; }
+    QPushButton* resetButton() const { return reset_; }
+
+private:
+    void confirm();
+
+    SettingsField* new_;
+    QPushButton* cancel_;
+    QPushButton* reset_;
+    std::optional<AdminPasswordResetRequest> request_;
+};
+
+}  // namespace tamrel::ui

@@ -1,0 +1,49 @@
+#pragma once
+
+// The dialog that collects a new account: "Email address", "Temporary password" (masked) and
+// the role, which starts at "User" on every opening. "Create" closes it with the e-mail trimmed
+// and the password as typed, but only when neither is empty; otherwise nothing happens.
+
+#include <QPushButton>
+#include <QString>
+#include <optional>
+
+#include "app/workbench_blocks.h"
+#include "app/workbench_dialogs.h"
+#include "solvek_select_field.h"
+#include "solvek_surfaces.h"
+
+namespace tamrel::ui {
+
+class CreateUserDialog : public SolvekDialog {
+    Q_OBJECT
+public:
+    static constexpr int kContentWidth = 420;
+    static constexpr int kFieldGap = 14;
+    static constexpr qreal kRoleMenuSize = 320;
+
+    explicit CreateUserDialog(QWidget* parent = nullptr);
+
+    // The request once "Create" has accepted the dialog; nothing otherwise.
+    const std::optional<CreateUserRequest>& request() const { return request_; }
+    const QString& selectedRole() const { return role_; }
+
+    SettingsField* emailField() const { return email_; }
+    SettingsField* passwordField() const { return password_; }
+    SolvekSelectField<QString>* roleField() const { return roleField_; }
+    QPushButton* cancelButton() const { return cancel_; }
+    QPushButton* createButton() const { return create_; }
+
+private:
+    void confirm();
+
+    QString role_ = QStringLiteral("user");
+    SettingsField* email_;
+    SettingsField* password_;
+    SolvekSelectField<QString>* roleField_;
+    QPushButton* cancel_;
+    QPushButton* create_;
+    std::optional<CreateUserRequest> request_;
+};
+
+}  // namespace tamrel::ui
