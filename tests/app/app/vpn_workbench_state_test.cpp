@@ -24,6 +24,8 @@ TEST_F(WorkbenchStartTest, StoredSessionShowsItsRegionsAndEmailBeforeTheRefreshA
     EXPECT_EQ(state().statusMessage, "Signed in as ann@example.com.");
     EXPECT_TRUE(journal.contains("currentUser token-ann@example.com"));
     EXPECT_TRUE(journal.contains("desktop.status"));
+    refreshHeld.open();
+    settle();
 }
 
 TEST_F(WorkbenchStartTest, NoSessionWithATunnelStillRunningSaysSo) {
