@@ -95,10 +95,12 @@ void VpnWorkbenchState::initState() {
 }
 
 QCoro::Task<> VpnWorkbenchState::loadState() {
+    // Services outlive the controller; read them from here on without touching it.
+    const WorkbenchServices services = services_;
     QPointer<VpnWorkbenchState> self(this);
     // Both loads start before either is awaited.
-    auto settingsLoad = services_.settingsStore.load();
-    auto sessionLoad = services_.sessionStore.load();
+    auto settingsLoad = services.settingsStore.load();
+    auto sessionLoad = services.sessionStore.load();
     std::optional<VpnDraft> draft;
     try {
         draft = co_await std::move(settingsLoad);
@@ -264,12 +266,14 @@ std::optional<QString> VpnWorkbenchState::restartRecommendationMessage(
 }
 
 QCoro::Task<> VpnWorkbenchState::refreshWhitelistOnLaunch(VpnDraft loaded) {
+    // Services outlive the controller; read them from here on without touching it.
+    const WorkbenchServices services = services_;
     QPointer<VpnWorkbenchState> self(this);
     // The services outlive the workbench; the store is still there if the window closed.
-    SettingsStore& settingsStore = services_.settingsStore;
+    SettingsStore& settingsStore = services.settingsStore;
     try {
         const RemoteWhitelistSnapshot snapshot =
-            co_await services_.whitelistService.fetchLatest(loaded.whitelistPayloadSha256());
+            co_await services.whitelistService.fetchLatest(loaded.whitelistPayloadSha256());
         const DraftChange adoptWhitelist = [snapshot](const VpnDraft& draft) {
             return draft.copyWith({.whitelistEntries = snapshot.entries(),
                                    .whitelistPayloadSha256 = snapshot.payloadSha256(),
@@ -310,13 +314,15 @@ QString VpnWorkbenchState::buildStatusMessage(const std::optional<AccountSession
 }
 
 QCoro::Task<> VpnWorkbenchState::refreshDesktopStatus(bool force) {
+    // Services outlive the controller; read them from here on without touching it.
+    const WorkbenchServices services = services_;
     if (state_.loading)
         co_return;
     if (state_.busy && !force)
         co_return;
     QPointer<VpnWorkbenchState> self(this);
     try {
-        auto status = co_await services_.desktopApi.status();
+        auto status = co_await services.desktopApi.status();
         if (!self)
             co_return;
         const QString lastError = status.lastError ? status.lastError->trimmed() : QString();
@@ -343,13 +349,15 @@ void VpnWorkbenchState::showMessage(const QString& text) {
 }
 
 QCoro::Task<> VpnWorkbenchState::saveDraft(DraftChange change) {
+    // Services outlive the controller; read them from here on without touching it.
+    const WorkbenchServices services = services_;
     QPointer<VpnWorkbenchState> self(this);
     VpnDraft next = change(draftBeingSaved_ ? *draftBeingSaved_ : state_.draft);
     draftBeingSaved_ = next;
     ++savesUnderWay_;
     std::exception_ptr failure;
     try {
-        co_await services_.settingsStore.save(std::move(next));
+        co_await services.settingsStore.save(std::move(next));
     } catch (...) {
         failure = std::current_exception();
     }
@@ -360,9 +368,9 @@ QCoro::Task<> VpnWorkbenchState::saveDraft(DraftChange change) {
 }
 
 QCoro::Task<QList<VpnServerOption>> VpnWorkbenchState::safeListRegions(
-    QString token, QList<VpnServerOption> fallback) {
+    const AccountApi& accountApi, QString token, QList<VpnServerOption> fallback) {
     try {
-        auto regions = co_await services_.accountApi.listRegions(std::move(token));
+        auto regions = co_await accountApi.listRegions(std::move(token));
         if (!regions.isEmpty())
             co_return regions;
     } catch (...) {
@@ -429,8 +437,10 @@ QCoro::Task<> VpnWorkbenchState::handleFlowError(std::exception_ptr error) {
 }
 
 QCoro::Task<> VpnWorkbenchState::resetAccountState(QString message, bool notify) {
+    // Services outlive the controller; read them from here on without touching it.
+    const WorkbenchServices services = services_;
     QPointer<VpnWorkbenchState> self(this);
-    co_await services_.sessionStore.clear();
+    co_await services.sessionStore.clear();
     if (!self)
         co_return;
     const DraftChange blankCredentials = [](const VpnDraft& draft) {
@@ -451,7 +461,27 @@ QCoro::Task<> VpnWorkbenchState::resetAccountState(QString message, bool notify)
         showMessage(message);
 }
 
+QCoro::Task<> VpnWorkbenchState::runUserOperation(QString progress, OperationBody body) {
+    QPointer<VpnWorkbenchState> self(this);
+    update([&](WorkbenchState& s) {
+        s.busy = true;
+        s.statusMessage = progress;
+    });
+    std::exception_ptr failure;
+    try {
+        co_await body();
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (failure && self)
+        co_await handleFlowError(failure);
+    if (self)
+        setBusy(false);
+}
+
 QCoro::Task<> VpnWorkbenchState::signIn() {
+    // Services outlive the controller; read them from here on without touching it.
+    const WorkbenchServices services = services_;
     const QString email = emailField_.text().trimmed();
     const QString password = passwordField_.text();
     if (email.isEmpty() || password.isEmpty()) {
@@ -459,17 +489,13 @@ QCoro::Task<> VpnWorkbenchState::signIn() {
         co_return;
     }
     QPointer<VpnWorkbenchState> self(this);
-    update([](WorkbenchState& s) {
-        s.busy = true;
-        s.statusMessage = QStringLiteral("Signing in...");
-    });
-    std::exception_ptr failure;
-    try {
-        const AccountSession session = co_await services_.accountApi.login(email, password);
-        const auto regions = co_await safeListRegions(session.token, session.vpnAccess.servers);
+    const OperationBody work = [=, this]() -> QCoro::Task<> {
+        const AccountSession session = co_await services.accountApi.login(email, password);
+        const auto regions =
+            co_await safeListRegions(services.accountApi, session.token, session.vpnAccess.servers);
         QList<AccountUser> users;
         if (session.isAdmin())
-            users = co_await services_.accountApi.listUsers(session.token);
+            users = co_await services.accountApi.listUsers(session.token);
         if (!self)
             co_return;
         const VpnServerOption region =
@@ -478,7 +504,7 @@ QCoro::Task<> VpnWorkbenchState::signIn() {
         const DraftChange adoptRegion = [profile, region](const VpnDraft& draft) {
             return withRegion(draft, profile, region);
         };
-        co_await services_.sessionStore.save(session);
+        co_await services.sessionStore.save(session);
         if (!self)
             co_return;
         co_await saveDraft(adoptRegion);
@@ -495,16 +521,13 @@ QCoro::Task<> VpnWorkbenchState::signIn() {
         showMessage(session.isAdmin()
                         ? QStringLiteral("Admin tools are ready.")
                         : QStringLiteral("Account ready. Connect when you want to start routing."));
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (failure && self)
-        co_await handleFlowError(failure);
-    if (self)
-        setBusy(false);
+    };
+    co_await runUserOperation(QStringLiteral("Signing in..."), work);
 }
 
 QCoro::Task<> VpnWorkbenchState::signOut() {
+    // Services outlive the controller; read them from here on without touching it.
+    const WorkbenchServices services = services_;
     QPointer<VpnWorkbenchState> self(this);
     const std::optional<AccountSession> session = state_.session;
     update([](WorkbenchState& s) {
@@ -513,7 +536,7 @@ QCoro::Task<> VpnWorkbenchState::signOut() {
     });
     try {
         if (state_.desktopStatus.isRunning) {
-            auto status = co_await services_.desktopApi.disconnect();
+            auto status = co_await services.desktopApi.disconnect();
             if (self)
                 update([&](WorkbenchState& s) { s.desktopStatus = std::move(status); });
         }
@@ -526,7 +549,7 @@ QCoro::Task<> VpnWorkbenchState::signOut() {
     }
     if (session) {
         try {
-            co_await services_.accountApi.logout(session->token);
+            co_await services.accountApi.logout(session->token);
         } catch (...) {
             // Signing out locally does not depend on the service.
         }
@@ -544,6 +567,8 @@ QCoro::Task<> VpnWorkbenchState::signOut() {
 }
 
 QCoro::Task<> VpnWorkbenchState::refreshAccountSession() {
+    // Services outlive the controller; read them from here on without touching it.
+    const WorkbenchServices services = services_;
     if (!state_.session)
         co_return;
     QPointer<VpnWorkbenchState> self(this);
@@ -551,12 +576,12 @@ QCoro::Task<> VpnWorkbenchState::refreshAccountSession() {
     const QString token = current.token;
     std::optional<AccountApiException> accountError;
     try {
-        const AccountUser user = co_await services_.accountApi.currentUser(token);
-        const VpnAccessProfile profile = co_await services_.accountApi.currentVpnAccess(token);
-        const auto regions = co_await safeListRegions(token, profile.servers);
+        const AccountUser user = co_await services.accountApi.currentUser(token);
+        const VpnAccessProfile profile = co_await services.accountApi.currentVpnAccess(token);
+        const auto regions = co_await safeListRegions(services.accountApi, token, profile.servers);
         QList<AccountUser> users;
         if (user.isAdmin())
-            users = co_await services_.accountApi.listUsers(token);
+            users = co_await services.accountApi.listUsers(token);
         if (!self)
             co_return;
         const AccountSession session = current.copyWith(user, profile);
@@ -565,7 +590,7 @@ QCoro::Task<> VpnWorkbenchState::refreshAccountSession() {
         const DraftChange adoptRegion = [profile, region](const VpnDraft& draft) {
             return withRegion(draft, profile, region);
         };
-        co_await services_.sessionStore.save(session);
+        co_await services.sessionStore.save(session);
         if (!self)
             co_return;
         co_await saveDraft(adoptRegion);
@@ -587,6 +612,8 @@ QCoro::Task<> VpnWorkbenchState::refreshAccountSession() {
 }
 
 QCoro::Task<> VpnWorkbenchState::changePassword() {
+    // Services outlive the controller; read them from here on without touching it.
+    const WorkbenchServices services = services_;
     if (!state_.session)
         co_return;
     QPointer<VpnWorkbenchState> self(this);
@@ -594,28 +621,20 @@ QCoro::Task<> VpnWorkbenchState::changePassword() {
     if (!self || !request)
         co_return;
     const QString token = state_.session ? state_.session->token : QString();
-    update([](WorkbenchState& s) {
-        s.busy = true;
-        s.statusMessage = QStringLiteral("Updating password...");
-    });
-    std::exception_ptr failure;
-    try {
-        co_await services_.accountApi.changePassword(token, request->currentPassword,
-                                                     request->newPassword);
+    const OperationBody work = [=, this]() -> QCoro::Task<> {
+        co_await services.accountApi.changePassword(token, request->currentPassword,
+                                                    request->newPassword);
         if (!self)
             co_return;
         update([](WorkbenchState& s) { s.statusMessage = QStringLiteral("Password updated."); });
         showMessage(QStringLiteral("Password updated."));
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (failure && self)
-        co_await handleFlowError(failure);
-    if (self)
-        setBusy(false);
+    };
+    co_await runUserOperation(QStringLiteral("Updating password..."), work);
 }
 
 QCoro::Task<> VpnWorkbenchState::connect() {
+    // Services outlive the controller; read them from here on without touching it.
+    const WorkbenchServices services = services_;
     if (!state_.session) {
         showMessage(QStringLiteral("Sign in before connecting."));
         co_return;
@@ -623,23 +642,15 @@ QCoro::Task<> VpnWorkbenchState::connect() {
     QPointer<VpnWorkbenchState> self(this);
     const AccountSession current = *state_.session;
     const QString token = current.token;
-    update([](WorkbenchState& s) {
-        s.busy = true;
-        s.statusMessage = QStringLiteral("Refreshing VPN access...");
-    });
-    std::exception_ptr failure;
-    try {
-        const AccountUser user = co_await services_.accountApi.currentUser(token);
-        const VpnAccessProfile profile = co_await services_.accountApi.currentVpnAccess(token);
-        const auto regions = co_await safeListRegions(token, profile.servers);
+    const OperationBody work = [=, this]() -> QCoro::Task<> {
+        const AccountUser user = co_await services.accountApi.currentUser(token);
+        const VpnAccessProfile profile = co_await services.accountApi.currentVpnAccess(token);
+        const auto regions = co_await safeListRegions(services.accountApi, token, profile.servers);
         if (!self)
             co_return;
         if (regions.isEmpty()) {
             const QString text = QStringLiteral("No VPN regions are available for this account.");
-            update([&](WorkbenchState& s) {
-                s.statusMessage = text;
-                s.busy = false;
-            });
+            update([&](WorkbenchState& s) { s.statusMessage = text; });
             showMessage(text);
             co_return;
         }
@@ -652,7 +663,7 @@ QCoro::Task<> VpnWorkbenchState::connect() {
         const DraftChange adoptRegion = [profile, region](const VpnDraft& draft) {
             return withRegion(draft, profile, region);
         };
-        co_await services_.sessionStore.save(session);
+        co_await services.sessionStore.save(session);
         if (!self)
             co_return;
         co_await saveDraft(adoptRegion);
@@ -660,7 +671,7 @@ QCoro::Task<> VpnWorkbenchState::connect() {
             co_return;
         // The tunnel starts from the newest record: the whitelist refresh may have landed.
         const VpnDraft draft = adoptRegion(state_.draft);
-        const DesktopSessionStatus status = co_await services_.desktopApi.connect(draft);
+        const DesktopSessionStatus status = co_await services.desktopApi.connect(draft);
         const auto recommendation = restartRecommendationMessage(status);
         if (!self)
             co_return;
@@ -680,23 +691,20 @@ QCoro::Task<> VpnWorkbenchState::connect() {
         });
         if (status.isRunning && recommendation)
             showMessage(*recommendation);
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (failure && self)
-        co_await handleFlowError(failure);
-    if (self)
-        setBusy(false);
+    };
+    co_await runUserOperation(QStringLiteral("Refreshing VPN access..."), work);
 }
 
 QCoro::Task<> VpnWorkbenchState::disconnect() {
+    // Services outlive the controller; read them from here on without touching it.
+    const WorkbenchServices services = services_;
     QPointer<VpnWorkbenchState> self(this);
     update([](WorkbenchState& s) {
         s.busy = true;
         s.statusMessage = QStringLiteral("Stopping...");
     });
     try {
-        const DesktopSessionStatus status = co_await services_.desktopApi.disconnect();
+        const DesktopSessionStatus status = co_await services.desktopApi.disconnect();
         if (!self)
             co_return;
         update([&](WorkbenchState& s) {
@@ -752,6 +760,8 @@ void VpnWorkbenchState::openAdminPage() {
 }
 
 QCoro::Task<> VpnWorkbenchState::createUser() {
+    // Services outlive the controller; read them from here on without touching it.
+    const WorkbenchServices services = services_;
     if (!state_.isAdmin())
         co_return;
     QPointer<VpnWorkbenchState> self(this);
@@ -759,15 +769,10 @@ QCoro::Task<> VpnWorkbenchState::createUser() {
     if (!self || !request || !state_.isAdmin())
         co_return;
     const QString token = state_.session->token;
-    update([](WorkbenchState& s) {
-        s.busy = true;
-        s.statusMessage = QStringLiteral("Creating user...");
-    });
-    std::exception_ptr failure;
-    try {
-        co_await services_.accountApi.createUser(token, request->email, request->password,
-                                                 request->role);
-        const QList<AccountUser> users = co_await services_.accountApi.listUsers(token);
+    const OperationBody work = [=, this]() -> QCoro::Task<> {
+        co_await services.accountApi.createUser(token, request->email, request->password,
+                                                request->role);
+        const QList<AccountUser> users = co_await services.accountApi.listUsers(token);
         if (!self)
             co_return;
         update([&](WorkbenchState& s) {
@@ -775,33 +780,25 @@ QCoro::Task<> VpnWorkbenchState::createUser() {
             s.statusMessage = QStringLiteral("User created.");
         });
         showMessage(QStringLiteral("User created."));
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (failure && self)
-        co_await handleFlowError(failure);
-    if (self)
-        setBusy(false);
+    };
+    co_await runUserOperation(QStringLiteral("Creating user..."), work);
 }
 
 QCoro::Task<> VpnWorkbenchState::toggleUserActive(AccountUser user) {
+    // Services outlive the controller; read them from here on without touching it.
+    const WorkbenchServices services = services_;
     if (!state_.isAdmin())
         co_return;
     QPointer<VpnWorkbenchState> self(this);
     const QString token = state_.session->token;
     // The texts follow the row as it was before the change.
     const bool wasActive = user.isActive;
-    update([&](WorkbenchState& s) {
-        s.busy = true;
-        s.statusMessage =
-            QStringLiteral("%1 %2...")
-                .arg(wasActive ? QStringLiteral("Disabling") : QStringLiteral("Enabling"),
-                     user.email);
-    });
-    std::exception_ptr failure;
-    try {
-        co_await services_.accountApi.setUserActive(token, user.id, !wasActive);
-        const QList<AccountUser> users = co_await services_.accountApi.listUsers(token);
+    const QString progress =
+        QStringLiteral("%1 %2...")
+            .arg(wasActive ? QStringLiteral("Disabling") : QStringLiteral("Enabling"), user.email);
+    const OperationBody work = [=, this]() -> QCoro::Task<> {
+        co_await services.accountApi.setUserActive(token, user.id, !wasActive);
+        const QList<AccountUser> users = co_await services.accountApi.listUsers(token);
         if (!self)
             co_return;
         const QString text =
@@ -811,16 +808,13 @@ QCoro::Task<> VpnWorkbenchState::toggleUserActive(AccountUser user) {
             s.statusMessage = text;
         });
         showMessage(text);
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (failure && self)
-        co_await handleFlowError(failure);
-    if (self)
-        setBusy(false);
+    };
+    co_await runUserOperation(progress, work);
 }
 
 QCoro::Task<> VpnWorkbenchState::resetUserPassword(AccountUser user) {
+    // Services outlive the controller; read them from here on without touching it.
+    const WorkbenchServices services = services_;
     if (!state_.isAdmin())
         co_return;
     QPointer<VpnWorkbenchState> self(this);
@@ -828,25 +822,15 @@ QCoro::Task<> VpnWorkbenchState::resetUserPassword(AccountUser user) {
     if (!self || !request || !state_.isAdmin())
         co_return;
     const QString token = state_.session->token;
-    update([&](WorkbenchState& s) {
-        s.busy = true;
-        s.statusMessage = QStringLiteral("Resetting password for %1...").arg(user.email);
-    });
-    std::exception_ptr failure;
-    try {
-        co_await services_.accountApi.adminChangePassword(token, user.id, request->newPassword);
+    const OperationBody work = [=, this]() -> QCoro::Task<> {
+        co_await services.accountApi.adminChangePassword(token, user.id, request->newPassword);
         if (!self)
             co_return;
         const QString text = QStringLiteral("Password reset for %1.").arg(user.email);
         update([&](WorkbenchState& s) { s.statusMessage = text; });
         showMessage(text);
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (failure && self)
-        co_await handleFlowError(failure);
-    if (self)
-        setBusy(false);
+    };
+    co_await runUserOperation(QStringLiteral("Resetting password for %1...").arg(user.email), work);
 }
 
 QCoro::Task<> VpnWorkbenchState::changeRegion(QString regionId) {

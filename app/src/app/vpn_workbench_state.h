@@ -133,10 +133,16 @@ private:
     // saved), so flows that overlap never drop each other's fields, and saves the result.
     QCoro::Task<> saveDraft(DraftChange change);
     void setBusy(bool busy);
-    QCoro::Task<QList<VpnServerOption>> safeListRegions(QString token,
-                                                        QList<VpnServerOption> fallback);
+    static QCoro::Task<QList<VpnServerOption>> safeListRegions(const AccountApi& accountApi,
+                                                               QString token,
+                                                               QList<VpnServerOption> fallback);
     QCoro::Task<> resetAccountState(QString message, bool notify);
     QCoro::Task<> handleAccountApiError(AccountApiException error, bool notify);
+    // A user operation: busy with `progress` on the status line from its start, its failures
+    // down the general error path, busy cleared at its end while the controller is attached.
+    // `body` checks that the controller is still attached after each of its own waits.
+    using OperationBody = std::function<QCoro::Task<>()>;
+    QCoro::Task<> runUserOperation(QString progress, OperationBody body);
     // The general error path of the user flows.
     QCoro::Task<> handleFlowError(std::exception_ptr error);
     void showMessage(const QString& text);

@@ -149,6 +149,18 @@ TEST_F(SignInTest, FailuresLeaveTheAccountSignedOut) {
     }
 }
 
+TEST_F(SignInTest, ClosingTheWindowDuringSignInEndsQuietlyWithNothingStored) {
+    Gate held;
+    api.loginGate = &held;
+    type("ann@example.com", "pw");
+    auto flow = workbench->signIn();
+    workbench.reset();
+    held.open();
+    runTask(std::move(flow));
+    EXPECT_FALSE(sessions.stored.has_value());
+    EXPECT_FALSE(journal.contains("settings.save"));
+}
+
 class SignedInFixture : public WorkbenchFixture {
 protected:
     void signInAs(const QString& email, const QString& role) {
