@@ -415,5 +415,74 @@ TEST_F(HostWindowTest, SignInThroughTheWidgetsChooseARegionAndRestartIntoTheSess
     window.close();
 }
 
+TEST_F(HostWindowTest, ConnectSwitchesTheProxyThroughTheCoreAndDisconnectPutsItBack) {
+    // The stand-in core is found as "xray" on PATH, as a person's own Xray would be.
+    QTemporaryDir bin;
+    ASSERT_TRUE(QFile::link(QStringLiteral(TAMREL_STAND_IN_XRAY), bin.filePath("xray")));
+    const QByteArray path = qgetenv("PATH");
+    qputenv("PATH", bin.path().toLocal8Bit() + ":" + path);
+    const QString keyfile =
+        qEnvironmentVariable("XDG_CONFIG_HOME") + QStringLiteral("/glib-2.0/settings/keyfile");
+    const QString dataFolder = qEnvironmentVariable("XDG_DATA_HOME") + QStringLiteral("/Tamrel");
+    const auto keyfileText = [&] {
+        QFile file(keyfile);
+        return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+    };
+
+    ScriptedHttpsServer server;
+    const QString servers = serverJson("de-1", "Germany");
+    server.enqueueFor("/v1/whitelist", ScriptedReply::json(304, {}));
+    server.enqueueFor(
+        "/v1/auth/login",
+        json(QStringLiteral(R"({"token":"%1","expires_at":"2099-01-01T00:00:00Z",)"
+                            R"("user":%2,"vpn_access":{"uuid":"u-1","servers":[%3]}})")
+                 .arg(kToken, kUser, servers)));
+    server.enqueueFor("/v1/regions", json(QStringLiteral(R"({"regions":[%1]})").arg(servers)));
+    HostWindow window(project(serviceArguments(server)));
+    ASSERT_FALSE(create(window));
+    ASSERT_TRUE(waitFor([&] { return findNamed<QLineEdit>(window, "Email address"); }));
+    QTest::keyClicks(findNamed<QLineEdit>(window, "Email address"), "ann@example.com");
+    QTest::keyClicks(findNamed<QLineEdit>(window, "Password"), "correct horse");
+    QTest::mouseClick(findNamed<QAbstractButton>(window, "Sign in"), Qt::LeftButton);
+    ASSERT_TRUE(waitFor([&] { return visibleChild(window, "signedInCard") != nullptr; }));
+
+    // Connect refreshes the account's access first.
+    server.enqueueFor("/v1/me", json(QStringLiteral(R"({"user":%1})").arg(kUser)));
+    server.enqueueFor("/v1/me/vpn-access",
+                      json(QStringLiteral(R"({"uuid":"u-2","servers":[%1]})").arg(servers)));
+    server.enqueueFor("/v1/regions", json(QStringLiteral(R"({"regions":[%1]})").arg(servers)));
+    QAbstractButton* connect = nullptr;
+    ASSERT_TRUE(waitFor([&] {
+        connect = findNamed<QAbstractButton>(window, "Connect");
+        return connect != nullptr && connect->isEnabled();
+    }));
+    QTest::mouseClick(connect, Qt::LeftButton);
+    ASSERT_TRUE(waitFor([&] {
+        auto* disconnect = findNamed<QAbstractButton>(window, "Disconnect");
+        return disconnect != nullptr && disconnect->isEnabled();
+    }));
+
+    QFile config(dataFolder + QStringLiteral("/xray-client.json"));
+    ASSERT_TRUE(config.open(QIODevice::ReadOnly));
+    const QByteArray configText = config.readAll();
+    EXPECT_TRUE(configText.contains("u-2")) << "the refreshed client id";
+    EXPECT_TRUE(configText.contains("de-1.example.net"));
+    EXPECT_TRUE(QFile::exists(proxyStateFilePath(qEnvironmentVariable("XDG_DATA_HOME"))));
+    const QString switched = keyfileText();
+    EXPECT_TRUE(switched.contains("mode='manual'")) << switched.toStdString();
+    EXPECT_TRUE(switched.contains("host='127.0.0.1'")) << switched.toStdString();
+    EXPECT_TRUE(switched.contains("port=10808")) << switched.toStdString();
+
+    QTest::mouseClick(findNamed<QAbstractButton>(window, "Disconnect"), Qt::LeftButton);
+    ASSERT_TRUE(waitFor([&] {
+        auto* again = findNamed<QAbstractButton>(window, "Connect");
+        return again != nullptr && again->isEnabled();
+    }));
+    EXPECT_FALSE(QFile::exists(proxyStateFilePath(qEnvironmentVariable("XDG_DATA_HOME"))));
+    EXPECT_FALSE(keyfileText().contains("mode='manual'")) << keyfileText().toStdString();
+    window.close();
+    qputenv("PATH", path);
+}
+
 }  // namespace
 }  // namespace tamrel
