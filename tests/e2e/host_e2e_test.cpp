@@ -15,6 +15,7 @@
 #include <QMenu>
 #include <QPointer>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 #include <functional>
@@ -119,6 +120,24 @@ const RecordedRequest* findRequest(const ScriptedHttpsServer& server, const QByt
         }
     }
     return nullptr;
+}
+
+// Sends SIGKILL to every process whose command line starts with `program`; true if any.
+bool killProcessesRunning(const QString& program) {
+    bool killed = false;
+    for (const QString& entry : QDir("/proc").entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        bool isPid = false;
+        const int pid = entry.toInt(&isPid);
+        if (!isPid) {
+            continue;
+        }
+        QFile commandLine("/proc/" + entry + "/cmdline");
+        if (commandLine.open(QIODevice::ReadOnly) &&
+            commandLine.readAll().startsWith(program.toLocal8Bit() + '\0')) {
+            killed = ::kill(pid, SIGKILL) == 0 || killed;
+        }
+    }
+    return killed;
 }
 
 QWidget* visibleChild(const QWidget& root, const QString& objectName) {
@@ -415,7 +434,7 @@ TEST_F(HostWindowTest, SignInThroughTheWidgetsChooseARegionAndRestartIntoTheSess
     window.close();
 }
 
-TEST_F(HostWindowTest, ConnectSwitchesTheProxyThroughTheCoreAndDisconnectPutsItBack) {
+TEST_F(HostWindowTest, ConnectSwitchesTheProxyAndBothDisconnectAndADyingCorePutItBack) {
     // The stand-in core is found as "xray" on PATH, as a person's own Xray would be.
     QTemporaryDir bin;
     ASSERT_TRUE(QFile::link(QStringLiteral(TAMREL_STAND_IN_XRAY), bin.filePath("xray")));
@@ -480,8 +499,120 @@ TEST_F(HostWindowTest, ConnectSwitchesTheProxyThroughTheCoreAndDisconnectPutsItB
     }));
     EXPECT_FALSE(QFile::exists(proxyStateFilePath(qEnvironmentVariable("XDG_DATA_HOME"))));
     EXPECT_FALSE(keyfileText().contains("mode='manual'")) << keyfileText().toStdString();
+
+    // Connected again, the core dies on its own: the host puts the proxy back without any call
+    // from the application, and the next status poll shows why the core ended.
+    server.enqueueFor("/v1/me", json(QStringLiteral(R"({"user":%1})").arg(kUser)));
+    server.enqueueFor("/v1/me/vpn-access",
+                      json(QStringLiteral(R"({"uuid":"u-2","servers":[%1]})").arg(servers)));
+    server.enqueueFor("/v1/regions", json(QStringLiteral(R"({"regions":[%1]})").arg(servers)));
+    QTest::mouseClick(findNamed<QAbstractButton>(window, "Connect"), Qt::LeftButton);
+    ASSERT_TRUE(waitFor([&] {
+        auto* disconnect = findNamed<QAbstractButton>(window, "Disconnect");
+        return disconnect != nullptr && disconnect->isEnabled();
+    }));
+    ASSERT_TRUE(keyfileText().contains("mode='manual'"));
+    ASSERT_TRUE(killProcessesRunning(bin.filePath("xray")));
+    EXPECT_TRUE(waitFor([&] {
+        return !keyfileText().contains("mode='manual'") &&
+               !QFile::exists(proxyStateFilePath(qEnvironmentVariable("XDG_DATA_HOME")));
+    }));
+    // The poll runs every 10 seconds.
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            for (QWidget* widget : window.findChildren<QWidget*>()) {
+                if (widget->isVisible() && widget->accessibleName().startsWith("Xray exited")) {
+                    return findNamed<QAbstractButton>(window, "Connect") != nullptr;
+                }
+            }
+            return false;
+        },
+        30000));
     window.close();
     qputenv("PATH", path);
+}
+
+TEST_F(HostWindowTest, TheDebugPassRunsThroughAStoredSessionAndPrintsEachStep) {
+    QTemporaryDir bin;
+    ASSERT_TRUE(QFile::link(QStringLiteral(TAMREL_STAND_IN_XRAY), bin.filePath("xray")));
+    ScriptedHttpsServer server;
+    const QString servers = serverJson("de-1", "Germany");
+    const auto accessReplies = [&] {
+        server.enqueueFor("/v1/me", json(QStringLiteral(R"({"user":%1})").arg(kUser)));
+        server.enqueueFor("/v1/me/vpn-access",
+                          json(QStringLiteral(R"({"uuid":"u-1","servers":[%1]})").arg(servers)));
+        server.enqueueFor("/v1/regions", json(QStringLiteral(R"({"regions":[%1]})").arg(servers)));
+    };
+    // A session stored by signing in through the window.
+    server.enqueueFor("/v1/whitelist", ScriptedReply::json(304, {}));
+    server.enqueueFor(
+        "/v1/auth/login",
+        json(QStringLiteral(R"({"token":"%1","expires_at":"2099-01-01T00:00:00Z",)"
+                            R"("user":%2,"vpn_access":{"uuid":"u-1","servers":[%3]}})")
+                 .arg(kToken, kUser, servers)));
+    server.enqueueFor("/v1/regions", json(QStringLiteral(R"({"regions":[%1]})").arg(servers)));
+    {
+        HostWindow window(project(serviceArguments(server)));
+        ASSERT_FALSE(create(window));
+        ASSERT_TRUE(waitFor([&] { return findNamed<QLineEdit>(window, "Email address"); }));
+        QTest::keyClicks(findNamed<QLineEdit>(window, "Email address"), "ann@example.com");
+        QTest::keyClicks(findNamed<QLineEdit>(window, "Password"), "correct horse");
+        QTest::mouseClick(findNamed<QAbstractButton>(window, "Sign in"), Qt::LeftButton);
+        ASSERT_TRUE(waitFor([&] { return visibleChild(window, "signedInCard") != nullptr; }));
+        window.close();
+    }
+
+    // The program started with the pass asked for: the account refresh at start and the
+    // connect each ask for the account's access; the probes reach the fake service too.
+    server.enqueueFor("/v1/whitelist", ScriptedReply::json(304, {}));
+    accessReplies();
+    accessReplies();
+    server.enqueueFor("/generate_204", ScriptedReply::json(204, {}));
+    server.enqueueFor("/generate_204", ScriptedReply::json(204, {}));
+    server.enqueueFor("/", ScriptedReply::json(404, R"({"error":"not_found","message":"No."})"));
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    env.insert("TAMREL_DEBUG_AUTOCONNECT", "1");
+    env.insert("TAMREL_CONNECTIVITY_CHECK_URLS", server.baseUrl() + "," + server.baseUrl());
+    env.insert("PATH", bin.path() + ":" + env.value("PATH"));
+    QStringList arguments;
+    for (const std::string& argument : serviceArguments(server)) {
+        arguments << QString::fromStdString(argument);
+    }
+    QProcess program;
+    program.setProcessEnvironment(env);
+    program.start(QStringLiteral(TAMREL_PROGRAM), arguments);
+    ASSERT_TRUE(program.waitForStarted());
+    QString output;
+    const QString P = QStringLiteral("[TAMREL_DEBUG_AUTOCONNECT] ");
+    const bool done = QTest::qWaitFor(
+        [&] {
+            output += QString::fromUtf8(program.readAllStandardOutput());
+            return output.contains(P + "done.") || program.state() != QProcess::Running;
+        },
+        60000);
+    ::kill(static_cast<pid_t>(program.processId()), SIGTERM);
+    EXPECT_TRUE(waitFor([&] { return program.state() == QProcess::NotRunning; }));
+    output += QString::fromUtf8(program.readAllStandardOutput());
+    ASSERT_TRUE(done) << output.toStdString();
+
+    QStringList lines = output.split('\n', Qt::SkipEmptyParts);
+    lines = lines.filter(QRegularExpression("^(\\[TAMREL_DEBUG_AUTOCONNECT\\] |---- )"));
+    ASSERT_GE(lines.size(), 9) << output.toStdString();
+    EXPECT_EQ(lines[0], P + "scheduler armed; waiting 1500 ms before taking action");
+    EXPECT_EQ(lines[1], P + "begin email=ann@example.com region=de-1 address=de-1.example.net");
+    EXPECT_EQ(lines[2], P + "connect returned isRunning=true lastError=none");
+    EXPECT_TRUE(
+        lines[3].startsWith(P + "probe " + server.baseUrl() + "/generate_204 -> HTTP 204 in "))
+        << lines[3].toStdString();
+    EXPECT_TRUE(lines[4].startsWith(P + "probe " + server.baseUrl() + "/ -> HTTP 404 in "))
+        << lines[4].toStdString();
+    EXPECT_TRUE(lines[5].startsWith(P + "probe " + server.baseUrl() + "/generate_204 -> HTTP 204"))
+        << lines[5].toStdString();
+    EXPECT_TRUE(lines[6].startsWith(P + "diagnostic")) << lines[6].toStdString();
+    EXPECT_EQ(lines.mid(lines.size() - 2), (QStringList{P + "auto-disconnecting.", P + "done."}));
+    EXPECT_FALSE(output.contains(kToken)) << "the token is never printed";
+    EXPECT_FALSE(output.contains("correct horse"));
 }
 
 }  // namespace
