@@ -20,6 +20,9 @@ packages=(
     fonts-roboto-unhinted
     # tests and benchmarks
     libgtest-dev libgmock-dev googletest libbenchmark-dev
+    # the black-box suite: a private X server, X11 input, the window read over AT-SPI,
+    # screenshots, and traffic through the proxy
+    xvfb xdotool at-spi2-core python3 python3-pyatspi python3-pil curl procps
     # the Windows backend: cross-built with mingw-w64, tested under Wine
     g++-mingw-w64-x86-64 wine64 wine
 )

@@ -1,0 +1,631 @@
+#!/usr/bin/python3
+"""Drives the real Tamrel window from outside, as a person would.
+
+Runs under a private X server (Xvfb) and a private D-Bus session (see run_blackbox.sh). Widgets
+are found by their accessible names over AT-SPI and operated with real X11 input (xdotool): the
+pointer clicks their middle, the keyboard types into them. Tamrel talks to the development
+account service over HTTPS and starts the routing stand-in core, which sends proxied traffic to a
+recording relay. Configuration, data and GSettings (keyfile backend) live in a temporary folder.
+
+Steps, each ending with a screenshot in the artifacts folder:
+  1. sign in as a user; the region list appears
+  2. connect; traffic to a whitelisted name goes through the relay, other traffic directly
+  3. disconnect; the user's own proxy settings are back, value for value
+  4. connect, kill Tamrel with SIGKILL, start it again: the proxy is restored at start
+  5. as the administrator: create a user, disable it; its sign-in is refused with the service's
+     message
+"""
+
+import argparse
+import base64
+import http.server
+import json
+import os
+import re
+import secrets
+import shutil
+import signal
+import subprocess
+import sys
+import tempfile
+import threading
+import time
+import traceback
+from pathlib import Path
+
+import pyatspi
+from PIL import ImageGrab
+
+WHITELISTED_NAME = "allowed.tamrel.test"
+# Not on the whitelist, and resolvable everywhere: routed by address, which is not listed either.
+DIRECT_NAME = "localhost"
+USER = ("user@tamrel.test", "user-password-1")
+ADMIN = ("admin@tamrel.test", "admin-password-1")
+NEW_USER = ("new.user@tamrel.test", "new-user-password-1")
+REGIONS = ["Test North", "Test South"]
+DISABLED_MESSAGE = "This account is disabled."
+
+# The user's own proxy settings before Tamrel ever ran, in the GSettings keyfile's syntax.
+EARLIER_KEYFILE = """[system/proxy]
+mode='manual'
+ignore-hosts=['localhost', '127.0.0.0/8', '::1', 'intranet.example']
+
+[system/proxy/http]
+host='proxy.example'
+port=3128
+
+[system/proxy/socks]
+host='socks.example'
+port=1081
+"""
+PROXY_SCHEMAS = ["org.gnome.system.proxy", "org.gnome.system.proxy.http",
+                 "org.gnome.system.proxy.https", "org.gnome.system.proxy.ftp",
+                 "org.gnome.system.proxy.socks"]
+
+TIMEOUT = 30.0
+
+
+class StepFailed(Exception):
+    pass
+
+
+def wait_for(what, probe, timeout=TIMEOUT, interval=0.2):
+    """Calls probe until it returns something true, and returns that."""
+    deadline = time.monotonic() + timeout
+    while True:
+        result = probe()
+        if result:
+            return result
+        if time.monotonic() > deadline:
+            raise StepFailed(f"timed out after {timeout:.0f} s waiting for {what}")
+        time.sleep(interval)
+
+
+def run(command, **kwargs):
+    result = subprocess.run(command, capture_output=True, text=True, **kwargs)
+    if result.returncode != 0:
+        raise StepFailed(f"{' '.join(command)} ended with {result.returncode}: "
+                         f"{result.stderr.strip()}")
+    return result
+
+
+# ---- Processes around Tamrel ----
+
+class Background:
+    """A process whose first line of standard output with a marker is awaited."""
+
+    def __init__(self, name, command, env, log_folder, marker=None, stdin_text=None):
+        self.name = name
+        self.log = open(log_folder / f"{name}.log", "w")
+        self.process = subprocess.Popen(
+            command, env=env, stdin=subprocess.PIPE if stdin_text else subprocess.DEVNULL,
+            stdout=subprocess.PIPE if marker else self.log, stderr=self.log, text=True)
+        self.lines = []
+        if marker:
+            self.found = wait_for(f"{name} to start", lambda: self._read_until(marker), 60, 0)
+
+    def _read_until(self, marker):
+        line = self.process.stdout.readline()
+        if not line:
+            raise StepFailed(f"{self.name} ended before it started")
+        self.lines.append(line.rstrip("\n"))
+        self.log.write(line)
+        self.log.flush()
+        match = re.search(marker, line)
+        return match.group(1) if match else None
+
+    def stop(self, sig=signal.SIGTERM):
+        if self.process.poll() is None:
+            self.process.send_signal(sig)
+            try:
+                self.process.wait(10)
+            except subprocess.TimeoutExpired:
+                self.process.kill()
+                self.process.wait()
+        self.log.close()
+
+
+class WebServer:
+    """A local web site: answers every GET with its path and remembers what it served."""
+
+    def __init__(self):
+        self.served = []
+        served = self.served
+
+        class Handler(http.server.BaseHTTPRequestHandler):
+            def do_GET(self):
+                served.append((self.headers.get("Host"), self.path))
+                body = f"served {self.path}\n".encode()
+                self.send_response(200)
+                self.send_header("Content-Length", str(len(body)))
+                self.end_headers()
+                self.wfile.write(body)
+
+            def log_message(self, *args):
+                pass
+
+        self.server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), Handler)
+        self.port = self.server.server_address[1]
+        threading.Thread(target=self.server.serve_forever, daemon=True).start()
+
+    def stop(self):
+        self.server.shutdown()
+
+
+# ---- The screen ----
+
+class Screen:
+    def __init__(self, artifacts):
+        self.artifacts = artifacts
+        read_end, write_end = os.pipe()
+        self.xvfb = subprocess.Popen(
+            ["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1600x900x24", "-nolisten",
+             "tcp"], pass_fds=[write_end], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        os.close(write_end)
+        with os.fdopen(read_end) as displays:
+            number = displays.readline().strip()
+        if not number:
+            raise StepFailed("Xvfb did not start")
+        self.display = f":{number}"
+
+    def shoot(self, name):
+        path = self.artifacts / f"{name}.png"
+        ImageGrab.grab(xdisplay=self.display).save(path)
+        print(f"  screenshot: {path}", flush=True)
+
+    def xdotool(self, *arguments):
+        run(["xdotool", *arguments], env={**os.environ, "DISPLAY": self.display})
+
+    def stop(self):
+        self.xvfb.terminate()
+        self.xvfb.wait()
+
+
+class Window:
+    """The running Tamrel as AT-SPI sees it."""
+
+    def __init__(self, screen, pid):
+        self.screen = screen
+        self.pid = pid
+
+    def _application(self):
+        desktop = pyatspi.Registry.getDesktop(0)
+        for index in range(desktop.childCount):
+            application = desktop.getChildAtIndex(index)
+            try:
+                if application is not None and application.get_process_id() == self.pid:
+                    # Children are cached; popups (menus) come and go as top-level windows.
+                    application.clear_cache()
+                    return application
+            except Exception:
+                continue
+        return None
+
+    @staticmethod
+    def _showing(node):
+        try:
+            states = node.getState()
+            return states.contains(pyatspi.STATE_SHOWING) and states.contains(
+                pyatspi.STATE_VISIBLE)
+        except Exception:
+            return False
+
+    def nodes(self, root=None):
+        """Every showing node under root (the whole window when None), depth first."""
+        root = root or self._application()
+        if root is None:
+            return []
+        found = []
+
+        def walk(node):
+            try:
+                for index in range(node.childCount):
+                    child = node.getChildAtIndex(index)
+                    if child is not None and self._showing(child):
+                        found.append(child)
+                        walk(child)
+            except Exception:
+                pass  # the tree changes while it is read; the caller asks again
+
+        walk(root)
+        return found
+
+    def find(self, name, role=None, root=None, contains=False):
+        for node in self.nodes(root):
+            try:
+                text = node.name or ""
+                if (name in text if contains else text == name) and (
+                        role is None or node.getRoleName() == role):
+                    return node
+            except Exception:
+                continue
+        return None
+
+    def wait(self, name, role=None, root=None, contains=False, timeout=TIMEOUT):
+        described = f'"{name}"' + (f" ({role})" if role else "")
+        return wait_for(described, lambda: self.find(name, role, root, contains), timeout)
+
+    def wait_gone(self, name, role=None, timeout=TIMEOUT):
+        wait_for(f'"{name}" to go away', lambda: self.find(name, role) is None, timeout)
+
+    def click(self, node):
+        self.scroll_into_view(node)
+        extents = node.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+        if extents.width <= 0 or extents.height <= 0:
+            raise StepFailed(f'"{node.name}" has no area on the screen')
+        x = extents.x + extents.width // 2
+        y = extents.y + extents.height // 2
+        self.screen.xdotool("mousemove", "--sync", str(x), str(y), "click", "1")
+
+    def scroll_into_view(self, node):
+        """Turns the wheel over the window, as a person would, until node's middle is inside."""
+        window = self.find("Tamrel", "filler").queryComponent().getExtents(
+            pyatspi.DESKTOP_COORDS)
+        middle = (window.x + window.width // 2, window.y + window.height // 2)
+        for _ in range(40):
+            extents = node.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+            centre = extents.y + extents.height // 2
+            if window.y < centre < window.y + window.height:
+                return
+            wheel = "5" if centre >= window.y + window.height else "4"
+            self.screen.xdotool("mousemove", "--sync", *map(str, middle), "click", wheel)
+            time.sleep(0.1)
+        raise StepFailed(f'"{node.name}" cannot be scrolled into the window')
+
+    def press(self, name, role="push button", root=None):
+        self.click(self.wait(name, role, root))
+
+    def fill(self, name, text, root=None):
+        field = wait_for(f'the field "{name}"',
+                         lambda: self.find(name, "text", root) or self.find(
+                             name, "password text", root))
+        self.click(field)
+        self.screen.xdotool("key", "--clearmodifiers", "ctrl+a", "BackSpace")
+        self.screen.xdotool("type", "--delay", "15", text)
+
+    def dump(self, path):
+        """The whole tree, hidden nodes too, for a failure report."""
+        lines = []
+
+        def walk(node, depth):
+            try:
+                try:
+                    extents = node.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+                    area = f"({extents.x},{extents.y} {extents.width}x{extents.height})"
+                except Exception:
+                    area = ""
+                shown = "" if self._showing(node) else " hidden"
+                lines.append("  " * depth + f"{node.getRoleName()} {node.name!r} {area}{shown}")
+                for index in range(node.childCount):
+                    child = node.getChildAtIndex(index)
+                    if child is not None:
+                        walk(child, depth + 1)
+            except Exception as error:
+                lines.append("  " * depth + f"? {error!r}")
+
+        application = self._application()
+        if application is not None:
+            walk(application, 0)
+        path.write_text("\n".join(lines) + "\n")
+
+
+# ---- The user's proxy settings ----
+
+class ProxySettings:
+    def __init__(self, config_home, env):
+        self.keyfile = config_home / "glib-2.0" / "settings" / "keyfile"
+        self.env = env
+
+    def seed(self, text):
+        self.keyfile.parent.mkdir(parents=True, exist_ok=True)
+        self.keyfile.write_text(text)
+
+    def values(self):
+        """Every proxy key as `gsettings get` prints it."""
+        result = {}
+        for schema in PROXY_SCHEMAS:
+            keys = run(["gsettings", "list-keys", schema], env=self.env).stdout.split()
+            for key in sorted(keys):
+                result[f"{schema} {key}"] = run(["gsettings", "get", schema, key],
+                                                env=self.env).stdout.strip()
+        return result
+
+    def keyfile_value(self, group, key):
+        if not self.keyfile.exists():
+            return None
+        current = None
+        for line in self.keyfile.read_text().splitlines():
+            if line.startswith("[") and line.endswith("]"):
+                current = line[1:-1]
+            elif current == group and line.startswith(key + "="):
+                return line[len(key) + 1:]
+        return None
+
+    def tamrel_endpoint(self):
+        """The SOCKS endpoint from the keyfile while Tamrel's proxy is on, else None."""
+        if self.keyfile_value("system/proxy", "mode") != "'manual'":
+            return None
+        host = self.keyfile_value("system/proxy/socks", "host")
+        port = self.keyfile_value("system/proxy/socks", "port")
+        if host != "'127.0.0.1'" or port is None:
+            return None
+        return f"127.0.0.1:{int(port)}"
+
+
+# ---- The suite ----
+
+class Suite:
+    def __init__(self, options):
+        self.options = options
+        self.artifacts = Path(options.artifacts)
+        shutil.rmtree(self.artifacts, ignore_errors=True)
+        self.artifacts.mkdir(parents=True)
+        self.root = Path(tempfile.mkdtemp(prefix="tamrel-blackbox-"))
+        self.cleanups = []
+        self.tamrel = None
+        self.window = None
+
+    # -- set-up --
+
+    def set_up(self):
+        root = self.root
+        for folder in ["config", "data", "service", "bin", "runtime"]:
+            (root / folder).mkdir(mode=0o700)
+        base_env = {key: value for key, value in os.environ.items()
+                    if not key.startswith(("TAMREL_", "XDG_", "GSETTINGS_"))}
+        self.screen = Screen(self.artifacts)
+        self.cleanups.append(self.screen.stop)
+        print(f"X server {self.screen.display}, files in {root}", flush=True)
+
+        # The development service with a user, an administrator, two regions and a whitelist.
+        service = self.options.service
+        data = root / "service"
+        key_file = data / "whitelist.key"
+        key_file.write_text(base64.b64encode(secrets.token_bytes(32)).decode())
+        (data / "regions.json").write_text(json.dumps({"regions": [
+            {"id": f"test-{label.split()[1].lower()}", "label": label,
+             "address": f"{label.split()[1].lower()}.vpn.tamrel.test", "port": 443,
+             "flow": "xtls-rprx-vision", "password": "cHVibGljLWtleQ", "shortId": "0123abcd",
+             "serverName": "www.tamrel.test", "fingerprint": "chrome", "security": "reality",
+             "network": "tcp"} for label in REGIONS]}))
+        (data / "whitelist.json").write_text(json.dumps({"rules": [
+            {"type": "domain", "value": WHITELISTED_NAME},
+            {"type": "cidr", "value": "10.0.0.0/8"}]}))
+        for command, (email, password) in [("create-user", USER), ("create-admin", ADMIN)]:
+            run([service, command, "--data", str(data), "--email", email],
+                input=password + "\n", env=base_env)
+        self.service = Background(
+            "account-service",
+            [service, "serve", "--data", str(data), "--port", "0", "--regions",
+             str(data / "regions.json"), "--whitelist-rules", str(data / "whitelist.json"),
+             "--whitelist-key-file", str(key_file)],
+            base_env, self.artifacts, marker=r"Listening on (https://\S+)")
+        self.cleanups.append(self.service.stop)
+
+        # Where proxied traffic ends: a relay that records it, in front of a local web site.
+        self.web = WebServer()
+        self.cleanups.append(self.web.stop)
+        self.relay_record = root / "relay-record.jsonl"
+        self.relay = Background(
+            "recording-relay",
+            [self.options.relay, "--target", f"127.0.0.1:{self.web.port}", "--record",
+             str(self.relay_record)], base_env, self.artifacts, marker=r"Listening on (\S+)")
+        self.cleanups.append(self.relay.stop)
+
+        # The routing stand-in core, found on PATH as "xray".
+        (root / "bin" / "xray").symlink_to(Path(self.options.stand_in).resolve())
+        self.cleanups.append(self.stop_stray_cores)
+
+        self.env = {
+            **base_env,
+            "DISPLAY": self.screen.display,
+            "PATH": f"{root / 'bin'}:{base_env.get('PATH', '/usr/bin:/bin')}",
+            "XDG_CONFIG_HOME": str(root / "config"),
+            "XDG_DATA_HOME": str(root / "data"),
+            "XDG_RUNTIME_DIR": str(root / "runtime"),
+            "GSETTINGS_BACKEND": "keyfile",
+            "QT_LINUX_ACCESSIBILITY_ALWAYS_ON": "1",
+            "TAMREL_STAND_IN_UPSTREAM": self.relay.found,
+        }
+        self.arguments = [f"--account-service={self.service.found}",
+                          f"--extra-ca={data / 'dev-ca.pem'}",
+                          f"--whitelist-key-file={key_file}"]
+        self.proxy = ProxySettings(root / "config", self.env)
+        self.proxy.seed(EARLIER_KEYFILE)
+        self.earlier = self.proxy.values()
+        self.access_log = root / "data" / "Tamrel" / "xray-access.log"
+
+    def stop_stray_cores(self):
+        # A core whose host was killed outlives it; it is ours by its path.
+        subprocess.run(["pkill", "-KILL", "-f", str(self.root / "bin" / "xray")])
+
+    def start_tamrel(self, name):
+        self.tamrel = Background(name, [self.options.tamrel, *self.arguments], self.env,
+                                 self.artifacts)
+        self.window = Window(self.screen, self.tamrel.process.pid)
+        self.window.wait("Tamrel", "filler", timeout=60)
+
+    def close_tamrel(self):
+        if self.tamrel is not None:
+            self.tamrel.stop()
+            code = self.tamrel.process.returncode
+            self.tamrel = None
+            if code != 0:
+                raise StepFailed(f"Tamrel ended with exit code {code} when closed")
+
+    def tear_down(self):
+        for cleanup in reversed(self.cleanups):
+            try:
+                cleanup()
+            except Exception:
+                traceback.print_exc()
+        shutil.rmtree(self.root, ignore_errors=True)
+
+    # -- common moves --
+
+    def sign_in(self, account):
+        email, password = account
+        window = self.window
+        window.wait("Sign in", "push button")
+        window.fill("Email address", email)
+        window.fill("Password", password)
+        window.press("Sign in")
+
+    def sign_out(self):
+        self.window.press("Sign out")
+        self.window.wait("Sign in", "push button")
+
+    def relay_destinations(self):
+        if not self.relay_record.exists():
+            return []
+        return [json.loads(line)["destination"]
+                for line in self.relay_record.read_text().splitlines() if line]
+
+    def access_log_lines(self):
+        return self.access_log.read_text().splitlines() if self.access_log.exists() else []
+
+    def curl(self, endpoint, url):
+        return run(["curl", "--silent", "--show-error", "--max-time", "10", "--noproxy", "",
+                    "--socks5-hostname", endpoint, url], env=self.env).stdout
+
+    # -- steps --
+
+    def step_1_sign_in(self):
+        self.start_tamrel("tamrel-1")
+        self.sign_in(USER)
+        window = self.window
+        selector = window.wait("Server region")
+        wait_for("the regions to load", lambda: selector.description in REGIONS)
+        # Menus are popups, which the accessibility tree leaves out: each region is chosen with
+        # the keyboard from the open list and read back from the selector.
+        for position, region in reversed(list(enumerate(REGIONS))):
+            window.click(selector)
+            time.sleep(0.5)
+            if position == 1:
+                self.screen.shoot("1-signed-in-region-list")
+            self.screen.xdotool("key", *["Down"] * (position + 1), "Return")
+            wait_for(f"{region} to be chosen", lambda: selector.description == region)
+
+    def step_2_connect(self):
+        self.window.press("Connect")
+        endpoint = wait_for("the proxy to point at Tamrel", self.proxy.tamrel_endpoint)
+        self.window.wait("Disconnect")
+        port = self.web.port
+        through = f"http://{WHITELISTED_NAME}:{port}/through-the-tunnel"
+        direct = f"http://{DIRECT_NAME}:{port}/direct"
+        if self.curl(endpoint, through) != "served /through-the-tunnel\n":
+            raise StepFailed("the whitelisted request did not reach the web site")
+        if self.curl(endpoint, direct) != "served /direct\n":
+            raise StepFailed("the direct request did not reach the web site")
+        destinations = wait_for("the relay's record", self.relay_destinations, 5)
+        if destinations != [f"{WHITELISTED_NAME}:{port}"]:
+            raise StepFailed(f"the relay carried {destinations}, expected only the whitelisted "
+                             "name")
+        log = self.access_log_lines()
+        routes = {
+            f"tcp:{WHITELISTED_NAME}:{port} [split-socks -> proxy]": "whitelisted",
+            f"tcp:{DIRECT_NAME}:{port} [split-socks -> direct]": "direct"}
+        for route, what in routes.items():
+            if not any(line.endswith(route) for line in log):
+                raise StepFailed(f"the access log has no {what} line ending in {route!r}: {log}")
+        self.screen.shoot("2-connected")
+
+    def step_3_disconnect(self):
+        self.window.press("Disconnect")
+        self.window.wait("Connect")
+        wait_for("the user's proxy settings to come back",
+                 lambda: self.proxy.values() == self.earlier)
+        self.screen.shoot("3-disconnected")
+
+    def step_4_restore_after_kill(self):
+        self.window.press("Connect")
+        wait_for("the proxy to point at Tamrel", self.proxy.tamrel_endpoint)
+        self.window.wait("Disconnect")
+        self.tamrel.stop(signal.SIGKILL)
+        self.tamrel = None
+        if self.proxy.values() == self.earlier:
+            raise StepFailed("the proxy was restored without Tamrel: the kill proves nothing")
+        self.stop_stray_cores()
+        self.start_tamrel("tamrel-2")
+        wait_for("the proxy to be restored at start",
+                 lambda: self.proxy.values() == self.earlier)
+        self.window.wait("Connect")
+        self.screen.shoot("4-restored-after-kill")
+
+    def step_5_admin_disables_user(self):
+        window = self.window
+        self.sign_out()
+        self.sign_in(ADMIN)
+        window.press("Manage users")
+        window.wait(USER[0], "filler")
+        window.press("Create user")
+        window.fill("Email address", NEW_USER[0])
+        window.fill("Temporary password", NEW_USER[1])
+        window.press("Create")
+        window.wait_gone("Create", "push button")
+        self.screen.shoot("5a-user-created")
+        row = self.user_row(NEW_USER[0])
+        window.press("Disable", root=row)
+        wait_for("the new user to show as disabled",
+                 lambda: window.find("Enable", "push button", self.user_row(NEW_USER[0])))
+        self.screen.shoot("5b-user-disabled")
+        window.press("Close")
+        self.sign_out()
+        self.sign_in(NEW_USER)
+        window.wait(DISABLED_MESSAGE, contains=True)
+        window.wait("Sign in", "push button")
+        self.screen.shoot("5c-disabled-sign-in-refused")
+
+    def user_row(self, email):
+        """The row of the administration list that shows email."""
+        def row():
+            label = self.window.find(email, "filler")
+            return label.parent if label is not None else None
+        return wait_for(f"the row of {email}", row)
+
+    def run(self):
+        steps = [self.step_1_sign_in, self.step_2_connect, self.step_3_disconnect,
+                 self.step_4_restore_after_kill, self.step_5_admin_disables_user]
+        current = "set-up"
+        try:
+            self.set_up()
+            for step in steps:
+                current = step.__name__
+                print(current, flush=True)
+                step()
+            self.close_tamrel()
+            print("PASSED: all five steps", flush=True)
+            return 0
+        except Exception as error:
+            print(f"FAILED in {current}: {error}", flush=True)
+            traceback.print_exc()
+            try:
+                self.screen.shoot("failure")
+                if self.window is not None:
+                    self.window.dump(self.artifacts / "failure-accessibility-tree.txt")
+            except Exception:
+                traceback.print_exc()
+            if self.tamrel is not None:
+                self.tamrel.stop()
+            # What the core was given and what it wrote.
+            for name in ["xray-client.json", "xray-access.log", "xray-error.log"]:
+                source = self.root / "data" / "Tamrel" / name
+                if source.exists():
+                    shutil.copy(source, self.artifacts / name)
+            return 1
+        finally:
+            self.tear_down()
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("--tamrel", required=True)
+    parser.add_argument("--service", required=True)
+    parser.add_argument("--stand-in", required=True)
+    parser.add_argument("--relay", required=True)
+    parser.add_argument("--artifacts", required=True)
+    return Suite(parser.parse_args()).run()
+
+
+if __name__ == "__main__":
+    sys.exit(main())
