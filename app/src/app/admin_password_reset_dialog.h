@@ -8,33 +8,27 @@
 #include <QString>
 #include <optional>
 
+#include "app/form_dialog.h"
 #include "app/workbench_blocks.h"
 #include "app/workbench_dialogs.h"
-#include "solvek_surfaces.h"
 
 namespace tamrel::ui {
 
-class AdminPasswordResetDialog : public SolvekDialog {
+class AdminPasswordResetDialog : public FormDialog {
     Q_OBJECT
 public:
-    static constexpr int kContentWidth = 420;
-    static constexpr int kFieldGap = 14;
-
     explicit AdminPasswordResetDialog(const QString& email, QWidget* parent = nullptr);
 
     // The request once "Reset" has accepted the dialog; nothing otherwise.
     const std::optional<AdminPasswordResetRequest>& request() const { return request_; }
 
     SettingsField* newPasswordField() const { return new_; }
-    QPushButton* cancelButton() const { return cancel_; }
-    QPushButton* resetButton() const { return reset_; }
+    QPushButton* resetButton() const { return confirmButton(); }
 
 private:
-    void confirm();
+    void confirm() override;
 
     SettingsField* new_;
-    QPushButton* cancel_;
-    QPushButton* reset_;
     std::optional<AdminPasswordResetRequest> request_;
 };
 

@@ -8,18 +8,16 @@
 #include <QString>
 #include <optional>
 
+#include "app/form_dialog.h"
 #include "app/workbench_blocks.h"
 #include "app/workbench_dialogs.h"
 #include "solvek_select_field.h"
-#include "solvek_surfaces.h"
 
 namespace tamrel::ui {
 
-class CreateUserDialog : public SolvekDialog {
+class CreateUserDialog : public FormDialog {
     Q_OBJECT
 public:
-    static constexpr int kContentWidth = 420;
-    static constexpr int kFieldGap = 14;
     static constexpr qreal kRoleMenuSize = 320;
 
     explicit CreateUserDialog(QWidget* parent = nullptr);
@@ -31,18 +29,15 @@ public:
     SettingsField* emailField() const { return email_; }
     SettingsField* passwordField() const { return password_; }
     SolvekSelectField<QString>* roleField() const { return roleField_; }
-    QPushButton* cancelButton() const { return cancel_; }
-    QPushButton* createButton() const { return create_; }
+    QPushButton* createButton() const { return confirmButton(); }
 
 private:
-    void confirm();
+    void confirm() override;
 
     QString role_ = QStringLiteral("user");
     SettingsField* email_;
     SettingsField* password_;
     SolvekSelectField<QString>* roleField_;
-    QPushButton* cancel_;
-    QPushButton* create_;
     std::optional<CreateUserRequest> request_;
 };
 

@@ -7,18 +7,15 @@
 #include <QPushButton>
 #include <optional>
 
+#include "app/form_dialog.h"
 #include "app/workbench_blocks.h"
 #include "app/workbench_dialogs.h"
-#include "solvek_surfaces.h"
 
 namespace tamrel::ui {
 
-class PasswordChangeDialog : public SolvekDialog {
+class PasswordChangeDialog : public FormDialog {
     Q_OBJECT
 public:
-    static constexpr int kContentWidth = 420;
-    static constexpr int kFieldGap = 14;
-
     explicit PasswordChangeDialog(QWidget* parent = nullptr);
 
     // The request once "Update" has accepted the dialog; nothing otherwise.
@@ -26,16 +23,13 @@ public:
 
     SettingsField* currentPasswordField() const { return current_; }
     SettingsField* newPasswordField() const { return new_; }
-    QPushButton* cancelButton() const { return cancel_; }
-    QPushButton* updateButton() const { return update_; }
+    QPushButton* updateButton() const { return confirmButton(); }
 
 private:
-    void confirm();
+    void confirm() override;
 
     SettingsField* current_;
     SettingsField* new_;
-    QPushButton* cancel_;
-    QPushButton* update_;
     std::optional<PasswordChangeRequest> request_;
 };
 
