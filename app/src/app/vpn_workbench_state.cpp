@@ -367,6 +367,24 @@ QCoro::Task<> VpnWorkbenchState::saveDraft(DraftChange change) {
         std::rethrow_exception(failure);
 }
 
+QCoro::Task<std::optional<VpnWorkbenchState::DraftChange>> VpnWorkbenchState::storeSessionOnRegion(
+    AccountSession session, VpnServerOption region) {
+    // Services outlive the controller; read them from here on without touching it.
+    const WorkbenchServices services = services_;
+    QPointer<VpnWorkbenchState> self(this);
+    const VpnAccessProfile profile = session.vpnAccess;
+    DraftChange adoptRegion = [profile, region](const VpnDraft& draft) {
+        return withRegion(draft, profile, region);
+    };
+    co_await services.sessionStore.save(session);
+    if (!self)
+        co_return std::nullopt;
+    co_await saveDraft(adoptRegion);
+    if (!self)
+        co_return std::nullopt;
+    co_return adoptRegion;
+}
+
 QCoro::Task<QList<VpnServerOption>> VpnWorkbenchState::safeListRegions(
     const AccountApi& accountApi, QString token, QList<VpnServerOption> fallback) {
     try {
@@ -500,20 +518,13 @@ QCoro::Task<> VpnWorkbenchState::signIn() {
             co_return;
         const VpnServerOption region =
             resolveSelectedRegion(regions, state_.draft.selectedRegionId());
-        const VpnAccessProfile profile = session.vpnAccess;
-        const DraftChange adoptRegion = [profile, region](const VpnDraft& draft) {
-            return withRegion(draft, profile, region);
-        };
-        co_await services.sessionStore.save(session);
-        if (!self)
-            co_return;
-        co_await saveDraft(adoptRegion);
-        if (!self)
+        const auto adoptRegion = co_await storeSessionOnRegion(session, region);
+        if (!adoptRegion)
             co_return;
         passwordField_.clear();
         update([&](WorkbenchState& s) {
             s.session = session;
-            s.draft = adoptRegion(s.draft);
+            s.draft = (*adoptRegion)(s.draft);
             s.users = users;
             s.regions = regions;
             s.statusMessage = signedInMessage(session);
@@ -587,18 +598,12 @@ QCoro::Task<> VpnWorkbenchState::refreshAccountSession() {
         const AccountSession session = current.copyWith(user, profile);
         const VpnServerOption region =
             resolveSelectedRegion(regions, state_.draft.selectedRegionId());
-        const DraftChange adoptRegion = [profile, region](const VpnDraft& draft) {
-            return withRegion(draft, profile, region);
-        };
-        co_await services.sessionStore.save(session);
-        if (!self)
-            co_return;
-        co_await saveDraft(adoptRegion);
-        if (!self)
+        const auto adoptRegion = co_await storeSessionOnRegion(session, region);
+        if (!adoptRegion)
             co_return;
         update([&](WorkbenchState& s) {
             s.session = session;
-            s.draft = adoptRegion(s.draft);
+            s.draft = (*adoptRegion)(s.draft);
             s.users = users;
             s.regions = regions;
         });
@@ -660,24 +665,18 @@ QCoro::Task<> VpnWorkbenchState::connect() {
             s.statusMessage = QStringLiteral("Preparing VPN via %1...").arg(region.label);
         });
         const AccountSession session = current.copyWith(user, profile);
-        const DraftChange adoptRegion = [profile, region](const VpnDraft& draft) {
-            return withRegion(draft, profile, region);
-        };
-        co_await services.sessionStore.save(session);
-        if (!self)
-            co_return;
-        co_await saveDraft(adoptRegion);
-        if (!self)
+        const auto adoptRegion = co_await storeSessionOnRegion(session, region);
+        if (!adoptRegion)
             co_return;
         // The tunnel starts from the newest record: the whitelist refresh may have landed.
-        const VpnDraft draft = adoptRegion(state_.draft);
+        const VpnDraft draft = (*adoptRegion)(state_.draft);
         const DesktopSessionStatus status = co_await services.desktopApi.connect(draft);
         const auto recommendation = restartRecommendationMessage(status);
         if (!self)
             co_return;
         update([&](WorkbenchState& s) {
             s.session = session;
-            s.draft = adoptRegion(s.draft);
+            s.draft = (*adoptRegion)(s.draft);
             s.regions = regions;
             s.desktopStatus = status;
             if (status.isRunning) {

@@ -132,6 +132,11 @@ private:
     // Applies `change` onto the newest settings record (the one shown, or one still being
     // saved), so flows that overlap never drop each other's fields, and saves the result.
     QCoro::Task<> saveDraft(DraftChange change);
+    // Stores `session` and moves the settings record onto `region` of the session's access.
+    // Returns that change of the record, to apply to the shown one, or nothing when the
+    // controller went away meanwhile.
+    QCoro::Task<std::optional<DraftChange>> storeSessionOnRegion(AccountSession session,
+                                                                 VpnServerOption region);
     void setBusy(bool busy);
     static QCoro::Task<QList<VpnServerOption>> safeListRegions(const AccountApi& accountApi,
                                                                QString token,
