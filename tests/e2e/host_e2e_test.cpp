@@ -145,6 +145,42 @@ QWidget* visibleChild(const QWidget& root, const QString& objectName) {
     return widget != nullptr && widget->isVisible() ? widget : nullptr;
 }
 
+bool waitForEnabledButton(const QWidget& root, const QString& accessibleName) {
+    return waitFor([&] {
+        auto* button = findNamed<QAbstractButton>(root, accessibleName);
+        return button != nullptr && button->isEnabled();
+    });
+}
+
+// The service's replies to a sign-in of kUser with the regions `servers`.
+void queueSignInReplies(ScriptedHttpsServer& server, const QString& servers) {
+    server.enqueueFor(
+        "/v1/auth/login",
+        json(QStringLiteral(R"({"token":"%1","expires_at":"2099-01-01T00:00:00Z",)"
+                            R"("user":%2,"vpn_access":{"uuid":"u-1","servers":[%3]}})")
+                 .arg(kToken, kUser, servers)));
+    server.enqueueFor("/v1/regions", json(QStringLiteral(R"({"regions":[%1]})").arg(servers)));
+}
+
+// The service's replies to one refresh of kUser's access (at start-up or before connecting).
+void queueAccessReplies(ScriptedHttpsServer& server, const QString& servers, const QString& uuid) {
+    server.enqueueFor("/v1/me", json(QStringLiteral(R"({"user":%1})").arg(kUser)));
+    server.enqueueFor("/v1/me/vpn-access",
+                      json(QStringLiteral(R"({"uuid":"%1","servers":[%2]})").arg(uuid, servers)));
+    server.enqueueFor("/v1/regions", json(QStringLiteral(R"({"regions":[%1]})").arg(servers)));
+}
+
+// Types kUser's credentials into the sign-in card and waits for the signed-in card.
+bool signInThroughTheWindow(const QWidget& window) {
+    if (!waitFor([&] { return findNamed<QLineEdit>(window, "Email address"); })) {
+        return false;
+    }
+    QTest::keyClicks(findNamed<QLineEdit>(window, "Email address"), "ann@example.com");
+    QTest::keyClicks(findNamed<QLineEdit>(window, "Password"), "correct horse");
+    QTest::mouseClick(findNamed<QAbstractButton>(window, "Sign in"), Qt::LeftButton);
+    return waitFor([&] { return visibleChild(window, "signedInCard") != nullptr; });
+}
+
 // ---- out of process ----
 
 struct ProgramRun {
@@ -350,12 +386,7 @@ TEST_F(HostWindowTest, SignInThroughTheWidgetsChooseARegionAndRestartIntoTheSess
         auto* signIn = findNamed<QAbstractButton>(window, "Sign in");
         ASSERT_TRUE(password && signIn);
 
-        server.enqueueFor(
-            "/v1/auth/login",
-            json(QStringLiteral(R"({"token":"%1","expires_at":"2099-01-01T00:00:00Z",)"
-                                R"("user":%2,"vpn_access":{"uuid":"u-1","servers":[%3]}})")
-                     .arg(kToken, kUser, servers)));
-        server.enqueueFor("/v1/regions", json(QStringLiteral(R"({"regions":[%1]})").arg(servers)));
+        queueSignInReplies(server, servers);
         QTest::mouseClick(email, Qt::LeftButton);
         QTest::keyClicks(email, "ann@example.com");
         QTest::mouseClick(password, Qt::LeftButton);
@@ -412,10 +443,7 @@ TEST_F(HostWindowTest, SignInThroughTheWidgetsChooseARegionAndRestartIntoTheSess
     // A new start opens in the stored session: no sign-in, the chosen region still chosen, and
     // the background refresh of the account goes out with the stored token.
     const qsizetype before = server.requests().size();
-    server.enqueueFor("/v1/me", json(QStringLiteral(R"({"user":%1})").arg(kUser)));
-    server.enqueueFor("/v1/me/vpn-access",
-                      json(QStringLiteral(R"({"uuid":"u-1","servers":[%1]})").arg(servers)));
-    server.enqueueFor("/v1/regions", json(QStringLiteral(R"({"regions":[%1]})").arg(servers)));
+    queueAccessReplies(server, servers, "u-1");
     HostWindow window(project(serviceArguments(server)));
     ASSERT_FALSE(create(window));
     ASSERT_TRUE(waitFor([&] { return visibleChild(window, "signedInCard") != nullptr; }));
@@ -451,35 +479,16 @@ TEST_F(HostWindowTest, ConnectSwitchesTheProxyAndBothDisconnectAndADyingCorePutI
     ScriptedHttpsServer server;
     const QString servers = serverJson("de-1", "Germany");
     server.enqueueFor("/v1/whitelist", ScriptedReply::json(304, {}));
-    server.enqueueFor(
-        "/v1/auth/login",
-        json(QStringLiteral(R"({"token":"%1","expires_at":"2099-01-01T00:00:00Z",)"
-                            R"("user":%2,"vpn_access":{"uuid":"u-1","servers":[%3]}})")
-                 .arg(kToken, kUser, servers)));
-    server.enqueueFor("/v1/regions", json(QStringLiteral(R"({"regions":[%1]})").arg(servers)));
+    queueSignInReplies(server, servers);
     HostWindow window(project(serviceArguments(server)));
     ASSERT_FALSE(create(window));
-    ASSERT_TRUE(waitFor([&] { return findNamed<QLineEdit>(window, "Email address"); }));
-    QTest::keyClicks(findNamed<QLineEdit>(window, "Email address"), "ann@example.com");
-    QTest::keyClicks(findNamed<QLineEdit>(window, "Password"), "correct horse");
-    QTest::mouseClick(findNamed<QAbstractButton>(window, "Sign in"), Qt::LeftButton);
-    ASSERT_TRUE(waitFor([&] { return visibleChild(window, "signedInCard") != nullptr; }));
+    ASSERT_TRUE(signInThroughTheWindow(window));
 
     // Connect refreshes the account's access first.
-    server.enqueueFor("/v1/me", json(QStringLiteral(R"({"user":%1})").arg(kUser)));
-    server.enqueueFor("/v1/me/vpn-access",
-                      json(QStringLiteral(R"({"uuid":"u-2","servers":[%1]})").arg(servers)));
-    server.enqueueFor("/v1/regions", json(QStringLiteral(R"({"regions":[%1]})").arg(servers)));
-    QAbstractButton* connect = nullptr;
-    ASSERT_TRUE(waitFor([&] {
-        connect = findNamed<QAbstractButton>(window, "Connect");
-        return connect != nullptr && connect->isEnabled();
-    }));
-    QTest::mouseClick(connect, Qt::LeftButton);
-    ASSERT_TRUE(waitFor([&] {
-        auto* disconnect = findNamed<QAbstractButton>(window, "Disconnect");
-        return disconnect != nullptr && disconnect->isEnabled();
-    }));
+    queueAccessReplies(server, servers, "u-2");
+    ASSERT_TRUE(waitForEnabledButton(window, "Connect"));
+    QTest::mouseClick(findNamed<QAbstractButton>(window, "Connect"), Qt::LeftButton);
+    ASSERT_TRUE(waitForEnabledButton(window, "Disconnect"));
 
     QFile config(dataFolder + QStringLiteral("/xray-client.json"));
     ASSERT_TRUE(config.open(QIODevice::ReadOnly));
@@ -493,24 +502,15 @@ TEST_F(HostWindowTest, ConnectSwitchesTheProxyAndBothDisconnectAndADyingCorePutI
     EXPECT_TRUE(switched.contains("port=10808")) << switched.toStdString();
 
     QTest::mouseClick(findNamed<QAbstractButton>(window, "Disconnect"), Qt::LeftButton);
-    ASSERT_TRUE(waitFor([&] {
-        auto* again = findNamed<QAbstractButton>(window, "Connect");
-        return again != nullptr && again->isEnabled();
-    }));
+    ASSERT_TRUE(waitForEnabledButton(window, "Connect"));
     EXPECT_FALSE(QFile::exists(proxyStateFilePath(qEnvironmentVariable("XDG_DATA_HOME"))));
     EXPECT_FALSE(keyfileText().contains("mode='manual'")) << keyfileText().toStdString();
 
     // Connected again, the core dies on its own: the host puts the proxy back without any call
     // from the application, and the next status poll shows why the core ended.
-    server.enqueueFor("/v1/me", json(QStringLiteral(R"({"user":%1})").arg(kUser)));
-    server.enqueueFor("/v1/me/vpn-access",
-                      json(QStringLiteral(R"({"uuid":"u-2","servers":[%1]})").arg(servers)));
-    server.enqueueFor("/v1/regions", json(QStringLiteral(R"({"regions":[%1]})").arg(servers)));
+    queueAccessReplies(server, servers, "u-2");
     QTest::mouseClick(findNamed<QAbstractButton>(window, "Connect"), Qt::LeftButton);
-    ASSERT_TRUE(waitFor([&] {
-        auto* disconnect = findNamed<QAbstractButton>(window, "Disconnect");
-        return disconnect != nullptr && disconnect->isEnabled();
-    }));
+    ASSERT_TRUE(waitForEnabledButton(window, "Disconnect"));
     ASSERT_TRUE(keyfileText().contains("mode='manual'"));
     ASSERT_TRUE(killProcessesRunning(bin.filePath("xray")));
     EXPECT_TRUE(waitFor([&] {
@@ -537,36 +537,21 @@ TEST_F(HostWindowTest, TheDebugPassRunsThroughAStoredSessionAndPrintsEachStep) {
     ASSERT_TRUE(QFile::link(QStringLiteral(TAMREL_STAND_IN_XRAY), bin.filePath("xray")));
     ScriptedHttpsServer server;
     const QString servers = serverJson("de-1", "Germany");
-    const auto accessReplies = [&] {
-        server.enqueueFor("/v1/me", json(QStringLiteral(R"({"user":%1})").arg(kUser)));
-        server.enqueueFor("/v1/me/vpn-access",
-                          json(QStringLiteral(R"({"uuid":"u-1","servers":[%1]})").arg(servers)));
-        server.enqueueFor("/v1/regions", json(QStringLiteral(R"({"regions":[%1]})").arg(servers)));
-    };
     // A session stored by signing in through the window.
     server.enqueueFor("/v1/whitelist", ScriptedReply::json(304, {}));
-    server.enqueueFor(
-        "/v1/auth/login",
-        json(QStringLiteral(R"({"token":"%1","expires_at":"2099-01-01T00:00:00Z",)"
-                            R"("user":%2,"vpn_access":{"uuid":"u-1","servers":[%3]}})")
-                 .arg(kToken, kUser, servers)));
-    server.enqueueFor("/v1/regions", json(QStringLiteral(R"({"regions":[%1]})").arg(servers)));
+    queueSignInReplies(server, servers);
     {
         HostWindow window(project(serviceArguments(server)));
         ASSERT_FALSE(create(window));
-        ASSERT_TRUE(waitFor([&] { return findNamed<QLineEdit>(window, "Email address"); }));
-        QTest::keyClicks(findNamed<QLineEdit>(window, "Email address"), "ann@example.com");
-        QTest::keyClicks(findNamed<QLineEdit>(window, "Password"), "correct horse");
-        QTest::mouseClick(findNamed<QAbstractButton>(window, "Sign in"), Qt::LeftButton);
-        ASSERT_TRUE(waitFor([&] { return visibleChild(window, "signedInCard") != nullptr; }));
+        ASSERT_TRUE(signInThroughTheWindow(window));
         window.close();
     }
 
     // The program started with the pass asked for: the account refresh at start and the
     // connect each ask for the account's access; the probes reach the fake service too.
     server.enqueueFor("/v1/whitelist", ScriptedReply::json(304, {}));
-    accessReplies();
-    accessReplies();
+    queueAccessReplies(server, servers, "u-1");
+    queueAccessReplies(server, servers, "u-1");
     server.enqueueFor("/generate_204", ScriptedReply::json(204, {}));
     server.enqueueFor("/generate_204", ScriptedReply::json(204, {}));
     server.enqueueFor("/", ScriptedReply::json(404, R"({"error":"not_found","message":"No."})"));
