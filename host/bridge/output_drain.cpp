@@ -16,6 +16,24 @@ void OutputTail::Append(std::string_view bytes) {
     }
 }
 
+void ThreadedOutputDrain::Begin() {
+    thread_ = std::thread([this] { Run(); });
+}
+
+std::string ThreadedOutputDrain::Finish() {
+    StopThread(Request::finish);
+    return tail_.Take();
+}
+
+void ThreadedOutputDrain::StopThread(Request request) {
+    if (!thread_.joinable()) {
+        return;
+    }
+    request_.store(request);
+    Wake();
+    thread_.join();
+}
+
 std::string OutputTail::Take() {
     std::string kept = std::move(bytes_);
     bytes_.clear();

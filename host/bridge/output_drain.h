@@ -4,10 +4,13 @@
 // that writes more than a pipe holds never stalls. Standard output is dropped; the tail of
 // standard error is kept for the exit message. Linux: one thread polling both pipes.
 
+#include <array>
+#include <atomic>
 #include <cstddef>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <thread>
 
 #include "bridge/owned_handle.h"
 
@@ -42,6 +45,37 @@ public:
     // Once the child has ended: reads what is still in the pipes without waiting for more,
     // stops, and gives the last kKeptErrorBytes of standard error (see OutputTail::Take).
     virtual std::string Finish() = 0;
+};
+
+// What both platforms' drains share: one reading thread, asked by a request and a wake-up to
+// finish (read what is left) or stop, and the kept tail of standard error.
+class ThreadedOutputDrain : public OutputDrain {
+public:
+    // Starts the reading thread; throws std::system_error when it cannot.
+    void Begin();
+    std::string Finish() override;
+
+protected:
+    enum class Request { none, finish, stop };
+    // What one child can have left in a pipe is bounded by the pipe size; the cap only guards a
+    // finish against another process that holds the write end and never stops writing.
+    static constexpr std::size_t kFinishReadLimit = 4 * 1024 * 1024;
+
+    // Derived destructors call StopThread(Request::stop) first: the thread uses their members.
+    void StopThread(Request request);
+    // Runs on the reading thread until the pipes end or a request is seen after a Wake.
+    virtual void Run() = 0;
+    // Makes Run notice request() soon.
+    virtual void Wake() = 0;
+    Request request() const { return request_.load(); }
+
+    // Touched only by the reading thread until it has been joined.
+    OutputTail tail_{kKeptErrorBytes};
+    std::array<char, 64 * 1024> buffer_{};
+
+private:
+    std::atomic<Request> request_{Request::none};
+    std::thread thread_;
 };
 
 }  // namespace tamrel::host

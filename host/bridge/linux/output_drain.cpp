@@ -4,47 +4,25 @@
 #include <sys/eventfd.h>
 #include <unistd.h>
 
-#include <array>
-#include <atomic>
 #include <cerrno>
 #include <cstdint>
 #include <system_error>
-#include <thread>
 
 #include "bridge/linux/system_error_text.h"
 
 namespace tamrel::host {
 namespace {
 
-class LinuxOutputDrain final : public OutputDrain {
+class LinuxOutputDrain final : public ThreadedOutputDrain {
 public:
     LinuxOutputDrain(OwnedHandle stdoutRead, OwnedHandle stderrRead, OwnedHandle wake)
         : stdout_(std::move(stdoutRead)), stderr_(std::move(stderrRead)), wake_(std::move(wake)) {}
     ~LinuxOutputDrain() override { StopThread(Request::stop); }
 
-    void Begin() {
-        thread_ = std::thread([this] { Run(); });
-    }
-
-    std::string Finish() override {
-        StopThread(Request::finish);
-        return tail_.Take();
-    }
-
 private:
-    enum class Request { none, finish, stop };
-    // What one child can have left in a pipe is bounded by the pipe size (at most 1 MiB by
-    // default); the cap only guards against another process that holds the write end.
-    static constexpr std::size_t kFinishReadLimit = 4 * 1024 * 1024;
-
-    void StopThread(Request request) {
-        if (!thread_.joinable()) {
-            return;
-        }
-        request_.store(request);
+    void Wake() override {
         const std::uint64_t one = 1;
         [[maybe_unused]] const ssize_t written = ::write(wake_.Get(), &one, sizeof one);
-        thread_.join();
     }
 
     // One read from each ready pipe (entries 0: standard output, 1: standard error); a pipe
@@ -67,7 +45,7 @@ private:
         }
     }
 
-    void Run() {
+    void Run() override {
         pollfd entries[3] = {
             {stdout_.Get(), POLLIN, 0}, {stderr_.Get(), POLLIN, 0}, {wake_.Get(), POLLIN, 0}};
         std::size_t total = 0;
@@ -79,7 +57,7 @@ private:
                 return;
             }
             if (entries[2].revents != 0) {
-                if (request_.load() == Request::finish) {
+                if (request() == Request::finish) {
                     ReadRemaining(entries);
                 }
                 return;
@@ -103,11 +81,6 @@ private:
     OwnedHandle stdout_;
     OwnedHandle stderr_;
     OwnedHandle wake_;
-    std::atomic<Request> request_{Request::none};
-    // Touched only by the reading thread until it has been joined.
-    OutputTail tail_{kKeptErrorBytes};
-    std::array<char, 64 * 1024> buffer_{};
-    std::thread thread_;
 };
 
 }  // namespace

@@ -3,10 +3,7 @@
 #include <windows.h>
 
 #include <algorithm>
-#include <array>
-#include <atomic>
 #include <system_error>
-#include <thread>
 
 #include "bridge/win32/windows_text.h"
 
@@ -17,35 +14,16 @@ namespace {
 // writer that never ends. So one thread asks each pipe what it holds and reads only that, and
 // sleeps between empty rounds on an event that wakes it for Finish and stop. The sleep grows
 // while the core is quiet and starts short again once it writes.
-class PolledOutputDrain final : public OutputDrain {
+class PolledOutputDrain final : public ThreadedOutputDrain {
 public:
     PolledOutputDrain(OwnedHandle stdoutRead, OwnedHandle stderrRead, OwnedHandle wake)
         : pipes_{std::move(stdoutRead), std::move(stderrRead)}, wake_(std::move(wake)) {}
     ~PolledOutputDrain() override { StopThread(Request::stop); }
 
-    void Begin() {
-        thread_ = std::thread([this] { Run(); });
-    }
-
-    std::string Finish() override {
-        StopThread(Request::finish);
-        return tail_.Take();
-    }
-
 private:
-    enum class Request { none, finish, stop };
     static constexpr DWORD kLongestSleepMs = 50;
-    // Guards a finish against a writer that never stops (another process holding the write end).
-    static constexpr std::size_t kFinishReadLimit = 4 * 1024 * 1024;
 
-    void StopThread(Request request) {
-        if (!thread_.joinable()) {
-            return;
-        }
-        request_.store(request);
-        ::SetEvent(wake_.Get());
-        thread_.join();
-    }
+    void Wake() override { ::SetEvent(wake_.Get()); }
 
     // Reads what the pipe holds now; false once it is at its end or failing.
     bool ReadAvailable(int index, std::size_t& total) {
@@ -81,7 +59,7 @@ private:
         return total;
     }
 
-    void Run() {
+    void Run() override {
         DWORD sleep = 1;
         while (open_[0] || open_[1]) {
             if (ReadRound() > 0) {
@@ -90,7 +68,7 @@ private:
                 sleep = std::min(sleep * 2, kLongestSleepMs);
             }
             if (::WaitForSingleObject(wake_.Get(), sleep) == WAIT_OBJECT_0) {
-                if (request_.load() == Request::finish) {
+                if (request() == Request::finish) {
                     std::size_t total = 0;
                     while (total < kFinishReadLimit && (open_[0] || open_[1])) {
                         const std::size_t read = ReadRound();
@@ -108,11 +86,6 @@ private:
     OwnedHandle pipes_[2];  // standard output, standard error
     bool open_[2] = {true, true};
     OwnedHandle wake_;
-    std::atomic<Request> request_{Request::none};
-    // Touched only by the reading thread until it has been joined.
-    OutputTail tail_{kKeptErrorBytes};
-    std::array<char, 64 * 1024> buffer_{};
-    std::thread thread_;
 };
 
 }  // namespace
