@@ -23,6 +23,7 @@
 #include "support/scripted_https_server.h"
 #include "support/test_certificates.h"
 #include "whitelist_distribution/whitelist_crypto.h"
+#include "whitelist_distribution/whitelist_json_scan.h"
 
 namespace {
 
@@ -235,14 +236,15 @@ BENCHMARK(BM_Floor)
     ->UseRealTime()
     ->ComputeStatistics("min", fastest);
 
-// The part of a fetch that runs on the worker, without the fold.
+// The part of a fetch that runs on the worker, without the fold: decryption and the scan of
+// the rules.
 void BM_DecryptEnvelope(benchmark::State& state) {
     const Fixture& f = fixture();
     const WhitelistCipher cipher(QString::fromLatin1(f.key.toBase64()));
     for (auto _ : state) {
-        const std::optional<EncryptedWhitelistEnvelope> envelope =
-            EncryptedWhitelistEnvelope::fromJsonText(f.envelopeText);
-        benchmark::DoNotOptimize(cipher.decryptEnvelope(*envelope));
+        const std::optional<DecryptedWhitelistText> decrypted =
+            cipher.decryptEnvelopeText(f.envelopeText);
+        benchmark::DoNotOptimize(whitelist_json::scanPayloadRuleValues(decrypted->json));
     }
 }
 BENCHMARK(BM_DecryptEnvelope)

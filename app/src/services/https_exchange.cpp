@@ -10,6 +10,8 @@
 #include <QSslConfiguration>
 #include <QStringDecoder>
 #include <QTimer>
+#include <algorithm>
+#include <cstring>
 #include <memory>
 
 #include "errors.h"
@@ -134,14 +136,29 @@ QCoro::Task<std::optional<HttpsResponse>> sendHttps(HttpsRequest request,
         if (known && declared > options.maxBodyBytes) {
             tooLarge = true;
             reply->abort();
+        } else if (known && body.isEmpty()) {
+            // The body grows into one buffer instead of being copied on from smaller ones.
+            body.reserve(static_cast<qsizetype>(declared));
         }
     });
+    // Straight into the body: no buffer of its own for each piece that arrives.
+    const auto readAvailable = [&] {
+        const qint64 available = reply->bytesAvailable();
+        if (available <= 0) {
+            return;
+        }
+        const qsizetype start = body.size();
+        body.resize(start + static_cast<qsizetype>(available));
+        const qint64 read = reply->read(body.data() + start, available);
+        body.resize(start + static_cast<qsizetype>(std::max<qint64>(read, 0)));
+    };
     QObject::connect(reply, &QNetworkReply::readyRead, reply, [&] {
-        body += reply->readAll();
-        if (body.size() > options.maxBodyBytes) {
+        if (body.size() + reply->bytesAvailable() > options.maxBodyBytes) {
             tooLarge = true;
             reply->abort();
+            return;
         }
+        readAvailable();
     });
 
     // A total deadline, not an inactivity timeout: a server that trickles bytes must not keep
@@ -173,10 +190,10 @@ QCoro::Task<std::optional<HttpsResponse>> sendHttps(HttpsRequest request,
     if (!status.isValid() || (error != QNetworkReply::NoError && !isHttpStatusError(error))) {
         throw NetworkException(reply->errorString());
     }
-    body += reply->readAll();
-    if (body.size() > options.maxBodyBytes) {
+    if (body.size() + reply->bytesAvailable() > options.maxBodyBytes) {
         throw NetworkException(bodyTooLargeMessage(options.maxBodyBytes));
     }
+    readAvailable();
 
     HttpsResponse response;
     response.status = status.toInt();
@@ -185,9 +202,17 @@ QCoro::Task<std::optional<HttpsResponse>> sendHttps(HttpsRequest request,
     co_return response;
 }
 
-QString decodeBodyText(const QByteArray& body, const QByteArray& contentType) {
+namespace {
+
+// How a body is to be decoded, from its Content-Type.
+struct BodyCharset {
+    QByteArray charset;                     // as named, empty when not
+    std::optional<QStringDecoder> decoder;  // nothing: ISO-8859-1
+};
+
+BodyCharset bodyCharset(const QByteArray& contentType) {
     QByteArray mimeType;
-    QByteArray charset;
+    BodyCharset found;
     const QList<QByteArray> parts = contentType.split(';');
     if (!parts.isEmpty()) {
         mimeType = parts.first().trimmed().toLower();
@@ -198,31 +223,78 @@ QString decodeBodyText(const QByteArray& body, const QByteArray& contentType) {
         if (equals < 0 || parameter.left(equals).trimmed().toLower() != "charset") {
             continue;
         }
-        charset = parameter.mid(equals + 1).trimmed();
-        if (charset.size() >= 2 && charset.startsWith('"') && charset.endsWith('"')) {
-            charset = charset.mid(1, charset.size() - 2);
+        found.charset = parameter.mid(equals + 1).trimmed();
+        if (found.charset.size() >= 2 && found.charset.startsWith('"') &&
+            found.charset.endsWith('"')) {
+            found.charset = found.charset.mid(1, found.charset.size() - 2);
         }
     }
 
-    std::optional<QStringDecoder> decoder;
-    if (!charset.isEmpty()) {
+    if (!found.charset.isEmpty()) {
         // Stateless: a sequence cut off at the end of the body is an error, not kept for later.
-        QStringDecoder named(charset.constData(), QStringConverter::Flag::Stateless);
+        QStringDecoder named(found.charset.constData(), QStringConverter::Flag::Stateless);
         if (named.isValid()) {
-            decoder.emplace(std::move(named));
+            found.decoder.emplace(std::move(named));
         }
     } else if (mimeType == "application/json") {
-        decoder.emplace(QStringDecoder::Utf8, QStringConverter::Flag::Stateless);
+        found.decoder.emplace(QStringDecoder::Utf8, QStringConverter::Flag::Stateless);
     }
-    if (!decoder) {
+    return found;
+}
+
+bool isAscii(const QByteArray& bytes) {
+    const char* p = bytes.constData();
+    const char* const end = p + bytes.size();
+    quint64 any = 0;
+    for (; end - p >= 8; p += 8) {
+        quint64 word;
+        std::memcpy(&word, p, 8);
+        any |= word;
+    }
+    for (; p != end; ++p) {
+        any |= static_cast<unsigned char>(*p);
+    }
+    return (any & 0x8080808080808080) == 0;
+}
+
+// Whether the decoder turns every ASCII byte into the same character.
+bool keepsAscii(const BodyCharset& charset) {
+    if (!charset.decoder) {
+        return true;
+    }
+    // QStringDecoder decodes a name that the built-in converters know with them.
+    const std::optional<QStringConverter::Encoding> encoding =
+        QStringConverter::encodingForName(charset.charset.constData());
+    return charset.charset.isEmpty() || (encoding && (*encoding == QStringConverter::Utf8 ||
+                                                      *encoding == QStringConverter::Latin1));
+}
+
+QString decodeWith(BodyCharset& charset, const QByteArray& body) {
+    if (!charset.decoder) {
         return QString::fromLatin1(body);
     }
-    QString text = decoder->decode(body);
-    if (decoder->hasError()) {
-        throw FormatException(QStringLiteral("The server's reply is not valid %1 text.")
-                                  .arg(QString::fromLatin1(charset.isEmpty() ? "UTF-8" : charset)));
+    QString text = charset.decoder->decode(body);
+    if (charset.decoder->hasError()) {
+        throw FormatException(
+            QStringLiteral("The server's reply is not valid %1 text.")
+                .arg(QString::fromLatin1(charset.charset.isEmpty() ? "UTF-8" : charset.charset)));
     }
     return text;
+}
+
+}  // namespace
+
+QString decodeBodyText(const QByteArray& body, const QByteArray& contentType) {
+    BodyCharset charset = bodyCharset(contentType);
+    return decodeWith(charset, body);
+}
+
+QByteArray decodeBodyUtf8(const QByteArray& body, const QByteArray& contentType) {
+    BodyCharset charset = bodyCharset(contentType);
+    if (keepsAscii(charset) && isAscii(body)) {
+        return body;
+    }
+    return decodeWith(charset, body).toUtf8();
 }
 
 }  // namespace tamrel

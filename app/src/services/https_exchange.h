@@ -64,4 +64,8 @@ QCoro::Task<std::optional<HttpsResponse>> sendHttps(HttpsRequest request,
 // FormatException.
 QString decodeBodyText(const QByteArray& body, const QByteArray& contentType);
 
+// The UTF-8 of decodeBodyText(body, contentType), with its errors. A body of ASCII in a
+// character set that keeps ASCII as it is (UTF-8, ISO-8859-1) is returned without a copy.
+QByteArray decodeBodyUtf8(const QByteArray& body, const QByteArray& contentType);
+
 }  // namespace tamrel

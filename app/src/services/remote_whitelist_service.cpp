@@ -3,7 +3,9 @@
 #include <QSysInfo>
 #include <QtEndian>
 #include <algorithm>
+#include <array>
 #include <cstring>
+#include <initializer_list>
 #include <optional>
 #include <string_view>
 #include <utility>
@@ -11,26 +13,20 @@
 
 #include "services/run_on_worker.h"
 #include "whitelist_distribution/whitelist_crypto.h"
+#include "whitelist_distribution/whitelist_json_scan.h"
 
 namespace tamrel {
 namespace {
 
-// One value in the sort. `key` holds eight of its UTF-16 code units from some offset on (see
-// keyAt), so that most comparisons touch neither the value nor the memory it is in.
+// One value in the sort: `key` holds eight of its UTF-16 code units from some offset on (see
+// keyAt), so that most comparisons touch neither the value nor the memory it is in, and `next`
+// the eight after them, for values that tie on the first eight. Small, since the sort moves it
+// around: the value itself is found by `index`.
 struct SortItem {
     quint64 key;
-    const char16_t* units;
-    qsizetype size;
-    QString* value;  // nullptr once found to repeat the value before it
+    quint64 next;
+    qsizetype index;  // in the values sorted; -1 once found to repeat the value before it
 };
-
-SortItem sortItem(QString& value) {
-    return {0, QStringView(value).utf16(), value.size(), &value};
-}
-
-std::u16string_view codeUnits(const SortItem& item) {
-    return {item.units, static_cast<size_t>(item.size)};
-}
 
 // Four units read little-endian, each below 0x100: their low bytes, in the same order.
 quint64 lowBytes(quint64 units) {
@@ -41,13 +37,14 @@ quint64 lowBytes(quint64 units) {
 // Units [offset, offset + 8) of a value, a byte each, the first unit from 0xFF up written as
 // 0xFF and ending the key; zeros past the end. For values that agree before `offset`, a < b
 // implies key(a) <= key(b).
-quint64 keyAt(const SortItem& item, qsizetype offset) {
-    if (QSysInfo::ByteOrder == QSysInfo::LittleEndian && item.size - offset >= 8) {
+quint64 keyAt(QStringView value, qsizetype offset) {
+    const char16_t* units = value.utf16();
+    if (QSysInfo::ByteOrder == QSysInfo::LittleEndian && value.size() - offset >= 8) {
         // Eight ASCII units, the usual case, at once.
         quint64 low;
         quint64 high;
-        std::memcpy(&low, item.units + offset, 8);
-        std::memcpy(&high, item.units + offset + 4, 8);
+        std::memcpy(&low, units + offset, 8);
+        std::memcpy(&high, units + offset + 4, 8);
         if (((low | high) & 0xFF80FF80FF80FF80) == 0) {
             return qFromBigEndian(lowBytes(low) | lowBytes(high) << 32);
         }
@@ -56,8 +53,8 @@ quint64 keyAt(const SortItem& item, qsizetype offset) {
     bool capped = false;
     for (qsizetype i = offset; i < offset + 8; ++i) {
         quint64 byte = 0;
-        if (i < item.size && !capped) {
-            byte = std::min<quint64>(item.units[i], 0xFF);
+        if (i < value.size() && !capped) {
+            byte = std::min<quint64>(units[i], 0xFF);
             capped = byte == 0xFF;
         }
         key = key << 8 | byte;
@@ -74,31 +71,80 @@ bool hasCappedUnit(quint64 key) {
 // Beyond this many units, values that still agree are compared whole.
 constexpr qsizetype kKeyedUnits = 64;
 
-// Sorts the items, which agree on their first `offset` units, by UTF-16 code units; marks
-// each repeat of a value. By eight units at a time: values that tie on a key are sorted by the
-// next eight, until their units run out or a key is capped, and only then compared whole.
-void sortByCodeUnits(SortItem* first, SortItem* last, qsizetype offset) {
-    for (SortItem* item = first; item != last; ++item) {
-        item->key = keyAt(*item, offset);
+// Sorts the items by key. Least significant byte first, a pass per byte in which the keys
+// differ: for the hundreds of thousands of rules of a whitelist faster than a comparison sort.
+// `spare` is room for the passes.
+void sortByKey(SortItem* first, SortItem* last, std::vector<SortItem>& spare) {
+    const auto size = static_cast<size_t>(last - first);
+    if (size < 1024) {
+        std::sort(first, last, [](const SortItem& a, const SortItem& b) { return a.key < b.key; });
+        return;
     }
-    std::sort(first, last, [](const SortItem& a, const SortItem& b) { return a.key < b.key; });
+    constexpr size_t kBytes = sizeof(quint64);
+    std::array<std::array<size_t, 256>, kBytes> counts{};
+    for (const SortItem* item = first; item != last; ++item) {
+        for (size_t byte = 0; byte < kBytes; ++byte) {
+            ++counts[byte][(item->key >> (8 * byte)) & 0xFF];
+        }
+    }
+    spare.resize(std::max(spare.size(), size));
+    SortItem* from = first;
+    SortItem* to = spare.data();
+    for (size_t byte = 0; byte < kBytes; ++byte) {
+        std::array<size_t, 256>& places = counts[byte];
+        if (places[(from->key >> (8 * byte)) & 0xFF] == size) {
+            continue;  // every key has this byte
+        }
+        size_t place = 0;
+        for (size_t& count : places) {
+            place += std::exchange(count, place);
+        }
+        for (const SortItem* item = from; item != from + size; ++item) {
+            to[places[(item->key >> (8 * byte)) & 0xFF]++] = *item;
+        }
+        std::swap(from, to);
+    }
+    if (from != first) {
+        std::copy(from, from + size, first);
+    }
+}
+
+// Sorts the items, whose values agree on their first `offset` units and whose keys are set for
+// that offset (and with `hasNext`, their next keys too), by UTF-16 code units; marks each repeat
+// of a value. By eight units at a time: values that tie on a key are sorted by the next eight,
+// until their units run out or a key is capped, and only then compared whole.
+void sortByCodeUnits(SortItem* first, SortItem* last, qsizetype offset, bool hasNext,
+                     const std::vector<QStringView>& values, std::vector<SortItem>& spare) {
+    const auto valueOf = [&values](const SortItem& item) {
+        const QStringView value = values[static_cast<size_t>(item.index)];
+        return std::u16string_view(value.utf16(), static_cast<size_t>(value.size()));
+    };
+    sortByKey(first, last, spare);
     for (SortItem* run = first; run != last;) {
         SortItem* runEnd = run + 1;
-        bool unitsLeft = run->size > offset + 8;
         while (runEnd != last && runEnd->key == run->key) {
-            unitsLeft = unitsLeft || runEnd->size > offset + 8;
             ++runEnd;
         }
         if (runEnd - run > 1) {
+            const bool unitsLeft = std::any_of(run, runEnd, [&](const SortItem& item) {
+                return valueOf(item).size() > static_cast<size_t>(offset + 8);
+            });
             if (unitsLeft && !hasCappedUnit(run->key) && offset + 8 < kKeyedUnits) {
-                sortByCodeUnits(run, runEnd, offset + 8);
+                // The next keys were taken while the values were read in order; further ones
+                // are rare enough to read the values where the sort left them.
+                for (SortItem* item = run; item != runEnd; ++item) {
+                    item->key = hasNext
+                                    ? item->next
+                                    : keyAt(values[static_cast<size_t>(item->index)], offset + 8);
+                }
+                sortByCodeUnits(run, runEnd, offset + 8, false, values, spare);
             } else {
-                std::sort(run, runEnd, [](const SortItem& a, const SortItem& b) {
-                    return codeUnits(a) < codeUnits(b);
+                std::sort(run, runEnd, [&valueOf](const SortItem& a, const SortItem& b) {
+                    return valueOf(a) < valueOf(b);
                 });
                 for (SortItem *kept = run, *item = run + 1; item != runEnd; ++item) {
-                    if (codeUnits(*item) == codeUnits(*kept)) {
-                        item->value = nullptr;
+                    if (valueOf(*item) == valueOf(*kept)) {
+                        item->index = -1;
                     } else {
                         kept = item;
                     }
@@ -109,18 +155,96 @@ void sortByCodeUnits(SortItem* first, SortItem* last, qsizetype offset) {
     }
 }
 
-// Sorted by UTF-16 code units (QString's own order), each value once, moved out of the items.
-QStringList sortedUnique(std::vector<SortItem> items) {
-    sortByCodeUnits(items.data(), items.data() + items.size(), 0);
-    const auto count = std::count_if(items.begin(), items.end(),
-                                     [](const SortItem& item) { return item.value != nullptr; });
+// The values in UTF-16 code unit order (QString's own), each once: items whose indexes are
+// their places in `values`.
+std::vector<SortItem> sortedUniqueOrder(const std::vector<QStringView>& values) {
+    std::vector<SortItem> items(values.size());
+    for (size_t i = 0; i < items.size(); ++i) {
+        items[i] = {keyAt(values[i], 0), keyAt(values[i], 8), static_cast<qsizetype>(i)};
+    }
+    std::vector<SortItem> spare;
+    sortByCodeUnits(items.data(), items.data() + items.size(), 0, true, values, spare);
+    items.erase(std::remove_if(items.begin(), items.end(),
+                               [](const SortItem& item) { return item.index < 0; }),
+                items.end());
+    return items;
+}
+
+// The values sorted, each once, moved out of `values`.
+QStringList sortedUnique(std::vector<QString*> values) {
+    std::vector<QStringView> views;
+    views.reserve(values.size());
+    for (const QString* value : values) {
+        views.emplace_back(*value);
+    }
+    const std::vector<SortItem> order = sortedUniqueOrder(views);
     // Filled through a pointer: appending one by one costs a capacity check per value.
-    QStringList sorted(static_cast<qsizetype>(count));
+    QStringList sorted(static_cast<qsizetype>(order.size()));
     QString* out = sorted.data();
-    for (const SortItem& item : items) {
-        if (item.value != nullptr) {
-            *out++ = std::move(*item.value);
+    for (const SortItem& item : order) {
+        *out++ = std::move(*values[static_cast<size_t>(item.index)]);
+    }
+    return sorted;
+}
+
+// The values (well-formed UTF-8, as scanned from the payload) as strings, sorted, each once.
+// All the strings are in one block that each of them references: a block per string would cost
+// an allocation each here and a free each wherever the lists are dropped, on the UI thread. Each
+// is still an ordinary QString, copied on write while the block is shared; the block lives as
+// long as any of them.
+QStringList sortedUniqueFromUtf8(
+    std::initializer_list<const std::vector<std::string_view>*> lists) {
+    qsizetype units = 0;  // a UTF-16 unit per byte at most, and a terminating zero each
+    size_t count = 0;
+    for (const std::vector<std::string_view>* values : lists) {
+        count += values->size();
+        for (const std::string_view value : *values) {
+            units += static_cast<qsizetype>(value.size()) + 1;
         }
+    }
+    QString::DataPointer block(QTypedArrayData<char16_t>::allocate(units));
+    if (block.data() == nullptr && units > 0) {
+        qBadAlloc();
+    }
+
+    // Converted in payload order, which reads the text and writes the block straight through.
+    std::vector<QStringView> views;
+    views.reserve(count);
+    char16_t* next = block.data();
+    for (const std::vector<std::string_view>* values : lists) {
+        for (const std::string_view value : *values) {
+            unsigned char seen = 0;
+            for (size_t i = 0; i < value.size(); ++i) {
+                const auto byte = static_cast<unsigned char>(value[i]);
+                seen |= byte;
+                next[i] = byte;
+            }
+            qsizetype length = static_cast<qsizetype>(value.size());
+            if ((seen & 0x80) != 0) {
+                const QString text =
+                    QString::fromUtf8(value.data(), static_cast<qsizetype>(value.size()));
+                length = text.size();
+                std::copy(text.utf16(), text.utf16() + length, next);
+            }
+            next[length] = u'\0';
+            views.emplace_back(next, length);
+            next += length + 1;
+        }
+    }
+
+    const std::vector<SortItem> order = sortedUniqueOrder(views);
+    QStringList sorted(static_cast<qsizetype>(order.size()));
+    QString* out = sorted.data();
+    for (const SortItem& item : order) {
+        const QStringView view = views[static_cast<size_t>(item.index)];
+        if (view.isEmpty()) {
+            *out++ = QString::fromUtf8("", 0);  // empty, not null, as the general reader reads it
+            continue;
+        }
+        QString::DataPointer value = block;
+        value.ptr = const_cast<char16_t*>(view.utf16());
+        value.size = view.size();
+        *out++ = QString(std::move(value));
     }
     return sorted;
 }
@@ -130,23 +254,36 @@ QStringList sortedUnique(std::vector<SortItem> items) {
 RemoteWhitelistSnapshot readWhitelistReply(const HttpsResponse& response,
                                            const QString& sharedKey) {
     // The body may come in another character set; the envelope reader takes UTF-8.
-    const std::optional<EncryptedWhitelistEnvelope> envelope =
-        EncryptedWhitelistEnvelope::fromJsonText(
-            decodeBodyText(response.body, response.contentType).toUtf8());
-    if (!envelope) {
+    const std::optional<DecryptedWhitelistText> decrypted =
+        WhitelistCipher(sharedKey).decryptEnvelopeText(
+            decodeBodyUtf8(response.body, response.contentType));
+    if (!decrypted) {
         throw FormatException(QStringLiteral("Whitelist endpoint returned invalid JSON."));
     }
-    WhitelistPayload payload = WhitelistCipher(sharedKey).decryptEnvelope(*envelope);
 
-    std::vector<SortItem> entries;
-    std::vector<SortItem> suffixRules;
+    // The plain JSON the service writes is folded straight from its text: no list of rules and
+    // no string of its own for each value.
+    if (const std::optional<whitelist_json::ScannedRuleValues> scanned =
+            whitelist_json::scanPayloadRuleValues(decrypted->json)) {
+        const auto& byType = scanned->byType;
+        const auto values = [&](WhitelistRuleType type) {
+            return &byType[static_cast<size_t>(type)];
+        };
+        return RemoteWhitelistSnapshot(sortedUniqueFromUtf8({values(WhitelistRuleType::domain),
+                                                             values(WhitelistRuleType::cidr)}),
+                                       sortedUniqueFromUtf8({values(WhitelistRuleType::suffix)}),
+                                       decrypted->payloadSha256);
+    }
+
+    WhitelistPayload payload = readDecryptedWhitelistPayload(decrypted->json);
+    std::vector<QString*> entries;
+    std::vector<QString*> suffixRules;
     entries.reserve(static_cast<size_t>(payload.rules.size()));
     for (WhitelistRule& rule : payload.rules) {
-        (rule.type == WhitelistRuleType::suffix ? suffixRules : entries)
-            .push_back(sortItem(rule.value));
+        (rule.type == WhitelistRuleType::suffix ? suffixRules : entries).push_back(&rule.value);
     }
     return RemoteWhitelistSnapshot(sortedUnique(std::move(entries)),
-                                   sortedUnique(std::move(suffixRules)), envelope->payloadSha256);
+                                   sortedUnique(std::move(suffixRules)), decrypted->payloadSha256);
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include <optional>
 #include <string_view>
 #include <utility>
+#include <variant>
 
 #include "errors.h"
 #include "services/aes_gcm.h"
@@ -21,26 +22,37 @@ namespace {
 
 constexpr QByteArrayView kAdditionalData = "vpn.whitelist.v1";
 
-// The value of a Latin-1 character in the standard base64 alphabet, or -1.
-constexpr std::array<qint8, 256> kBase64Values = [] {
-    std::array<qint8, 256> values{};
-    values.fill(-1);
+// The standard base64 alphabet's value of each Latin-1 character, shifted into its place in a
+// group of four (the first character's at bit 18, the last's at bit 0); for characters outside
+// the alphabet, bit 24, which no valid group sets.
+constexpr quint32 kNotBase64 = 1U << 24;
+using Base64Table = std::array<quint32, 256>;
+constexpr std::array<Base64Table, 4> kBase64Values = [] {
+    std::array<Base64Table, 4> tables{};
     const char alphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-    for (qint8 i = 0; i < 64; ++i) {
-        values[static_cast<size_t>(alphabet[i])] = i;
+    for (size_t place = 0; place < 4; ++place) {
+        tables[place].fill(kNotBase64);
+        for (quint32 i = 0; i < 64; ++i) {
+            tables[place][static_cast<unsigned char>(alphabet[i])] = i << (18 - 6 * place);
+        }
     }
-    return values;
+    return tables;
 }();
 
-qint32 base64Value(char16_t c) {
-    return c < 256 ? kBase64Values[c] : -1;
+quint32 base64Value(char c, size_t place) {
+    return kBase64Values[place][static_cast<unsigned char>(c)];
+}
+
+quint32 base64Value(char16_t c, size_t place) {
+    return c < 256 ? kBase64Values[place][c] : kNotBase64;
 }
 
 // Standard base64 (RFC 4648, section 4) with its padding and nothing else: no blanks, no
 // URL-safe letters, no missing padding. Written out rather than Qt's decoder, which is lenient
-// about padding and several times slower on a large whitelist.
-std::optional<QByteArray> decodeStrictBase64(QStringView text) {
-    const qsizetype length = text.size();
+// about padding and several times slower on a large whitelist. `Unit` is char for UTF-8 text
+// (a multi-byte sequence is never in the alphabet) and char16_t for UTF-16.
+template <typename Unit>
+std::optional<QByteArray> decodeStrictBase64(const Unit* in, qsizetype length) {
     if (length % 4 != 0) {
         return std::nullopt;
     }
@@ -48,37 +60,34 @@ std::optional<QByteArray> decodeStrictBase64(QStringView text) {
         return QByteArray();
     }
     qsizetype padding = 0;
-    while (padding < 2 && text[length - 1 - padding] == u'=') {
+    while (padding < 2 && in[length - 1 - padding] == '=') {
         ++padding;
     }
     QByteArray bytes(length / 4 * 3, Qt::Uninitialized);
     char* out = bytes.data();
-    const char16_t* in = text.utf16();
     // Every group but the last is four letters of the alphabet: one test for all four.
     const qsizetype lastGroup = length - 4;
     for (qsizetype i = 0; i < lastGroup; i += 4, out += 3) {
-        const qint32 a = base64Value(in[i]);
-        const qint32 b = base64Value(in[i + 1]);
-        const qint32 c = base64Value(in[i + 2]);
-        const qint32 d = base64Value(in[i + 3]);
-        if ((a | b | c | d) < 0) {
+        const quint32 group = base64Value(in[i], 0) | base64Value(in[i + 1], 1) |
+                              base64Value(in[i + 2], 2) | base64Value(in[i + 3], 3);
+        if ((group & kNotBase64) != 0) {
             return std::nullopt;
         }
-        const auto group = static_cast<quint32>(a << 18 | b << 12 | c << 6 | d);
         out[0] = static_cast<char>(group >> 16);
         out[1] = static_cast<char>(group >> 8);
         out[2] = static_cast<char>(group);
     }
     quint32 group = 0;
     for (qsizetype i = lastGroup; i < length; ++i) {
-        qint32 value = base64Value(in[i]);
-        if (value < 0) {
+        const auto place = static_cast<size_t>(i - lastGroup);
+        quint32 value = base64Value(in[i], place);
+        if (value == kNotBase64) {
             if (i < length - padding) {
                 return std::nullopt;  // not in the alphabet, or '=' before the end
             }
             value = 0;
         }
-        group = group << 6 | static_cast<quint32>(value);
+        group |= value;
     }
     out[0] = static_cast<char>(group >> 16);
     out[1] = static_cast<char>(group >> 8);
@@ -86,6 +95,17 @@ std::optional<QByteArray> decodeStrictBase64(QStringView text) {
     bytes.truncate(bytes.size() - padding);
     return bytes;
 }
+
+std::optional<QByteArray> decodeStrictBase64(QStringView text) {
+    return decodeStrictBase64(text.utf16(), text.size());
+}
+
+std::optional<QByteArray> decodeStrictBase64(QByteArrayView text) {
+    return decodeStrictBase64(text.data(), text.size());
+}
+
+// A base64 member as it stands: in a record's string, or as UTF-8 in the envelope's text.
+using Base64Text = std::variant<QStringView, QByteArrayView>;
 
 // Whether every byte is below 0x80: such text is UTF-8 without a further look.
 bool isAscii(QByteArrayView bytes) {
@@ -103,8 +123,9 @@ bool isAscii(QByteArrayView bytes) {
     return (any & 0x8080808080808080) == 0;
 }
 
-QByteArray decodeEnvelopeField(const QString& text, const char* field) {
-    std::optional<QByteArray> bytes = decodeStrictBase64(text);
+QByteArray decodeEnvelopeField(Base64Text text, const char* field) {
+    std::optional<QByteArray> bytes =
+        std::visit([](auto view) { return decodeStrictBase64(view); }, text);
     if (!bytes) {
         throw FormatException(
             QStringLiteral("The whitelist envelope's %1 is not valid base64.").arg(field));
@@ -112,24 +133,44 @@ QByteArray decodeEnvelopeField(const QString& text, const char* field) {
     return std::move(*bytes);
 }
 
-// The envelope's members as either reader found them: nothing for a member that is absent or of
-// another type.
-struct EnvelopeMembers {
+// The envelope's members as a reader found them: nothing for a member that is absent or of another
+// type. `Text` is QString, or std::string_view for the UTF-8 in the text that the quick reader
+// leaves where it stands.
+template <typename Text>
+struct EnvelopeMembersOf {
     std::optional<qint64> schemaVersion;
-    std::optional<QString> algorithm;
-    std::optional<QString> keyId;
-    std::optional<QString> generatedAt;
-    std::optional<QString> payloadSha256;
-    std::optional<QString> nonce;
-    std::optional<QString> ciphertext;
-    std::optional<QString> tag;
-};
+    std::optional<Text> algorithm;
+    std::optional<Text> keyId;
+    std::optional<Text> generatedAt;
+    std::optional<Text> payloadSha256;
+    std::optional<Text> nonce;
+    std::optional<Text> ciphertext;
+    std::optional<Text> tag;
 
-// The checks of both readers.
+    bool complete() const {
+        return schemaVersion && algorithm && keyId && generatedAt && payloadSha256 && nonce &&
+               ciphertext && tag;
+    }
+};
+using EnvelopeMembers = EnvelopeMembersOf<QString>;
+using ScannedEnvelopeMembers = EnvelopeMembersOf<std::string_view>;
+
+QString textOf(std::string_view utf8) {
+    return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
+}
+
+QByteArrayView bytesOf(std::string_view utf8) {
+    return {utf8.data(), static_cast<qsizetype>(utf8.size())};
+}
+
+FormatException invalidEnvelope() {
+    return FormatException(QStringLiteral("Invalid whitelist envelope JSON."));
+}
+
+// The checks of all readers.
 EncryptedWhitelistEnvelope envelopeFromMembers(EnvelopeMembers members) {
-    if (!members.schemaVersion || !members.algorithm || !members.keyId || !members.generatedAt ||
-        !members.payloadSha256 || !members.nonce || !members.ciphertext || !members.tag) {
-        throw FormatException(QStringLiteral("Invalid whitelist envelope JSON."));
+    if (!members.complete()) {
+        throw invalidEnvelope();
     }
     EncryptedWhitelistEnvelope envelope;
     envelope.schemaVersion = *members.schemaVersion;
@@ -143,18 +184,22 @@ EncryptedWhitelistEnvelope envelopeFromMembers(EnvelopeMembers members) {
     return envelope;
 }
 
-using TextMember = std::optional<QString> EnvelopeMembers::*;
+template <typename Text>
+using TextMemberOf = std::optional<Text> EnvelopeMembersOf<Text>::*;
+using TextMember = TextMemberOf<QString>;
 
 // The text member named `name`; nullptr for "schema_version" and for members that are not read.
-TextMember envelopeTextMember(std::string_view name) {
-    constexpr std::pair<std::string_view, TextMember> kTexts[] = {
-        {"algorithm", &EnvelopeMembers::algorithm},
-        {"key_id", &EnvelopeMembers::keyId},
-        {"generated_at", &EnvelopeMembers::generatedAt},
-        {"payload_sha256", &EnvelopeMembers::payloadSha256},
-        {"nonce", &EnvelopeMembers::nonce},
-        {"ciphertext", &EnvelopeMembers::ciphertext},
-        {"tag", &EnvelopeMembers::tag},
+template <typename Text>
+TextMemberOf<Text> envelopeTextMember(std::string_view name) {
+    using Members = EnvelopeMembersOf<Text>;
+    constexpr std::pair<std::string_view, TextMemberOf<Text>> kTexts[] = {
+        {"algorithm", &Members::algorithm},
+        {"key_id", &Members::keyId},
+        {"generated_at", &Members::generatedAt},
+        {"payload_sha256", &Members::payloadSha256},
+        {"nonce", &Members::nonce},
+        {"ciphertext", &Members::ciphertext},
+        {"tag", &Members::tag},
     };
     for (const auto& [key, member] : kTexts) {
         if (name == key) {
@@ -207,7 +252,7 @@ public:
 private:
     TextMember memberNamed(const std::string& name) {
         isSchemaVersion_ = name == "schema_version";
-        return envelopeTextMember(name);
+        return envelopeTextMember<QString>(name);
     }
 
     void setMember(const Scalar& scalar) {
@@ -227,34 +272,29 @@ private:
     TextMember member_ = nullptr;
 };
 
-}  // namespace
-
-namespace whitelist_json {
-
-std::optional<EncryptedWhitelistEnvelope> scanEnvelope(QByteArrayView utf8) {
-    JsonScanner scan(utf8);
-    EnvelopeMembers members;
+// The envelope's members when `utf8` is a JSON object of the plain form; nothing otherwise.
+std::optional<ScannedEnvelopeMembers> scanEnvelopeMembers(QByteArrayView utf8) {
+    whitelist_json::JsonScanner scan(utf8);
+    ScannedEnvelopeMembers members;
     if (!scan.take('{')) {
         return std::nullopt;
     }
     if (!scan.take('}')) {
         do {
             std::string_view name;
-            ScannedValue value;
+            whitelist_json::ScannedValue value;
             if (!scan.text(name) || !scan.take(':') || !scan.scalar(value)) {
                 return std::nullopt;
             }
             // The last of a repeated member counts.
             if (name == "schema_version") {
-                members.schemaVersion = value.kind == ScannedValue::Kind::integer
+                members.schemaVersion = value.kind == whitelist_json::ScannedValue::Kind::integer
                                             ? std::optional(value.integer)
                                             : std::nullopt;
-            } else if (const TextMember member = envelopeTextMember(name)) {
-                members.*member =
-                    value.kind == ScannedValue::Kind::text
-                        ? std::optional(QString::fromUtf8(
-                              value.text.data(), static_cast<qsizetype>(value.text.size())))
-                        : std::nullopt;
+            } else if (const auto member = envelopeTextMember<std::string_view>(name)) {
+                members.*member = value.kind == whitelist_json::ScannedValue::Kind::text
+                                      ? std::optional(value.text)
+                                      : std::nullopt;
             }
         } while (scan.take(','));
         if (!scan.take('}')) {
@@ -263,6 +303,76 @@ std::optional<EncryptedWhitelistEnvelope> scanEnvelope(QByteArrayView utf8) {
     }
     if (!scan.atEnd()) {
         return std::nullopt;
+    }
+    return members;
+}
+
+QByteArray secretKeyFromBase64(const QString& sharedKey) {
+    std::optional<QByteArray> key = decodeStrictBase64(QStringView(sharedKey).trimmed());
+    if (!key || key->size() != kAesGcmKeyBytes) {
+        throw FormatException(
+            QStringLiteral("Whitelist shared key must be exactly 32 bytes after base64 decode."));
+    }
+    return std::move(*key);
+}
+
+// Everything of decryptEnvelope short of reading the payload, in its order: the algorithm, the
+// key, the base64 members, authentication, the hash and the UTF-8 check. Returns the payload
+// text without a leading byte order mark, which the UTF-8 decoder would drop.
+QByteArray openEnvelope(const QString& sharedKey, QStringView algorithm, QStringView payloadSha256,
+                        Base64Text nonceText, Base64Text ciphertextText, Base64Text tagText) {
+    if (algorithm != QLatin1String("AES-256-GCM")) {
+        throw FormatException(QStringLiteral("Unsupported whitelist algorithm: ") +
+                              algorithm.toString());
+    }
+    const QByteArray key = secretKeyFromBase64(sharedKey);
+    const QByteArray ciphertext = decodeEnvelopeField(ciphertextText, "ciphertext");
+    const QByteArray nonce = decodeEnvelopeField(nonceText, "nonce");
+    const QByteArray tag = decodeEnvelopeField(tagText, "tag");
+    // GCM takes nonces of any length but not an empty one; nothing can authenticate under it.
+    if (nonce.isEmpty()) {
+        throw CipherAuthenticationException(
+            QStringLiteral("The encrypted data failed authentication."));
+    }
+
+    QByteArray plaintext =
+        aesGcmDecrypt(key, nonce, kAdditionalData.toByteArray(), ciphertext, tag);
+    if (sha256Hex(plaintext) != payloadSha256) {
+        throw FormatException(QStringLiteral("Whitelist payload hash mismatch."));
+    }
+
+    // Strict: a truncated or otherwise malformed sequence anywhere is an error. Only the check
+    // counts: the payload is read from the bytes.
+    if (!isAscii(plaintext)) {
+        QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+        [[maybe_unused]] const QString text = decoder.decode(plaintext);
+        if (decoder.hasError()) {
+            throw FormatException(QStringLiteral("The whitelist payload is not valid UTF-8 text."));
+        }
+    }
+    if (plaintext.startsWith("\xEF\xBB\xBF")) {
+        plaintext.remove(0, 3);
+    }
+    return plaintext;
+}
+
+}  // namespace
+
+namespace whitelist_json {
+
+std::optional<EncryptedWhitelistEnvelope> scanEnvelope(QByteArrayView utf8) {
+    const std::optional<ScannedEnvelopeMembers> scanned = scanEnvelopeMembers(utf8);
+    if (!scanned) {
+        return std::nullopt;
+    }
+    EnvelopeMembers members;
+    members.schemaVersion = scanned->schemaVersion;
+    for (const std::string_view name :
+         {"algorithm", "key_id", "generated_at", "payload_sha256", "nonce", "ciphertext", "tag"}) {
+        if (const std::optional<std::string_view>& text =
+                (*scanned).*envelopeTextMember<std::string_view>(name)) {
+            members.*envelopeTextMember<QString>(name) = textOf(*text);
+        }
     }
     return envelopeFromMembers(std::move(members));
 }
@@ -318,51 +428,42 @@ Json EncryptedWhitelistEnvelope::toJson() const {
 
 WhitelistCipher::WhitelistCipher(QString sharedKey) : sharedKey_(std::move(sharedKey)) {}
 
-QByteArray WhitelistCipher::secretKeyFromBase64() const {
-    std::optional<QByteArray> key = decodeStrictBase64(sharedKey_.trimmed());
-    if (!key || key->size() != kAesGcmKeyBytes) {
-        throw FormatException(
-            QStringLiteral("Whitelist shared key must be exactly 32 bytes after base64 decode."));
-    }
-    return std::move(*key);
-}
-
 WhitelistPayload WhitelistCipher::decryptEnvelope(
     const EncryptedWhitelistEnvelope& envelope) const {
-    if (envelope.algorithm != QLatin1String("AES-256-GCM")) {
-        throw FormatException(QStringLiteral("Unsupported whitelist algorithm: ") +
-                              envelope.algorithm);
-    }
-    const QByteArray key = secretKeyFromBase64();
-    const QByteArray ciphertext = decodeEnvelopeField(envelope.ciphertext, "ciphertext");
-    const QByteArray nonce = decodeEnvelopeField(envelope.nonce, "nonce");
-    const QByteArray tag = decodeEnvelopeField(envelope.tag, "tag");
-    // GCM takes nonces of any length but not an empty one; nothing can authenticate under it.
-    if (nonce.isEmpty()) {
-        throw CipherAuthenticationException(
-            QStringLiteral("The encrypted data failed authentication."));
-    }
+    return readDecryptedWhitelistPayload(openEnvelope(
+        sharedKey_, envelope.algorithm, envelope.payloadSha256, QStringView(envelope.nonce),
+        QStringView(envelope.ciphertext), QStringView(envelope.tag)));
+}
 
-    const QByteArray plaintext =
-        aesGcmDecrypt(key, nonce, kAdditionalData.toByteArray(), ciphertext, tag);
-    if (sha256Hex(plaintext) != envelope.payloadSha256) {
-        throw FormatException(QStringLiteral("Whitelist payload hash mismatch."));
-    }
-
-    // Strict: a truncated or otherwise malformed sequence anywhere is an error. Only the check
-    // counts: the payload is read from the bytes.
-    if (!isAscii(plaintext)) {
-        QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-        [[maybe_unused]] const QString text = decoder.decode(plaintext);
-        if (decoder.hasError()) {
-            throw FormatException(QStringLiteral("The whitelist payload is not valid UTF-8 text."));
+std::optional<DecryptedWhitelistText> WhitelistCipher::decryptEnvelopeText(
+    QByteArrayView utf8) const {
+    if (const std::optional<ScannedEnvelopeMembers> members = scanEnvelopeMembers(utf8)) {
+        // The checks of envelopeFromMembers, with the base64 members left in the text.
+        if (!members->complete()) {
+            throw invalidEnvelope();
         }
+        parseIso8601Instant(textOf(*members->generatedAt));
+        DecryptedWhitelistText decrypted;
+        decrypted.payloadSha256 = textOf(*members->payloadSha256);
+        decrypted.json = openEnvelope(sharedKey_, textOf(*members->algorithm),
+                                      decrypted.payloadSha256, bytesOf(*members->nonce),
+                                      bytesOf(*members->ciphertext), bytesOf(*members->tag));
+        return decrypted;
     }
-    // The decoder drops a leading byte order mark, so the text parsed never had it.
-    QByteArrayView json = plaintext;
-    if (json.startsWith("\xEF\xBB\xBF")) {
-        json = json.sliced(3);
+    const std::optional<EncryptedWhitelistEnvelope> envelope =
+        EncryptedWhitelistEnvelope::fromJsonText(utf8);
+    if (!envelope) {
+        return std::nullopt;
     }
+    DecryptedWhitelistText decrypted;
+    decrypted.payloadSha256 = envelope->payloadSha256;
+    decrypted.json = openEnvelope(sharedKey_, envelope->algorithm, envelope->payloadSha256,
+                                  QStringView(envelope->nonce), QStringView(envelope->ciphertext),
+                                  QStringView(envelope->tag));
+    return decrypted;
+}
+
+WhitelistPayload readDecryptedWhitelistPayload(QByteArrayView json) {
     std::optional<WhitelistPayload> payload = WhitelistPayload::fromJsonText(json);
     if (!payload) {
         throw FormatException(QStringLiteral("Whitelist payload is not valid JSON."));

@@ -4,6 +4,7 @@
 // the service, additional data "vpn.whitelist.v1", and the SHA-256 of the plaintext, which is
 // checked after authentication and doubles as the payload's entity tag.
 
+#include <QByteArray>
 #include <QByteArrayView>
 #include <QString>
 #include <optional>
@@ -38,6 +39,12 @@ struct EncryptedWhitelistEnvelope {
     bool operator==(const EncryptedWhitelistEnvelope&) const = default;
 };
 
+// A payload that authenticated and matched its hash, still as its JSON text.
+struct DecryptedWhitelistText {
+    QByteArray json;        // UTF-8, without a leading byte order mark
+    QString payloadSha256;  // the envelope's
+};
+
 class WhitelistCipher {
 public:
     // The key as standard base64 of 32 bytes; surrounding blanks are ignored. It is checked
@@ -49,10 +56,18 @@ public:
     // FormatException for everything malformed, and the payload reader's errors.
     WhitelistPayload decryptEnvelope(const EncryptedWhitelistEnvelope& envelope) const;
 
-private:
-    QByteArray secretKeyFromBase64() const;
+    // The envelope in JSON text (UTF-8) to its payload's text: the result, or the error, of
+    // EncryptedWhitelistEnvelope::fromJsonText and then of decryptEnvelope up to the reading of
+    // the payload (readDecryptedWhitelistPayload); nothing when the text is JSON but not an
+    // object. The base64 members of plain JSON are decoded where they stand in the text.
+    std::optional<DecryptedWhitelistText> decryptEnvelopeText(QByteArrayView utf8) const;
 
+private:
     QString sharedKey_;
 };
+
+// Reads the payload text of decryptEnvelopeText as decryptEnvelope reads its payload, with the
+// same errors.
+WhitelistPayload readDecryptedWhitelistPayload(QByteArrayView json);
 
 }  // namespace tamrel

@@ -9,11 +9,19 @@
 // with the same values.
 
 #include <QByteArrayView>
+#include <QtAlgorithms>
 #include <QtGlobal>
+#include <array>
 #include <cstdint>
 #include <cstring>
 #include <optional>
 #include <string_view>
+#include <vector>
+
+#if defined(__SSE2__) || defined(_M_X64)
+#include <emmintrin.h>
+#define TAMREL_WHITELIST_SCAN_SSE2 1
+#endif
 
 #include "whitelist_distribution/whitelist_crypto.h"
 #include "whitelist_distribution/whitelist_models.h"
@@ -62,6 +70,17 @@ public:
         const char* const start = at_;
         const char* p = at_;
         for (;;) {
+#ifdef TAMREL_WHITELIST_SCAN_SSE2
+            // Sixteen bytes at a time, for the base64 members of the envelope.
+            while (end_ - p >= 16) {
+                const int special = specialBytes(p);
+                if (special != 0) {
+                    p += qCountTrailingZeroBits(static_cast<quint32>(special));
+                    break;
+                }
+                p += 16;
+            }
+#endif
             // Eight bytes at a time while none is a quote, backslash, control or non-ASCII.
             while (end_ - p >= 8) {
                 std::uint64_t word;
@@ -93,6 +112,24 @@ public:
             }
             p += length;
         }
+    }
+
+    // Takes `literal` if the text goes on with exactly it, white space and all.
+    bool exactly(std::string_view literal) {
+        if (static_cast<size_t>(end_ - at_) < literal.size() ||
+            std::memcmp(at_, literal.data(), literal.size()) != 0) {
+            return false;
+        }
+        at_ += literal.size();
+        return true;
+    }
+
+    // Where the scan is, to come back to with rewind().
+    const char* position() const {
+        return at_;
+    }
+    void rewind(const char* position) {
+        at_ = position;
     }
 
     // A string, an integer that fits in 18 digits, true, false or null.
@@ -127,6 +164,19 @@ private:
     static bool hasZeroByte(std::uint64_t word) {
         return ((word - kOnes) & ~word & kHighBits) != 0;
     }
+
+#ifdef TAMREL_WHITELIST_SCAN_SSE2
+    // A bit for each of the sixteen bytes from `p` that is a quote, backslash, control or
+    // non-ASCII. As signed bytes, the last two are exactly those below 0x20.
+    static int specialBytes(const char* p) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        const __m128i special =
+            _mm_or_si128(_mm_cmplt_epi8(bytes, _mm_set1_epi8(0x20)),
+                         _mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('"')),
+                                      _mm_cmpeq_epi8(bytes, _mm_set1_epi8('\\'))));
+        return _mm_movemask_epi8(special);
+    }
+#endif
 
     static bool hasSpecialByte(std::uint64_t word) {
         const bool belowSpace = ((word - kOnes * 0x20) & ~word & kHighBits) != 0;
@@ -224,6 +274,17 @@ private:
 // nothing otherwise, and then the general reader must read the text. Errors of the members
 // (missing, mistyped, a date that is not one) are raised as the general reader raises them.
 std::optional<WhitelistPayload> scanPayload(QByteArrayView utf8);
+
+// The rules of such a payload without their strings: each value as the UTF-8 between its quotes,
+// a view into the scanned text, listed by rule type (indexed by WhitelistRuleType) in payload
+// order.
+struct ScannedRuleValues {
+    std::array<std::vector<std::string_view>, 3> byType;
+};
+
+// The rule values of the payload that scanPayload reads, taken and refused exactly when it takes
+// and refuses the text, with the same errors.
+std::optional<ScannedRuleValues> scanPayloadRuleValues(QByteArrayView utf8);
 
 // The same for the envelope.
 std::optional<EncryptedWhitelistEnvelope> scanEnvelope(QByteArrayView utf8);

@@ -336,8 +336,10 @@ private:
 };
 
 // The rules array that comes next, every rule an object with a known "type" and a text "value";
-// false for anything else, even where the general reader would only raise a rule's error.
-bool scanRules(whitelist_json::JsonScanner& scan, QList<WhitelistRule>& rules) {
+// false for anything else, even where the general reader would only raise a rule's error. Each
+// rule goes to `rules.add(type, value)`, after `rules.clear()`.
+template <typename RuleSink>
+bool scanRules(whitelist_json::JsonScanner& scan, RuleSink& rules) {
     rules.clear();
     if (!scan.take('[')) {
         return false;
@@ -346,6 +348,20 @@ bool scanRules(whitelist_json::JsonScanner& scan, QList<WhitelistRule>& rules) {
         return true;
     }
     do {
+        // The form the service writes is read straight through; anything else member by member.
+        const char* const start = scan.position();
+        std::string_view compactType;
+        std::string_view compactValue;
+        if (scan.exactly(R"({"type":)") && scan.text(compactType) && scan.exactly(R"(,"value":)") &&
+            scan.text(compactValue) && scan.exactly("}")) {
+            const std::optional<WhitelistRuleType> known = ruleTypeNamed(compactType);
+            if (!known) {
+                return false;
+            }
+            rules.add(*known, compactValue);
+            continue;
+        }
+        scan.rewind(start);
         if (!scan.take('{')) {
             return false;
         }
@@ -377,20 +393,17 @@ bool scanRules(whitelist_json::JsonScanner& scan, QList<WhitelistRule>& rules) {
         if (!known || !value) {
             return false;
         }
-        rules.append(WhitelistRule{
-            *known, QString::fromUtf8(value->data(), static_cast<qsizetype>(value->size()))});
+        rules.add(*known, *value);
     } while (scan.take(','));
     return scan.take(']');
 }
 
-}  // namespace
-
-namespace whitelist_json {
-
-std::optional<WhitelistPayload> scanPayload(QByteArrayView utf8) {
-    JsonScanner scan(utf8);
+// The members of a payload of the plain form, its rules going to `rules` (see scanRules);
+// nothing when the text is not of that form.
+template <typename RuleSink>
+std::optional<PayloadMembers> scanPayloadMembers(QByteArrayView utf8, RuleSink& rules) {
+    whitelist_json::JsonScanner scan(utf8);
     PayloadMembers members;
-    QList<WhitelistRule> rules;
     if (!scan.take('{')) {
         return std::nullopt;
     }
@@ -439,7 +452,56 @@ std::optional<WhitelistPayload> scanPayload(QByteArrayView utf8) {
     if (!scan.atEnd()) {
         return std::nullopt;
     }
-    return payloadFromMembers(std::move(members), [&rules] { return std::move(rules); });
+    return members;
+}
+
+// The rules as the payload holds them.
+struct RuleList {
+    void clear() { rules.clear(); }
+    void add(WhitelistRuleType type, std::string_view value) {
+        rules.append(WhitelistRule{
+            type, QString::fromUtf8(value.data(), static_cast<qsizetype>(value.size()))});
+    }
+
+    QList<WhitelistRule> rules;
+};
+
+// Only the values, left in the text.
+struct RuleValueViews {
+    void clear() {
+        for (std::vector<std::string_view>& values : scanned.byType) {
+            values.clear();
+        }
+    }
+    void add(WhitelistRuleType type, std::string_view value) {
+        scanned.byType[static_cast<size_t>(type)].push_back(value);
+    }
+
+    whitelist_json::ScannedRuleValues scanned;
+};
+
+}  // namespace
+
+namespace whitelist_json {
+
+std::optional<WhitelistPayload> scanPayload(QByteArrayView utf8) {
+    RuleList rules;
+    std::optional<PayloadMembers> members = scanPayloadMembers(utf8, rules);
+    if (!members) {
+        return std::nullopt;
+    }
+    return payloadFromMembers(std::move(*members), [&rules] { return std::move(rules.rules); });
+}
+
+std::optional<ScannedRuleValues> scanPayloadRuleValues(QByteArrayView utf8) {
+    RuleValueViews views;
+    std::optional<PayloadMembers> members = scanPayloadMembers(utf8, views);
+    if (!members) {
+        return std::nullopt;
+    }
+    // Only for the members' checks and errors; the rules are all valid by now.
+    payloadFromMembers(std::move(*members), [] { return QList<WhitelistRule>(); });
+    return std::move(views.scanned);
 }
 
 }  // namespace whitelist_json

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
+#include <utility>
 
 #include "services/aes_gcm.h"
 #include "support/error_message.h"
@@ -32,6 +34,22 @@ HttpsOptions trustingTestCa(qint64 maxBodyBytes = kMaxReplyBodyBytes) {
 ScriptedReply envelopeReply(const std::string& name) {
     return ScriptedReply::json(
         200, QByteArray::fromStdString(WhitelistEnvelopes::load().at(name).envelope.dump()));
+}
+
+// The payload sealed under the shared key, as the service sends it.
+ScriptedReply envelopeReplyFor(const WhitelistPayload& payload) {
+    const QByteArray plaintext = QByteArray::fromStdString(toCompactJson(payload.toJson()));
+    const QByteArray key =
+        QByteArray::fromBase64(WhitelistEnvelopes::load().sharedKey().toLatin1());
+    const QByteArray nonce(12, 'n');
+    const AesGcmSealed sealed = aesGcmEncrypt(key, nonce, "vpn.whitelist.v1", plaintext);
+    EncryptedWhitelistEnvelope envelope;
+    envelope.algorithm = QStringLiteral("AES-256-GCM");
+    envelope.payloadSha256 = sha256Hex(plaintext);
+    envelope.nonce = QString::fromLatin1(nonce.toBase64());
+    envelope.ciphertext = QString::fromLatin1(sealed.ciphertext.toBase64());
+    envelope.tag = QString::fromLatin1(sealed.tag.toBase64());
+    return ScriptedReply::json(200, QByteArray::fromStdString(toCompactJson(envelope.toJson())));
 }
 
 class RemoteWhitelistServiceTest : public ::testing::Test {
@@ -93,34 +111,93 @@ TEST_F(RemoteWhitelistServiceTest, SortsValuesThatShareALongPrefixByCodeUnits) {
         QStringLiteral("2001:db8:10::/48"),
         QStringLiteral("2001:db8:1::/48"),
     };
-    WhitelistPayload payload;
-    payload.sourcePath = QStringLiteral("p");
-    payload.sourceSha256 = QStringLiteral("s");
-    for (const QString& text : texts) {
-        payload.rules.append({WhitelistRuleType::domain, text});
-        payload.rules.append({WhitelistRuleType::suffix, text});
-    }
-    const QByteArray plaintext = QByteArray::fromStdString(toCompactJson(payload.toJson()));
-    const QByteArray key =
-        QByteArray::fromBase64(WhitelistEnvelopes::load().sharedKey().toLatin1());
-    const QByteArray nonce(12, 'n');
-    const AesGcmSealed sealed = aesGcmEncrypt(key, nonce, "vpn.whitelist.v1", plaintext);
-    EncryptedWhitelistEnvelope envelope;
-    envelope.algorithm = QStringLiteral("AES-256-GCM");
-    envelope.payloadSha256 = sha256Hex(plaintext);
-    envelope.nonce = QString::fromLatin1(nonce.toBase64());
-    envelope.ciphertext = QString::fromLatin1(sealed.ciphertext.toBase64());
-    envelope.tag = QString::fromLatin1(sealed.tag.toBase64());
-    server.enqueue(
-        ScriptedReply::json(200, QByteArray::fromStdString(toCompactJson(envelope.toJson()))));
-    const RemoteWhitelistSnapshot snapshot = runTask(service().fetchLatest(QString()));
+    // A value that JSON writes with an escape sends the payload to the general reader; without
+    // it, the quick one reads the payload. Thousands of values are sorted another way than a
+    // handful.
+    for (const auto& [withEscape, generated] :
+         {std::pair(true, 0), std::pair(false, 0), std::pair(true, 3000), std::pair(false, 3000)}) {
+        SCOPED_TRACE(testing::Message() << withEscape << " " << generated);
+        QStringList values;
+        for (const QString& text : texts) {
+            if (withEscape || !text.contains(QChar(0))) {
+                values.append(text);
+            }
+        }
+        const QString prefixes[] = {QString(), QString::fromUtf16(u"\ue000"),
+                                    QString::fromUtf16(u"\U0001F600")};
+        for (int i = 0; i < generated; ++i) {
+            const int n = i * 7919 % 1500;  // repeats, in no order
+            values.append(prefixes[n % 3] + QStringLiteral("host-%1.example").arg(n));
+        }
+        WhitelistPayload payload;
+        payload.sourcePath = QStringLiteral("p");
+        payload.sourceSha256 = QStringLiteral("s");
+        for (const QString& value : values) {
+            payload.rules.append({WhitelistRuleType::domain, value});
+            payload.rules.append({WhitelistRuleType::suffix, value});
+        }
+        server.enqueue(envelopeReplyFor(payload));
+        const RemoteWhitelistSnapshot snapshot = runTask(service().fetchLatest(QString()));
 
-    // QString's own comparison is by code units.
-    QStringList expected(std::begin(texts), std::end(texts));
-    std::sort(expected.begin(), expected.end());
-    expected.erase(std::unique(expected.begin(), expected.end()), expected.end());
-    EXPECT_EQ(snapshot.entries(), expected);
-    EXPECT_EQ(snapshot.suffixRules(), expected);
+        // QString's own comparison is by code units.
+        std::sort(values.begin(), values.end());
+        values.erase(std::unique(values.begin(), values.end()), values.end());
+        EXPECT_EQ(snapshot.entries(), values);
+        EXPECT_EQ(snapshot.suffixRules(), values);
+    }
+}
+
+// The values are ordinary strings: each ends in a zero, and changing one, or a copy of a list,
+// changes nothing else.
+TEST_F(RemoteWhitelistServiceTest, TheListsHoldIndependentStrings) {
+    server.enqueue(envelopeReply("mixed_rules"));
+    const QStringList expected = *WhitelistEnvelopes::load().at("mixed_rules").expectedEntries;
+    QString kept;
+    {
+        const RemoteWhitelistSnapshot snapshot = runTask(service().fetchLatest(QString()));
+        QStringList changed = snapshot.entries();
+        for (QString& value : changed) {
+            EXPECT_EQ(value.utf16()[value.size()], u'\0');
+            value.append(QLatin1Char('x'));
+            value[0] = QLatin1Char('y');
+        }
+        EXPECT_EQ(snapshot.entries(), expected);
+        kept = snapshot.entries().last();
+    }
+    kept.append(QStringLiteral("-more"));
+    EXPECT_EQ(kept, expected.last() + QStringLiteral("-more"));
+}
+
+TEST(DecodeBodyUtf8Test, IsTheUtf8OfTheDecodedText) {
+    const QByteArray contentTypes[] = {
+        "application/json",
+        "application/json; charset=utf-8",
+        "application/json; charset=\"UTF-8\"",
+        "application/json; charset=iso-8859-1",
+        "application/json; charset=windows-1252",
+        "application/json; charset=utf-16le",
+        "application/json; charset=no-such-charset",
+        "text/plain",
+        "",
+    };
+    const QByteArray bodies[] = {
+        "{\"a\":1}",      "",       QByteArray("a\0b", 3), "caf\xc3\xa9", "caf\xe9",
+        "\xEF\xBB\xBF{}", "{}\xc3",
+    };
+    for (const QByteArray& contentType : contentTypes) {
+        for (const QByteArray& body : bodies) {
+            SCOPED_TRACE(contentType.toStdString() + " / " + body.toStdString());
+            const auto outcomeOf = [](const std::function<QByteArray()>& decode) {
+                try {
+                    return std::pair(decode(), QString());
+                } catch (const FormatException& error) {
+                    return std::pair(QByteArray(), error.message());
+                }
+            };
+            EXPECT_EQ(outcomeOf([&] { return decodeBodyUtf8(body, contentType); }),
+                      outcomeOf([&] { return decodeBodyText(body, contentType).toUtf8(); }));
+        }
+    }
 }
 
 TEST_F(RemoteWhitelistServiceTest, SendsTheHeldHashAsAStrongEntityTag) {

@@ -4,6 +4,8 @@
 
 #include <QStringDecoder>
 #include <functional>
+#include <typeinfo>
+#include <vector>
 
 #include "errors.h"
 #include "services/aes_gcm.h"
@@ -304,6 +306,70 @@ TEST(EncryptedWhitelistEnvelopeTextTest, TheQuickReaderAgreesWithTheTreeReaderOr
             EXPECT_EQ(quick.envelope, tree.envelope);
         }
         EXPECT_EQ(outcomeOf([&] { return EncryptedWhitelistEnvelope::fromJsonText(utf8); }), tree);
+    }
+}
+
+// Decrypting straight from the envelope's text gives what reading the envelope and decrypting
+// it gives: the payload, or the same error.
+TEST(WhitelistCipherTest, DecryptingTheTextAgreesWithReadingThenDecrypting) {
+    struct Result {
+        std::optional<WhitelistPayload> payload;
+        QString payloadSha256;
+        QString error;
+        bool operator==(const Result&) const = default;
+    };
+    const auto resultOf = [](const std::function<Result()>& read) {
+        try {
+            return read();
+        } catch (const TamrelException& error) {
+            return Result{std::nullopt, QString(),
+                          QString::fromLatin1(typeid(error).name()) + error.message()};
+        }
+    };
+    const WhitelistCipher cipher(WhitelistEnvelopes::load().sharedKey());
+    const std::string sealed = WhitelistEnvelopes::load().at("mixed_rules").envelope.dump();
+    const auto with = [&](const std::string& more) {
+        return sealed.substr(0, sealed.size() - 1) + "," + more + "}";
+    };
+    std::vector<std::string> texts = {
+        WhitelistEnvelopes::load().at("mixed_rules").envelope.dump(2),
+        with(R"("nonce":"\u0041AAA")"),
+        with("\"ciphertext\":\"\xC3\xA9"
+             "AAA\""),
+        with(R"("ciphertext":"AAA")"),
+        with(R"("tag":7)"),
+        with(R"("generated_at":"soon")"),
+        with(R"("key_id":"\u00e9")"),
+        R"({"schema_version":1})",
+        "[]",
+        "<html>",
+        "",
+    };
+    for (const char* name :
+         {"mixed_rules", "empty_rules", "nonce_1_byte", "tampered_ciphertext", "truncated_tag",
+          "other_key", "upper_case_hash", "lower_case_algorithm", "plaintext_not_utf8",
+          "plaintext_truncated_utf8", "plaintext_array", "plaintext_not_json",
+          "capitalised_rule_type"}) {
+        texts.push_back(WhitelistEnvelopes::load().at(name).envelope.dump());
+    }
+    for (const std::string& text : texts) {
+        SCOPED_TRACE(text.substr(0, 200));
+        const QByteArray utf8 = QByteArray::fromStdString(text);
+        const Result separately = resultOf([&] {
+            const std::optional<EncryptedWhitelistEnvelope> envelope =
+                EncryptedWhitelistEnvelope::fromJsonText(utf8);
+            return envelope ? Result{cipher.decryptEnvelope(*envelope), envelope->payloadSha256,
+                                     QString()}
+                            : Result{};
+        });
+        const Result fromText = resultOf([&] {
+            const std::optional<DecryptedWhitelistText> decrypted =
+                cipher.decryptEnvelopeText(utf8);
+            return decrypted ? Result{readDecryptedWhitelistPayload(decrypted->json),
+                                      decrypted->payloadSha256, QString()}
+                             : Result{};
+        });
+        EXPECT_EQ(fromText, separately);
     }
 }
 

@@ -4,7 +4,9 @@
 
 #include <QSet>
 #include <QStringDecoder>
+#include <algorithm>
 #include <functional>
+#include <string_view>
 
 #include "errors.h"
 #include "support/error_message.h"
@@ -275,6 +277,13 @@ TEST(WhitelistPayloadTextTest, TheQuickReaderAgreesWithTheTreeReaderOrLeavesTheT
                  R"({"type":"cidr","value":"10.0.0.0/8"}])"),
          true},
         {payload("[]"), true},
+        // The compact form of a rule, and ones that only begin like it.
+        {payload(R"([{"type":"domain","value":"a"},{"type":"domain","value":"a","value":"b"},)"
+                 R"({"type":"suffix","value":"c"} ,{"type": "cidr","value": "d"},)"
+                 R"({"type":"cidr" ,"value":"e"},{"type":"cidr","value":"f" }])"),
+         true},
+        {payload(R"([{"type":"domain","value":7}])"), false},
+        {payload(R"([{"type":"host","value":"a"}])"), false},
         {" \t\r\n{ \"rules\" : [ { \"value\" : \"a\" , \"type\" : \"cidr\" } ] , " + members +
              " } \n",
          true},
@@ -370,6 +379,33 @@ TEST(WhitelistPayloadTextTest, TheQuickReaderAgreesWithTheTreeReaderOrLeavesTheT
             EXPECT_EQ(quick.payload, tree.payload);
         }
         expectReadersAgree(text);
+
+        // The rule values alone: taken and refused alike, and the same values.
+        const Outcome values = outcomeOf([&]() -> std::optional<WhitelistPayload> {
+            const std::optional<whitelist_json::ScannedRuleValues> scanned =
+                whitelist_json::scanPayloadRuleValues(text);
+            if (!scanned) {
+                return std::nullopt;
+            }
+            WhitelistPayload rulesOnly;
+            for (const WhitelistRuleType type :
+                 {WhitelistRuleType::domain, WhitelistRuleType::suffix, WhitelistRuleType::cidr}) {
+                for (const std::string_view value : scanned->byType[static_cast<size_t>(type)]) {
+                    rulesOnly.rules.append(
+                        {type,
+                         QString::fromUtf8(value.data(), static_cast<qsizetype>(value.size()))});
+                }
+            }
+            return rulesOnly;
+        });
+        EXPECT_EQ(values.error, quick.error);
+        EXPECT_EQ(values.payload.has_value(), quick.payload.has_value());
+        if (values.payload && quick.payload) {
+            QList<WhitelistRule> byType = quick.payload->rules;
+            std::stable_sort(byType.begin(), byType.end(),
+                             [](const auto& a, const auto& b) { return a.type < b.type; });
+            EXPECT_EQ(values.payload->rules, byType);
+        }
     }
 }
 
