@@ -443,7 +443,15 @@ class Suite:
         self.tamrel = Background(name, [self.options.tamrel, *self.arguments], self.env,
                                  self.artifacts)
         self.window = Window(self.screen, self.tamrel.process.pid)
-        self.window.wait("Tamrel", "filler", timeout=60)
+
+        def window_shown():
+            code = self.tamrel.process.poll()
+            if code is not None:
+                raise StepFailed(f"Tamrel ended with exit code {code} before its window showed; "
+                                 f"see {name}.log")
+            return self.window.find("Tamrel", "filler")
+
+        wait_for("the Tamrel window", window_shown, timeout=60)
 
     def close_tamrel(self):
         if self.tamrel is not None:
