@@ -94,11 +94,11 @@ def run(command, **kwargs):
 class Background:
     """A process whose first line of standard output with a marker is awaited."""
 
-    def __init__(self, name, command, env, log_folder, marker=None, stdin_text=None):
+    def __init__(self, name, command, env, log_folder, marker=None):
         self.name = name
         self.log = open(log_folder / f"{name}.log", "w")
         self.process = subprocess.Popen(
-            command, env=env, stdin=subprocess.PIPE if stdin_text else subprocess.DEVNULL,
+            command, env=env, stdin=subprocess.DEVNULL,
             stdout=subprocess.PIPE if marker else self.log, stderr=self.log, text=True)
         self.lines = []
         if marker:
@@ -275,10 +275,9 @@ class Window:
     def press(self, name, role="push button", root=None):
         self.click(self.wait(name, role, root))
 
-    def fill(self, name, text, root=None):
+    def fill(self, name, text):
         field = wait_for(f'the field "{name}"',
-                         lambda: self.find(name, "text", root) or self.find(
-                             name, "password text", root))
+                         lambda: self.find(name, "text") or self.find(name, "password text"))
         self.click(field)
         self.screen.xdotool("key", "--clearmodifiers", "ctrl+a", "BackSpace")
         self.screen.xdotool("type", "--delay", "15", text)

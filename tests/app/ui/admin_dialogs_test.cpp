@@ -8,7 +8,6 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QTest>
-#include <QTimer>
 #include <functional>
 
 #include "app/admin_password_reset_dialog.h"
@@ -16,6 +15,7 @@
 #include "app/qt_workbench_dialogs.h"
 #include "solvek_shell_theme.h"
 #include "support/run_task.h"
+#include "ui_fixture.h"
 
 namespace tamrel::test {
 namespace {
@@ -23,30 +23,8 @@ namespace {
 using ui::AdminPasswordResetDialog;
 using ui::CreateUserDialog;
 
-class AdminDialogsTest : public ::testing::Test {
+class AdminDialogsTest : public DialogHostFixture {
 protected:
-    static void SetUpTestSuite() { SolvekShellTheme::install(); }
-
-    QWidget host;
-    ui::QtWorkbenchDialogs dialogs{&host};
-
-    void SetUp() override {
-        host.resize(900, 700);
-        host.show();
-        host.activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&host));
-    }
-
-    // Runs `act` on the dialog once it is open.
-    template <typename Dialog>
-    void whenOpen(const std::function<void(Dialog&)>& act) {
-        QTimer::singleShot(0, &host, [this, act] {
-            auto* dialog = qobject_cast<Dialog*>(dialogs.openDialog());
-            ASSERT_NE(dialog, nullptr);
-            act(*dialog);
-        });
-    }
-
     std::optional<CreateUserRequest> askCreate(const std::function<void(CreateUserDialog&)>& act) {
         whenOpen<CreateUserDialog>(act);
         return runTask(dialogs.askCreateUser(), std::chrono::seconds(5));
@@ -56,10 +34,6 @@ protected:
         const QString& email, const std::function<void(AdminPasswordResetDialog&)>& act) {
         whenOpen<AdminPasswordResetDialog>(act);
         return runTask(dialogs.askPasswordReset(email), std::chrono::seconds(5));
-    }
-
-    static void type(ui::SettingsField* field, const QString& text) {
-        QTest::keyClicks(field->lineEdit(), text);
     }
 
     // Opens the role menu with a click and clicks the entry with the label.

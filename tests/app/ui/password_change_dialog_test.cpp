@@ -8,45 +8,25 @@
 #include <QApplication>
 #include <QLineEdit>
 #include <QTest>
-#include <QTimer>
 #include <functional>
 
 #include "app/qt_workbench_dialogs.h"
 #include "solvek_shell_theme.h"
 #include "support/run_task.h"
+#include "ui_fixture.h"
 
 namespace tamrel::test {
 namespace {
 
 using ui::PasswordChangeDialog;
 
-class PasswordChangeDialogTest : public ::testing::Test {
+class PasswordChangeDialogTest : public DialogHostFixture {
 protected:
-    static void SetUpTestSuite() { SolvekShellTheme::install(); }
-
-    QWidget host;
-    ui::QtWorkbenchDialogs dialogs{&host};
-
-    void SetUp() override {
-        host.resize(900, 700);
-        host.show();
-        host.activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&host));
-    }
-
     // Opens the dialog as the controller does, lets `act` work on it, and returns the answer.
     std::optional<PasswordChangeRequest> ask(
         const std::function<void(PasswordChangeDialog&)>& act) {
-        QTimer::singleShot(0, &host, [this, act] {
-            auto* dialog = qobject_cast<PasswordChangeDialog*>(dialogs.openDialog());
-            ASSERT_NE(dialog, nullptr);
-            act(*dialog);
-        });
+        whenOpen<PasswordChangeDialog>(act);
         return runTask(dialogs.askPasswordChange(), std::chrono::seconds(5));
-    }
-
-    static void type(ui::SettingsField* field, const QString& text) {
-        QTest::keyClicks(field->lineEdit(), text);
     }
 };
 

@@ -1,17 +1,22 @@
 #pragma once
 
 // The main screen on fake services, shown offscreen at a chosen size, with helpers to find its
-// parts the way a user sees them: by their accessible names.
+// parts the way a user sees them: by their accessible names. And a window that the workbench's
+// dialogs open in, the way the controller opens them.
 
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QTest>
+#include <QTimer>
+#include <functional>
 #include <memory>
 
 #include "app/app/workbench_fixture.h"
+#include "app/qt_workbench_dialogs.h"
 #include "app/vpn_workbench.h"
+#include "app/workbench_blocks.h"
 #include "solvek_shell_theme.h"
 #include "support/workbench_fakes.h"
 
@@ -80,6 +85,35 @@ protected:
     }
 
     QString cardName() const { return card() != nullptr ? card()->objectName() : QString(); }
+};
+
+class DialogHostFixture : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { SolvekShellTheme::install(); }
+
+    QWidget host;
+    ui::QtWorkbenchDialogs dialogs{&host};
+
+    void SetUp() override {
+        host.resize(900, 700);
+        host.show();
+        host.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&host));
+    }
+
+    // Runs `act` on the dialog once it is open; the caller then awaits the dialog's answer.
+    template <typename Dialog>
+    void whenOpen(const std::function<void(Dialog&)>& act) {
+        QTimer::singleShot(0, &host, [this, act] {
+            auto* dialog = qobject_cast<Dialog*>(dialogs.openDialog());
+            ASSERT_NE(dialog, nullptr);
+            act(*dialog);
+        });
+    }
+
+    static void type(ui::SettingsField* field, const QString& text) {
+        QTest::keyClicks(field->lineEdit(), text);
+    }
 };
 
 }  // namespace tamrel::test
