@@ -13,12 +13,10 @@
 #include <variant>
 #include <vector>
 
-#include "app/vpn_app.h"
-#include "app/vpn_workbench.h"
-#include "app_configuration.h"
 #include "app_entry.h"
 #include "binary_messenger.h"
-#include "build_configuration.h"
+#include "configuration/app_configuration.h"
+#include "configuration/build_configuration.h"
 #include "method_channel.h"
 #include "services/account_api.h"
 #include "services/account_session_store.h"
@@ -26,10 +24,12 @@
 #include "services/preferences_store.h"
 #include "services/remote_whitelist_service.h"
 #include "services/runtime_paths.h"
-#include "services/session_protection.h"
+#include "services/session_protection/session_protector.h"
 #include "services/settings_store.h"
 #include "services/whitelist_ip_pruning_service.h"
 #include "services/xray_desktop_api.h"
+#include "ui/vpn_app.h"
+#include "ui/vpn_workbench.h"
 
 namespace tamrel {
 namespace {

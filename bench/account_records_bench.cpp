@@ -3,8 +3,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "foundation/json_text.h"
 #include "models/account_session.h"
-#include "services/json_text.h"
 
 namespace {
 

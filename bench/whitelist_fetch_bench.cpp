@@ -18,7 +18,7 @@
 #include <random>
 #include <vector>
 
-#include "services/aes_gcm.h"
+#include "foundation/aes_gcm.h"
 #include "services/remote_whitelist_service.h"
 #include "support/scripted_https_server.h"
 #include "support/test_certificates.h"

@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(
     # toolchain
-    cmake ninja-build g++ clang-format pkg-config
+    cmake ninja-build g++ clang-format pkg-config ccache
     # fuzzing (libFuzzer ships with clang's runtime)
     clang libclang-rt-14-dev
     # application

@@ -5,10 +5,10 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "errors.h"
+#include "foundation/errors.h"
+#include "foundation/json_text.h"
 #include "models/account_session.h"
 #include "services/https_exchange.h"
-#include "services/json_text.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const QByteArray bytes(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));

@@ -5,9 +5,9 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "errors.h"
+#include "foundation/errors.h"
+#include "foundation/json_text.h"
 #include "models/vpn_draft.h"
-#include "services/json_text.h"
 
 namespace {
 

@@ -10,9 +10,9 @@
 #include <cstdint>
 #include <optional>
 
-#include "errors.h"
-#include "services/aes_gcm.h"
-#include "services/json_text.h"
+#include "foundation/aes_gcm.h"
+#include "foundation/errors.h"
+#include "foundation/json_text.h"
 #include "whitelist_distribution/whitelist_crypto.h"
 #include "whitelist_distribution/whitelist_models.h"
 

@@ -12,7 +12,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "services/json_text.h"
+#include "foundation/json_text.h"
 
 namespace tamrel::test {
 

@@ -13,12 +13,12 @@
 #include <utility>
 #include <vector>
 
-#include "app/workbench_dialogs.h"
 #include "services/account_api.h"
 #include "services/account_session_store.h"
 #include "services/remote_whitelist_service.h"
 #include "services/settings_store.h"
 #include "services/xray_desktop_api.h"
+#include "workbench/workbench_dialogs.h"
 
 namespace tamrel::test {
 

@@ -3,7 +3,7 @@
 #include <limits>
 #include <utility>
 
-#include "errors.h"
+#include "foundation/errors.h"
 
 namespace tamrel {
 namespace {

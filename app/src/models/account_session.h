@@ -8,8 +8,8 @@
 #include <QList>
 #include <QString>
 
+#include "foundation/json_text.h"
 #include "models/instant.h"
-#include "services/json_text.h"
 
 namespace tamrel {
 

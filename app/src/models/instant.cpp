@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "errors.h"
+#include "foundation/errors.h"
 
 namespace tamrel {
 namespace {

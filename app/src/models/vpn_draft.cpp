@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <limits>
 
-#include "errors.h"
+#include "foundation/errors.h"
 
 namespace tamrel {
 namespace {

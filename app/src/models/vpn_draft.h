@@ -11,9 +11,9 @@
 #include <optional>
 #include <utility>
 
+#include "foundation/json_text.h"
 #include "models/account_session.h"
 #include "models/instant.h"
-#include "services/json_text.h"
 
 namespace tamrel {
 

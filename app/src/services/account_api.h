@@ -8,10 +8,10 @@
 #include <chrono>
 #include <optional>
 
-#include "errors.h"
+#include "foundation/errors.h"
+#include "foundation/json_text.h"
 #include "models/account_session.h"
 #include "services/https_exchange.h"
-#include "services/json_text.h"
 
 namespace tamrel {
 

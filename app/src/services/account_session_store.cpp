@@ -1,7 +1,7 @@
 #include "services/account_session_store.h"
 
-#include "errors.h"
-#include "services/json_text.h"
+#include "foundation/errors.h"
+#include "foundation/json_text.h"
 
 namespace tamrel {
 namespace {

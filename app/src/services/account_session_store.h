@@ -7,7 +7,7 @@
 
 #include "models/account_session.h"
 #include "services/preferences_store.h"
-#include "services/session_protection.h"
+#include "services/session_protection/session_protector.h"
 
 namespace tamrel {
 

@@ -14,7 +14,7 @@
 #include <cstring>
 #include <memory>
 
-#include "errors.h"
+#include "foundation/errors.h"
 
 namespace tamrel {
 namespace {

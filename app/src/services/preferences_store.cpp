@@ -6,10 +6,10 @@
 #include <QFileInfo>
 #include <utility>
 
-#include "errors.h"
-#include "services/json_text.h"
-#include "services/private_file.h"
-#include "services/run_on_worker.h"
+#include "foundation/errors.h"
+#include "foundation/json_text.h"
+#include "foundation/private_file.h"
+#include "foundation/run_on_worker.h"
 
 namespace tamrel {
 namespace {

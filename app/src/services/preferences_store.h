@@ -8,7 +8,7 @@
 #include <functional>
 #include <optional>
 
-#include "services/serial_queue.h"
+#include "foundation/serial_queue.h"
 
 namespace tamrel {
 

@@ -11,7 +11,7 @@
 #include <utility>
 #include <vector>
 
-#include "services/run_on_worker.h"
+#include "foundation/run_on_worker.h"
 #include "whitelist_distribution/whitelist_crypto.h"
 #include "whitelist_distribution/whitelist_json_scan.h"
 

@@ -10,7 +10,7 @@
 #include <QUrl>
 #include <chrono>
 
-#include "errors.h"
+#include "foundation/errors.h"
 #include "services/https_exchange.h"
 
 namespace tamrel {

@@ -2,8 +2,8 @@
 
 #include <utility>
 
-#include "services/json_text.h"
-#include "services/run_on_worker.h"
+#include "foundation/json_text.h"
+#include "foundation/run_on_worker.h"
 
 namespace tamrel {
 namespace {

@@ -3,7 +3,7 @@
 #include <coroutine>
 #include <utility>
 
-#include "services/run_on_worker.h"
+#include "foundation/run_on_worker.h"
 #include "services/runtime_paths.h"
 #include "services/xray_config_builder.h"
 

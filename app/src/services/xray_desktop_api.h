@@ -9,7 +9,7 @@
 #include <optional>
 
 #include "channel_value.h"
-#include "errors.h"
+#include "foundation/errors.h"
 #include "method_channel.h"
 #include "models/vpn_draft.h"
 

@@ -12,8 +12,8 @@
 #include <utility>
 #include <variant>
 
-#include "errors.h"
-#include "services/aes_gcm.h"
+#include "foundation/aes_gcm.h"
+#include "foundation/errors.h"
 #include "whitelist_distribution/whitelist_json_events.h"
 #include "whitelist_distribution/whitelist_json_scan.h"
 

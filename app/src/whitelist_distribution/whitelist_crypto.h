@@ -9,8 +9,8 @@
 #include <QString>
 #include <optional>
 
+#include "foundation/json_text.h"
 #include "models/instant.h"
-#include "services/json_text.h"
 #include "whitelist_distribution/whitelist_models.h"
 
 namespace tamrel {

@@ -13,7 +13,7 @@
 #include <limits>
 #include <string>
 
-#include "services/json_text.h"
+#include "foundation/json_text.h"
 
 namespace tamrel::whitelist_json {
 

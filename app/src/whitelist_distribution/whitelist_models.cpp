@@ -5,7 +5,7 @@
 #include <limits>
 #include <utility>
 
-#include "errors.h"
+#include "foundation/errors.h"
 #include "whitelist_distribution/whitelist_json_events.h"
 #include "whitelist_distribution/whitelist_json_scan.h"
 

@@ -11,8 +11,8 @@
 #include <string>
 #include <string_view>
 
+#include "foundation/json_text.h"
 #include "models/instant.h"
-#include "services/json_text.h"
 
 namespace tamrel {
 

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "errors.h"
+#include "foundation/errors.h"
 
 namespace tamrel {
 namespace {

@@ -9,7 +9,7 @@
 #include <ctime>
 #include <limits>
 
-#include "errors.h"
+#include "foundation/errors.h"
 
 namespace tamrel {
 namespace {

@@ -4,7 +4,7 @@
 
 #include <QTemporaryDir>
 
-#include "services/session_key_sources.h"
+#include "services/session_protection/linux/session_key_sources.h"
 #include "support/run_task.h"
 
 namespace tamrel {

@@ -9,7 +9,7 @@
 #include <QTemporaryDir>
 #include <csignal>
 
-#include "errors.h"
+#include "foundation/errors.h"
 #include "support/run_task.h"
 
 namespace tamrel {

@@ -6,7 +6,7 @@
 #include <functional>
 #include <utility>
 
-#include "services/aes_gcm.h"
+#include "foundation/aes_gcm.h"
 #include "support/error_message.h"
 #include "support/run_task.h"
 #include "support/scripted_https_server.h"

@@ -4,7 +4,7 @@
 
 #include <QTemporaryDir>
 
-#include "errors.h"
+#include "foundation/errors.h"
 #include "support/run_task.h"
 
 namespace tamrel {

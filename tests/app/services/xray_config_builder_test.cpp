@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "services/json_text.h"
+#include "foundation/json_text.h"
 
 namespace tamrel {
 namespace {

@@ -10,11 +10,11 @@
 #include <QTest>
 #include <functional>
 
-#include "app/admin_password_reset_dialog.h"
-#include "app/create_user_dialog.h"
-#include "app/qt_workbench_dialogs.h"
 #include "solvek_shell_theme.h"
 #include "support/run_task.h"
+#include "ui/dialogs/admin_password_reset_dialog.h"
+#include "ui/dialogs/create_user_dialog.h"
+#include "ui/dialogs/qt_workbench_dialogs.h"
 #include "ui_fixture.h"
 
 namespace tamrel::test {

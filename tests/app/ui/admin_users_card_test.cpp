@@ -1,7 +1,7 @@
 // The users card and its rows: what each kind of account shows, the empty list, enablement
 // while busy, the actions the buttons call, and the creation date in the local time zone.
 
-#include "app/admin_users_card.h"
+#include "ui/admin/admin_users_card.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // rebuild, rebuilds after its own actions, refreshes by a pull on the list even while "Refresh"
 // is disabled, lets actions run on after it closed, and keeps the keyboard on itself.
 
-#include "app/admin_users_page.h"
+#include "ui/admin/admin_users_page.h"
 
 #include <gtest/gtest.h>
 
@@ -21,11 +21,11 @@
 #include <utility>
 #include <vector>
 
-#include "app/admin_password_reset_dialog.h"
-#include "app/admin_users_card.h"
-#include "app/create_user_dialog.h"
 #include "solvek_shell_theme.h"
 #include "support/workbench_fakes.h"
+#include "ui/admin/admin_users_card.h"
+#include "ui/dialogs/admin_password_reset_dialog.h"
+#include "ui/dialogs/create_user_dialog.h"
 #include "ui_fixture.h"
 
 namespace tamrel::test {

@@ -4,9 +4,9 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-#include "app/signed_out_card.h"
-#include "app/window_chrome_bar.h"
-#include "app/workbench_blocks.h"
+#include "ui/signed_out_card.h"
+#include "ui/widgets/workbench_blocks.h"
+#include "ui/window_chrome_bar.h"
 #include "ui_fixture.h"
 
 namespace tamrel::test {

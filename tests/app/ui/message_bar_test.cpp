@@ -1,6 +1,6 @@
 // The message bar queue: one notice at a time, the next once the shown one has gone.
 
-#include "app/message_bar.h"
+#include "ui/message_bar.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The password-change dialog: its presence checks, its result and the ways to dismiss it, opened
 // the way the controller opens it.
 
-#include "app/password_change_dialog.h"
+#include "ui/dialogs/password_change_dialog.h"
 
 #include <gtest/gtest.h>
 
@@ -10,9 +10,9 @@
 #include <QTest>
 #include <functional>
 
-#include "app/qt_workbench_dialogs.h"
 #include "solvek_shell_theme.h"
 #include "support/run_task.h"
+#include "ui/dialogs/qt_workbench_dialogs.h"
 #include "ui_fixture.h"
 
 namespace tamrel::test {

@@ -1,15 +1,15 @@
 // The region selector: when it can be opened, what it shows as selected, and its menu.
 
-#include "app/region_selector.h"
+#include "ui/region_selector.h"
 
 #include <gtest/gtest.h>
 
 #include <QMenu>
 #include <QTest>
 
-#include "app/app/workbench_fixture.h"
-#include "app/signed_in_card.h"
+#include "app/workbench/workbench_fixture.h"
 #include "solvek_shell_theme.h"
+#include "ui/signed_in_card.h"
 
 namespace tamrel::test {
 namespace {

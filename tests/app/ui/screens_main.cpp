@@ -14,12 +14,12 @@
 #include <functional>
 #include <memory>
 
-#include "app/admin_users_page.h"
-#include "app/app/workbench_fixture.h"
-#include "app/qt_workbench_dialogs.h"
-#include "app/vpn_workbench.h"
+#include "app/workbench/workbench_fixture.h"
 #include "solvek_shell_theme.h"
 #include "support/workbench_fakes.h"
+#include "ui/admin/admin_users_page.h"
+#include "ui/dialogs/qt_workbench_dialogs.h"
+#include "ui/vpn_workbench.h"
 
 using namespace tamrel;
 using namespace tamrel::test;

@@ -13,12 +13,12 @@
 #include <functional>
 #include <memory>
 
-#include "app/app/workbench_fixture.h"
-#include "app/qt_workbench_dialogs.h"
-#include "app/vpn_workbench.h"
-#include "app/workbench_blocks.h"
+#include "app/workbench/workbench_fixture.h"
 #include "solvek_shell_theme.h"
 #include "support/workbench_fakes.h"
+#include "ui/dialogs/qt_workbench_dialogs.h"
+#include "ui/vpn_workbench.h"
+#include "ui/widgets/workbench_blocks.h"
 
 namespace tamrel::test {
 

@@ -1,7 +1,7 @@
 // The application shell: the dark shell theme whatever the system prefers, the en-US locale,
 // the title, and the workbench filling the view.
 
-#include "app/vpn_app.h"
+#include "ui/vpn_app.h"
 
 #include <gtest/gtest.h>
 
@@ -9,10 +9,10 @@
 #include <QLocale>
 #include <QStyleHints>
 
-#include "app/app/workbench_fixture.h"
-#include "app/vpn_workbench.h"
+#include "app/workbench/workbench_fixture.h"
 #include "solvek_shell_style.h"
 #include "support/workbench_fakes.h"
+#include "ui/vpn_workbench.h"
 
 namespace tamrel::test {
 namespace {

@@ -7,8 +7,8 @@
 #include <typeinfo>
 #include <vector>
 
-#include "errors.h"
-#include "services/aes_gcm.h"
+#include "foundation/aes_gcm.h"
+#include "foundation/errors.h"
 #include "support/error_message.h"
 #include "support/whitelist_envelopes.h"
 #include "whitelist_distribution/whitelist_json_scan.h"

@@ -8,7 +8,7 @@
 #include <functional>
 #include <string_view>
 
-#include "errors.h"
+#include "foundation/errors.h"
 #include "support/error_message.h"
 #include "support/whitelist_envelopes.h"
 #include "whitelist_distribution/whitelist_json_scan.h"

@@ -1,0 +1,189 @@
+#include "configuration/app_configuration.h"
+
+#include <QFile>
+#include <QUrl>
+
+#include "foundation/errors.h"
+#include "services/https_exchange.h"
+
+namespace tamrel {
+namespace {
+
+constexpr const char* kAccountServiceOption = "--account-service";
+constexpr const char* kExtraCaOption = "--extra-ca";
+constexpr const char* kWhitelistKeyFileOption = "--whitelist-key-file";
+
+struct Unusable {
+    QString sentence;
+};
+
+// The value of `--name=value` among the arguments (the last one wins, as with most programs).
+// `--name` without a value is unusable.
+std::optional<QString> optionValue(const std::vector<std::string>& arguments, const char* name) {
+    const std::string prefix = std::string(name) + "=";
+    std::optional<QString> value;
+    for (const std::string& argument : arguments) {
+        if (argument == name || argument == prefix) {
+            throw Unusable{QStringLiteral("The option %1 needs a value, as in %1=%2.")
+                               .arg(QLatin1String(name), name == std::string(kAccountServiceOption)
+                                                             ? QStringLiteral("URL")
+                                                             : QStringLiteral("FILE"))};
+        }
+        if (argument.starts_with(prefix)) {
+            value = QString::fromStdString(argument.substr(prefix.size()));
+        }
+    }
+    return value;
+}
+
+std::optional<QString> nonEmptyVariable(const EnvironmentVariable& environment, const char* name) {
+    std::optional<QString> value = environment(name);
+    if (value && value->trimmed().isEmpty()) {
+        return std::nullopt;
+    }
+    return value;
+}
+
+// The command line's value, else the environment's.
+std::optional<QString> optionOrVariable(const std::vector<std::string>& arguments,
+                                        const char* option, const EnvironmentVariable& environment,
+                                        const char* variable) {
+    if (std::optional<QString> value = optionValue(arguments, option)) {
+        return value;
+    }
+    return nonEmptyVariable(environment, variable);
+}
+
+QString accountServiceUrl(const QString& text) {
+    QUrl url;
+    try {
+        url = requireSecureServiceUrl(text.trimmed(), QStringLiteral("account service address"));
+    } catch (const ArgumentException& error) {
+        throw Unusable{error.message()};
+    }
+    // Request paths are appended to the origin as they are, so it must not carry its own.
+    if ((!url.path().isEmpty() && url.path() != QLatin1String("/")) || url.hasQuery() ||
+        url.hasFragment() || !url.userInfo().isEmpty()) {
+        throw Unusable{QStringLiteral("The account service address \"%1\" must be an origin "
+                                      "without a path, such as https://account.example.com.")
+                           .arg(text.trimmed())};
+    }
+    return url.toString(QUrl::RemovePath | QUrl::StripTrailingSlash);
+}
+
+QList<QSslCertificate> extraCaCertificates(const QString& path) {
+    try {
+        return loadExtraCaCertificates(path);
+    } catch (const ArgumentException& error) {
+        throw Unusable{error.message()};
+    }
+}
+
+QString readKeyFile(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        throw Unusable{QStringLiteral("The whitelist key file \"%1\" cannot be read: %2.")
+                           .arg(path, file.errorString())};
+    }
+    return QString::fromUtf8(file.readAll());
+}
+
+// The key's text is never part of a sentence: it is a secret.
+QString whitelistKey(const QString& text, const QString& source) {
+    const QString key = text.trimmed();
+    const QByteArray decoded =
+        QByteArray::fromBase64Encoding(key.toLatin1(), QByteArray::AbortOnBase64DecodingErrors)
+            .decoded;
+    if (key.size() != 44 || decoded.size() != 32) {
+        throw Unusable{QStringLiteral("The whitelist key in %1 is not 32 bytes in standard base64 "
+                                      "(44 characters).")
+                           .arg(source)};
+    }
+    return key;
+}
+
+QStringList connectivityCheckUrls(const QString& text, const QString& source) {
+    const QStringList parts = text.split(QLatin1Char(','));
+    QStringList urls;
+    for (const QString& part : parts) {
+        const QUrl url(part.trimmed(), QUrl::StrictMode);
+        const QString scheme = url.scheme().toLower();
+        if (!url.isValid() || url.host().isEmpty() ||
+            (scheme != QLatin1String("https") && scheme != QLatin1String("http"))) {
+            urls.clear();
+            break;
+        }
+        // The probe appends its own path ("/generate_204").
+        QString normalised = url.toString();
+        while (normalised.endsWith(QLatin1Char('/'))) {
+            normalised.chop(1);
+        }
+        urls.append(normalised);
+    }
+    if (urls.size() != 2) {
+        throw Unusable{
+            QStringLiteral("%1 must be two web addresses separated by a comma.").arg(source)};
+    }
+    return urls;
+}
+
+}  // namespace
+
+std::variant<AppConfiguration, UnusableConfiguration> readAppConfiguration(
+    const std::vector<std::string>& arguments, const EnvironmentVariable& environment,
+    const AppConfigurationDefaults& defaults) {
+    try {
+        for (const std::string& argument : arguments) {
+            if (argument.starts_with("--whitelist-key=") || argument == "--whitelist-key") {
+                throw Unusable{QStringLiteral(
+                    "The whitelist key is not taken from the command line, where other users can "
+                    "see it; give it with --whitelist-key-file=FILE or TAMREL_WHITELIST_KEY.")};
+            }
+        }
+
+        AppConfiguration configuration;
+        configuration.accountServiceUrl =
+            accountServiceUrl(optionOrVariable(arguments, kAccountServiceOption, environment,
+                                               "TAMREL_ACCOUNT_SERVICE_URL")
+                                  .value_or(defaults.accountServiceUrl));
+
+        if (const std::optional<QString> caFile =
+                optionOrVariable(arguments, kExtraCaOption, environment, "TAMREL_EXTRA_CA_FILE")) {
+            configuration.extraCaCertificates = extraCaCertificates(*caFile);
+        }
+
+        if (const std::optional<QString> keyFile =
+                optionValue(arguments, kWhitelistKeyFileOption)) {
+            configuration.whitelistKey = whitelistKey(
+                readKeyFile(*keyFile), QStringLiteral("the file \"%1\"").arg(*keyFile));
+        } else if (const std::optional<QString> key =
+                       nonEmptyVariable(environment, "TAMREL_WHITELIST_KEY")) {
+            configuration.whitelistKey = whitelistKey(*key, QStringLiteral("TAMREL_WHITELIST_KEY"));
+        } else {
+            configuration.whitelistKey =
+                whitelistKey(defaults.whitelistKey, QStringLiteral("the build's configuration"));
+        }
+
+        if (const std::optional<QString> urls =
+                nonEmptyVariable(environment, "TAMREL_CONNECTIVITY_CHECK_URLS")) {
+            configuration.connectivityCheckUrls =
+                connectivityCheckUrls(*urls, QStringLiteral("TAMREL_CONNECTIVITY_CHECK_URLS"));
+        } else {
+            configuration.connectivityCheckUrls =
+                connectivityCheckUrls(defaults.connectivityCheckUrls,
+                                      QStringLiteral("The build's connectivity-check list"));
+        }
+        return configuration;
+    } catch (const Unusable& unusable) {
+        return UnusableConfiguration{unusable.sentence};
+    }
+}
+
+std::optional<QString> processEnvironmentVariable(const char* name) {
+    if (!qEnvironmentVariableIsSet(name)) {
+        return std::nullopt;
+    }
+    return qEnvironmentVariable(name);
+}
+
+}  // namespace tamrel

@@ -1,0 +1,112 @@
+#include "services/session_protection/linux/session_key_sources.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <utility>
+
+#include "foundation/aes_gcm.h"
+#include "foundation/private_file.h"
+
+// libsecret's headers are C (old-style casts in their macros) and name a struct member
+// "signals", which Qt defines as a keyword.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wold-style-cast"
+#pragma push_macro("signals")
+#undef signals
+#include <libsecret/secret.h>
+#pragma pop_macro("signals")
+#pragma GCC diagnostic pop
+
+namespace tamrel {
+namespace {
+
+const SecretSchema* sessionKeySchema() {
+    static const SecretSchema schema = {"org.orvaldmoor.Tamrel.SessionKey",
+                                        SECRET_SCHEMA_NONE,
+                                        {{"application", SECRET_SCHEMA_ATTRIBUTE_STRING},
+                                         {nullptr, SECRET_SCHEMA_ATTRIBUTE_STRING}},
+                                        0,
+                                        nullptr,
+                                        nullptr,
+                                        nullptr,
+                                        nullptr,
+                                        nullptr,
+                                        nullptr,
+                                        nullptr};
+    return &schema;
+}
+
+constexpr const char* kApplication = "Tamrel";
+
+// A stored key that is not 32 bytes is of no use; it counts as none.
+std::optional<QByteArray> validKey(const QByteArray& key) {
+    if (key.size() != kAesGcmKeyBytes) {
+        return std::nullopt;
+    }
+    return key;
+}
+
+QString takeErrorMessage(GError* error) {
+    QString message = QString::fromUtf8(error->message);
+    g_error_free(error);
+    return message;
+}
+
+}  // namespace
+
+std::optional<QByteArray> SecretServiceKeySource::loadKey() {
+    GError* error = nullptr;
+    gchar* secret = secret_password_lookup_sync(sessionKeySchema(), nullptr, &error, "application",
+                                                kApplication, nullptr);
+    if (error != nullptr) {
+        throw KeySourceUnavailable(takeErrorMessage(error));
+    }
+    if (secret == nullptr) {
+        return std::nullopt;
+    }
+    const QByteArray key = QByteArray::fromBase64(QByteArray(secret));
+    secret_password_free(secret);
+    return validKey(key);
+}
+
+void SecretServiceKeySource::storeKey(const QByteArray& key) {
+    GError* error = nullptr;
+    const QByteArray encoded = key.toBase64();
+    const gboolean stored = secret_password_store_sync(
+        sessionKeySchema(), SECRET_COLLECTION_DEFAULT, "Tamrel session key", encoded.constData(),
+        nullptr, &error, "application", kApplication, nullptr);
+    if (error != nullptr) {
+        throw KeySourceUnavailable(takeErrorMessage(error));
+    }
+    if (!stored) {
+        throw KeySourceUnavailable(QStringLiteral("The Secret Service did not store the key."));
+    }
+}
+
+KeyFileKeySource::KeyFileKeySource(QString path) : path_(std::move(path)) {}
+
+std::optional<QByteArray> KeyFileKeySource::loadKey() {
+    QFile file(path_);
+    if (!file.exists()) {
+        return std::nullopt;
+    }
+    if (!file.open(QIODevice::ReadOnly)) {
+        throw StateException(QStringLiteral("The session key file \"%1\" cannot be read: %2.")
+                                 .arg(QDir::toNativeSeparators(path_), file.errorString()));
+    }
+    return validKey(file.readAll());
+}
+
+void KeyFileKeySource::storeKey(const QByteArray& key) {
+    ensurePrivateFolder(QFileInfo(path_).absolutePath());
+    writePrivateFileAtomically(path_, key);
+}
+
+std::unique_ptr<SessionProtector> createPlatformSessionProtector(const QString& dataFolder) {
+    return std::make_unique<AesGcmSessionProtector>(
+        std::make_unique<SecretServiceKeySource>(),
+        std::make_unique<KeyFileKeySource>(dataFolder + QStringLiteral("/session.key")));
+}
+
+}  // namespace tamrel

@@ -1,0 +1,26 @@
+#pragma once
+
+// Protection at rest of the stored session (it carries the bearer token): the bytes are
+// encrypted for the current user before they reach the preferences file.
+
+#include <QByteArray>
+#include <QCoro/QCoroTask>
+#include <QString>
+#include <memory>
+
+namespace tamrel {
+
+class SessionProtector {
+public:
+    virtual ~SessionProtector() = default;
+
+    virtual QCoro::Task<QByteArray> protect(QByteArray plaintext) = 0;
+    // Raises when the bytes cannot be unprotected (other user, other key, altered bytes).
+    virtual QCoro::Task<QByteArray> unprotect(QByteArray protectedBytes) = 0;
+};
+
+// The protector for this platform: DPAPI on Windows; on Linux the Secret Service with a key
+// file in `dataFolder` as the fallback.
+std::unique_ptr<SessionProtector> createPlatformSessionProtector(const QString& dataFolder);
+
+}  // namespace tamrel

@@ -1,0 +1,435 @@
+#include "ui/admin/admin_users_page.h"
+
+#include <QApplication>
+#include <QBoxLayout>
+#include <QCoro/QCoroTask>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTimer>
+#include <QToolButton>
+#include <QWheelEvent>
+#include <algorithm>
+
+#include "solvek_scaffold_background.h"
+#include "solvek_shell_style.h"
+#include "solvek_shell_theme.h"
+#include "solvek_shell_tokens.h"
+#include "ui/admin/admin_users_card.h"
+#include "ui/widgets/workbench_blocks.h"
+
+namespace tamrel::ui {
+
+namespace {
+
+constexpr int kTopBarHeight = 56;
+constexpr int kIconSize = 22;
+// Where the indicator rests below the top of the list while it spins.
+constexpr int kIndicatorRest = 16;
+// A wheel notch (120 eighths of a degree) pulls this many logical pixels.
+constexpr qreal kPixelsPerNotch = 30;
+
+QToolButton* iconButton(SolvekIconKind icon, const QString& name) {
+    auto* button = new QToolButton;
+    button->setIcon(solvekIcon(icon));
+    button->setIconSize(QSize(kIconSize, kIconSize));
+    button->setToolTip(name);
+    button->setAccessibleName(name);
+    button->setFocusPolicy(Qt::StrongFocus);
+    setSolvekButtonVariant(button, SolvekLiquidButtonVariant::icon);
+    return button;
+}
+
+bool takesTab(const QWidget* root, const QWidget* candidate) {
+    return root->isAncestorOf(candidate) && candidate->isVisibleTo(root) &&
+           candidate->isEnabled() && (candidate->focusPolicy() & Qt::TabFocus) != 0 &&
+           candidate->focusProxy() == nullptr;
+}
+
+}  // namespace
+
+PullRefreshIndicator::PullRefreshIndicator(QWidget* parent)
+    : QWidget(parent), timer_(new QTimer(this)) {
+    setObjectName(QStringLiteral("pullRefreshIndicator"));
+    setFixedSize(kDiameter, kDiameter);
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    setAccessibleName(QStringLiteral("Refreshing"));
+    timer_->setInterval(16);
+    connect(timer_, &QTimer::timeout, this, [this] {
+        angle_ = (angle_ + 8) % 360;
+        update();
+    });
+    hide();
+}
+
+void PullRefreshIndicator::setProgress(qreal progress) {
+    progress_ = std::clamp(progress, 0.0, 1.0);
+    update();
+}
+
+void PullRefreshIndicator::setSpinning(bool spinning) {
+    spinning_ = spinning;
+    if (spinning) {
+        timer_->start();
+    } else {
+        timer_->stop();
+    }
+    update();
+}
+
+void PullRefreshIndicator::paintEvent(QPaintEvent*) {
+    const SolvekThemeData& theme = solvekThemeOrDefault(this);
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRectF disc = QRectF(rect()).adjusted(2, 2, -2, -2);
+    painter.setPen(QPen(QColor::fromRgba(0x33000000), 1.0));
+    // The disc has the colour of the theme's floating material.
+    painter.setBrush(theme.canvas);
+    painter.drawEllipse(disc);
+
+    const qreal inset = 11;
+    const QRectF ring = QRectF(rect()).adjusted(inset, inset, -inset, -inset);
+    QPen arc(theme.colorScheme.primary, kStrokeWidth);
+    arc.setCapStyle(Qt::SquareCap);
+    painter.setPen(arc);
+    painter.setBrush(Qt::NoBrush);
+    if (spinning_) {
+        painter.drawArc(ring, -angle_ * 16, 270 * 16);
+    } else {
+        // While pulled, the arc grows toward three quarters of a turn.
+        painter.drawArc(ring, 90 * 16, -static_cast<int>(progress_ * 270 * 16));
+    }
+}
+
+AdminUsersPage::AdminUsersPage(AdminUsersPageInputs inputs, QWidget* host)
+    : QWidget(host),
+      inputs_(std::move(inputs)),
+      host_(host),
+      focusBefore_(QApplication::focusWidget()),
+      close_(iconButton(SolvekIconKind::close, QStringLiteral("Close"))),
+      refresh_(iconButton(SolvekIconKind::refresh, QStringLiteral("Refresh"))),
+      scroll_(new QScrollArea),
+      card_(nullptr),
+      indicator_(nullptr),
+      wheelRetract_(new QTimer(this)) {
+    setObjectName(QStringLiteral("adminUsersPage"));
+    setAccessibleName(QStringLiteral("Manage users"));
+    close_->setObjectName(QStringLiteral("closeButton"));
+    refresh_->setObjectName(QStringLiteral("refreshButton"));
+
+    // The top bar: transparent, no elevation; the title in the title-large style.
+    auto* topBar = new QWidget;
+    topBar->setObjectName(QStringLiteral("adminTopBar"));
+    topBar->setFixedHeight(kTopBarHeight);
+    auto* title = new QLabel(QStringLiteral("Manage users"), topBar);
+    const SolvekTopBarLook& barLook = solvekThemeOrDefault(this).topBar;
+    applyTextStyle(title, barLook.titleStyle, barLook.foreground);
+    title->setObjectName(QStringLiteral("pageTitle"));
+    auto* bar = new QHBoxLayout(topBar);
+    bar->setContentsMargins(8, 0, 8, 0);
+    bar->setSpacing(16);
+    bar->addWidget(close_);
+    bar->addWidget(title, 1);
+    bar->addWidget(refresh_);
+
+    AdminUsersCard::Actions actions;
+    actions.createUser = [this] {
+        start(inputs_.onCreateUser);
+    };
+    actions.toggleActive = [this](const AccountUser& user) {
+        start([toggle = inputs_.onToggleActive, user] { return toggle(user); });
+    };
+    actions.resetPassword = [this](const AccountUser& user) {
+        start([reset = inputs_.onResetPassword, user] { return reset(user); });
+    };
+    card_ = new AdminUsersCard(std::move(actions));
+
+    auto* column = new QWidget;
+    column->setObjectName(QStringLiteral("adminUsersList"));
+    auto* columnLayout = new QVBoxLayout(column);
+    columnLayout->setContentsMargins(kListPadding, kListPadding, kListPadding, kListPadding);
+    columnLayout->addWidget(card_);
+    columnLayout->addStretch(1);
+
+    scroll_->setObjectName(QStringLiteral("adminUsersScroll"));
+    scroll_->setFrameShape(QFrame::NoFrame);
+    scroll_->setWidgetResizable(true);
+    scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll_->setFocusPolicy(Qt::NoFocus);
+    scroll_->setWidget(column);
+    // The scaffold shows through the list (setWidget turned the column's own fill on).
+    for (QWidget* layer : {static_cast<QWidget*>(scroll_), scroll_->viewport(), column}) {
+        layer->setAutoFillBackground(false);
+        layer->setAttribute(Qt::WA_NoSystemBackground);
+    }
+    scroll_->viewport()->installEventFilter(this);
+
+    auto* content = new QWidget;
+    auto* contentLayout = new QVBoxLayout(content);
+    contentLayout->setContentsMargins(0, 0, 0, 0);
+    contentLayout->setSpacing(0);
+    contentLayout->addWidget(topBar);
+    contentLayout->addWidget(scroll_, 1);
+    indicator_ = new PullRefreshIndicator(content);
+
+    auto* pageLayout = new QVBoxLayout(this);
+    pageLayout->setContentsMargins(0, 0, 0, 0);
+    pageLayout->addWidget(new SolvekScaffoldBackground(content));
+
+    connect(close_, &QToolButton::clicked, this, &AdminUsersPage::dismiss);
+    connect(refresh_, &QToolButton::clicked, this, [this] { start(inputs_.onRefresh); });
+    wheelRetract_->setSingleShot(true);
+    wheelRetract_->setInterval(kWheelSeriesGap);
+    connect(wheelRetract_, &QTimer::timeout, this, [this] {
+        wheelPulled_ = 0;
+        if (!pullRefreshing_) {
+            setPull(0);
+        }
+    });
+    connect(qApp, &QApplication::focusChanged, this, &AdminUsersPage::focusChanged);
+    setTabOrder(close_, refresh_);
+    setTabOrder(refresh_, card_->createButton());
+
+    rebuild();
+    host->installEventFilter(this);
+    setGeometry(host->rect());
+    show();
+    raise();
+    setFocus(Qt::OtherFocusReason);
+}
+
+AdminUsersPage::~AdminUsersPage() = default;
+
+void AdminUsersPage::start(std::function<QCoro::Task<>()> action) {
+    // The application object outlives the page, so the action runs on after the page closes.
+    QCoro::connect(run(std::move(action)), qApp, [] {});
+}
+
+QCoro::Task<> AdminUsersPage::run(std::function<QCoro::Task<>()> action) {
+    QPointer<AdminUsersPage> self(this);
+    // `action` lives in this frame until the action has completed, whatever happens to the page.
+    if (action) {
+        co_await action();
+    }
+    if (!self || self->dismissed_) {
+        co_return;
+    }
+    rebuild();
+}
+
+void AdminUsersPage::rebuild() {
+    if (dismissed_) {
+        return;
+    }
+    const bool busy = inputs_.busy && inputs_.busy();
+    AdminUsersCard::Inputs shown;
+    shown.users = inputs_.users ? inputs_.users() : QList<AccountUser>();
+    shown.administratorEmail = inputs_.administratorEmail;
+    shown.busy = busy;
+    card_->setInputs(shown);
+    setActionEnabled(refresh_, !busy);
+    // The focus was parked on the page while its control was disabled: give it back.
+    if (QApplication::focusWidget() == this && lastFocus_ && lastFocus_->isEnabled() &&
+        lastFocus_->isVisibleTo(this)) {
+        lastFocus_->setFocus(Qt::OtherFocusReason);
+    }
+}
+
+void AdminUsersPage::dismiss() {
+    if (dismissed_) {
+        return;
+    }
+    dismissed_ = true;
+    disconnect(qApp, &QApplication::focusChanged, this, nullptr);
+    if (host_) {
+        host_->removeEventFilter(this);
+    }
+    hide();
+    if (focusBefore_ && focusBefore_->isVisible() && focusBefore_->isEnabled()) {
+        focusBefore_->setFocus(Qt::OtherFocusReason);
+    }
+    emit dismissed();
+    deleteLater();
+}
+
+QCoro::Task<> AdminUsersPage::pullRefresh() {
+    QPointer<AdminUsersPage> self(this);
+    pullRefreshing_ = true;
+    indicator_->setSpinning(true);
+    setPull(kPullDistance);
+    std::function<QCoro::Task<>()> refresh = inputs_.onRefresh;
+    co_await run(std::move(refresh));
+    if (!self) {
+        co_return;
+    }
+    pullRefreshing_ = false;
+    indicator_->setSpinning(false);
+    setPull(0);
+}
+
+bool AdminUsersPage::listAtTop() const {
+    return scroll_->verticalScrollBar()->value() <= scroll_->verticalScrollBar()->minimum();
+}
+
+void AdminUsersPage::setPull(qreal distance) {
+    pulled_ = std::max<qreal>(0, distance);
+    indicator_->setProgress(pulled_ / kPullDistance);
+    indicator_->setVisible(pulled_ > 0 || pullRefreshing_);
+    placeIndicator();
+}
+
+void AdminUsersPage::placeIndicator() {
+    // It comes down from above the list and stops a little below its top.
+    const qreal travel = PullRefreshIndicator::kDiameter + kIndicatorRest;
+    const qreal shown = std::min<qreal>(pulled_ / kPullDistance, 1.0);
+    const int y = scroll_->y() - PullRefreshIndicator::kDiameter + qRound(shown * travel);
+    const int x = scroll_->x() + (scroll_->width() - PullRefreshIndicator::kDiameter) / 2;
+    indicator_->move(x, y);
+    indicator_->raise();
+}
+
+bool AdminUsersPage::handleListEvent(QEvent* event) {
+    switch (event->type()) {
+        case QEvent::MouseButtonPress: {
+            const auto* press = static_cast<QMouseEvent*>(event);
+            if (press->button() != Qt::LeftButton || pullRefreshing_ || !listAtTop()) {
+                return false;
+            }
+            dragArmed_ = true;
+            dragStartY_ = press->globalPosition().y();
+            return true;
+        }
+        case QEvent::MouseMove: {
+            if (!dragArmed_) {
+                return false;
+            }
+            const auto* move = static_cast<QMouseEvent*>(event);
+            setPull(move->globalPosition().y() - dragStartY_);
+            return true;
+        }
+        case QEvent::MouseButtonRelease: {
+            if (!dragArmed_) {
+                return false;
+            }
+            dragArmed_ = false;
+            if (pulled_ >= kPullDistance) {
+                QCoro::connect(pullRefresh(), qApp, [] {});
+            } else {
+                setPull(0);
+            }
+            return true;
+        }
+        case QEvent::Wheel: {
+            const auto* wheel = static_cast<QWheelEvent*>(event);
+            const qreal delta = !wheel->pixelDelta().isNull()
+                                    ? wheel->pixelDelta().y()
+                                    : wheel->angleDelta().y() / 120.0 * kPixelsPerNotch;
+            if (delta <= 0 || pullRefreshing_ || !listAtTop()) {
+                return false;
+            }
+            if (wheel->timestamp() - lastWheelTime_ > static_cast<quint64>(kWheelSeriesGap)) {
+                wheelPulled_ = 0;
+            }
+            lastWheelTime_ = wheel->timestamp();
+            wheelPulled_ += delta;
+            if (wheelPulled_ >= kPullDistance) {
+                wheelPulled_ = 0;
+                wheelRetract_->stop();
+                QCoro::connect(pullRefresh(), qApp, [] {});
+            } else {
+                setPull(wheelPulled_);
+                wheelRetract_->start();
+            }
+            return true;
+        }
+        default:
+            return false;
+    }
+}
+
+bool AdminUsersPage::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == host_ && event->type() == QEvent::Resize) {
+        setGeometry(host_->rect());
+    } else if (watched == scroll_->viewport() && handleListEvent(event)) {
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void AdminUsersPage::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Escape) {
+        dismiss();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+void AdminUsersPage::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    rebuild();
+    placeIndicator();
+}
+
+bool AdminUsersPage::focusNextPrevChild(bool next) {
+    if (!isVisible()) {
+        return QWidget::focusNextPrevChild(next);
+    }
+    QWidget* from = QApplication::focusWidget();
+    if (from == nullptr || (from != this && !isAncestorOf(from))) {
+        from = this;
+    }
+    QWidget* candidate = from;
+    for (int guard = 0; guard < 10000; ++guard) {
+        candidate = next ? candidate->nextInFocusChain() : candidate->previousInFocusChain();
+        if (candidate == from) {
+            break;
+        }
+        if (takesTab(this, candidate)) {
+            candidate->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+            if (scroll_->widget()->isAncestorOf(candidate)) {
+                scroll_->ensureWidgetVisible(candidate);
+            }
+            return true;
+        }
+    }
+    return true;
+}
+
+bool AdminUsersPage::isCovered(QWidget* widget) const {
+    if (!host_ || widget == this || isAncestorOf(widget) || !host_->isAncestorOf(widget)) {
+        return false;
+    }
+    QWidget* top = widget;
+    while (top->parentWidget() != host_) {
+        top = top->parentWidget();
+    }
+    const QObjectList& layers = host_->children();
+    return layers.indexOf(top) < layers.indexOf(this);
+}
+
+void AdminUsersPage::focusChanged(QWidget* old, QWidget* now) {
+    if (now != nullptr && isAncestorOf(now)) {
+        lastFocus_ = now;
+        return;
+    }
+    if (!isVisible()) {
+        return;
+    }
+    if (now == nullptr && old != nullptr && isAncestorOf(old) && isActiveWindow()) {
+        // A control lost the focus (it was disabled, say): the page keeps it, so Escape and Tab
+        // still work.
+        setFocus(Qt::OtherFocusReason);
+    } else if (now != nullptr && isCovered(now)) {
+        // The keyboard must never act on the main screen hidden under the page.
+        if (lastFocus_ && lastFocus_->isEnabled() && lastFocus_->isVisibleTo(this)) {
+            lastFocus_->setFocus(Qt::OtherFocusReason);
+        } else {
+            setFocus(Qt::OtherFocusReason);
+        }
+    }
+}
+
+}  // namespace tamrel::ui

@@ -1,0 +1,132 @@
+#pragma once
+
+// The administrators' users page: a full-window page laid over the main screen, which stays
+// unchanged underneath and comes back when the page closes. A top bar ("Manage users", "Close",
+// "Refresh") over a scrolling list holding the users card. The page owns no data: it reads the
+// users and the busy flag through the functions it was given, and only when it rebuilds, which
+// it does after each of its own actions has completed and when it is resized.
+//
+// Pull to refresh: the toolkit's scroll area has no overscroll, so the page watches its list
+// for a pull past the top. Pressing on the list (not on a button) while it is scrolled to the
+// top and dragging down, or turning the wheel upward there in one quick series, pulls the
+// indicator down; past kPullDistance a release (or the wheel reaching it) runs the refresh,
+// and the spinner stays until the refresh has completed and the page has rebuilt.
+
+#include <QCoro/QCoroTask>
+#include <QPointer>
+#include <QWidget>
+#include <functional>
+
+#include "workbench/workbench_dialogs.h"
+
+class QScrollArea;
+class QTimer;
+class QToolButton;
+
+namespace tamrel::ui {
+
+class AdminUsersCard;
+
+// The spinner that comes down from the top of the list while it is pulled, and turns while the
+// refresh runs.
+class PullRefreshIndicator : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr int kDiameter = 40;
+    static constexpr qreal kStrokeWidth = 2.5;
+
+    explicit PullRefreshIndicator(QWidget* parent = nullptr);
+
+    // How far the list has been pulled, 0 to 1; the arc grows with it.
+    void setProgress(qreal progress);
+    qreal progress() const { return progress_; }
+    void setSpinning(bool spinning);
+    bool isSpinning() const { return spinning_; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    qreal progress_ = 0;
+    bool spinning_ = false;
+    int angle_ = 0;
+    QTimer* timer_;
+};
+
+class AdminUsersPage : public QWidget {
+    Q_OBJECT
+public:
+    // A pull this far (logical pixels) past the top of the list runs a refresh.
+    static constexpr int kPullDistance = 80;
+    // Upward wheel turns further apart than this (milliseconds) start a new pull.
+    static constexpr int kWheelSeriesGap = 300;
+    static constexpr int kListPadding = 20;
+
+    // Covers `host` (following its size) and takes the focus; the first build reads the users
+    // and busy functions.
+    AdminUsersPage(AdminUsersPageInputs inputs, QWidget* host);
+    ~AdminUsersPage() override;
+
+    // Starts the action, waits for it, then rebuilds the page if it still exists. Catches
+    // nothing: the workbench's operations report their own failures.
+    QCoro::Task<> run(std::function<QCoro::Task<>()> action);
+
+    // Reads the users and busy functions again and shows what they return.
+    void rebuild();
+
+    // Leaves the page: it hides at once, gives the focus back to where it was when the page
+    // opened and deletes itself. Actions still running finish without it.
+    void dismiss();
+
+    QToolButton* closeButton() const { return close_; }
+    QToolButton* refreshButton() const { return refresh_; }
+    AdminUsersCard* card() const { return card_; }
+    QScrollArea* list() const { return scroll_; }
+    PullRefreshIndicator* refreshIndicator() const { return indicator_; }
+    // A refresh started by pulling the list has not completed yet.
+    bool isPullRefreshing() const { return pullRefreshing_; }
+
+signals:
+    void dismissed();
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    // Tab and Shift+Tab go round the page's own controls: the main screen under it is covered.
+    bool focusNextPrevChild(bool next) override;
+
+private:
+    // Starts `run` of an action; nobody waits for it here.
+    void start(std::function<QCoro::Task<>()> action);
+    QCoro::Task<> pullRefresh();
+    bool listAtTop() const;
+    void setPull(qreal distance);
+    bool handleListEvent(QEvent* event);
+    void focusChanged(QWidget* old, QWidget* now);
+    // A widget of the host that lies under this page.
+    bool isCovered(QWidget* widget) const;
+    void placeIndicator();
+
+    AdminUsersPageInputs inputs_;
+    QPointer<QWidget> host_;
+    QPointer<QWidget> focusBefore_;
+    QPointer<QWidget> lastFocus_;
+    QToolButton* close_;
+    QToolButton* refresh_;
+    QScrollArea* scroll_;
+    AdminUsersCard* card_;
+    PullRefreshIndicator* indicator_;
+    QTimer* wheelRetract_;
+
+    bool dismissed_ = false;
+    bool pullRefreshing_ = false;
+    // A press on the list at its top: the drag from there may pull.
+    bool dragArmed_ = false;
+    qreal dragStartY_ = 0;
+    qreal pulled_ = 0;
+    qreal wheelPulled_ = 0;
+    quint64 lastWheelTime_ = 0;
+};
+
+}  // namespace tamrel::ui

@@ -1,0 +1,25 @@
+#include "ui/dialogs/admin_password_reset_dialog.h"
+
+namespace tamrel::ui {
+
+AdminPasswordResetDialog::AdminPasswordResetDialog(const QString& email, QWidget* parent)
+    : FormDialog(QStringLiteral("Reset password for ") + email, parent),
+      new_(new SettingsField(nullptr, QStringLiteral("New password"), KeyboardType::text,
+                             /*masked=*/true)) {
+    setObjectName(QStringLiteral("adminPasswordResetDialog"));
+    setAccessibleName(titleLabel()->text());
+
+    setForm({new_}, QStringLiteral("Reset"));
+}
+
+void AdminPasswordResetDialog::confirm() {
+    // Taken exactly as typed: never trimmed.
+    const QString password = new_->text();
+    if (password.isEmpty()) {
+        return;
+    }
+    request_ = AdminPasswordResetRequest{password};
+    accept();
+}
+
+}  // namespace tamrel::ui

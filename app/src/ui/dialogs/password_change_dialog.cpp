@@ -1,0 +1,30 @@
+#include "ui/dialogs/password_change_dialog.h"
+
+namespace tamrel::ui {
+
+PasswordChangeDialog::PasswordChangeDialog(QWidget* parent)
+    : FormDialog(QStringLiteral("Change password"), parent),
+      current_(new SettingsField(nullptr, QStringLiteral("Current password"), KeyboardType::text,
+                                 /*masked=*/true)),
+      new_(new SettingsField(nullptr, QStringLiteral("New password"), KeyboardType::text,
+                             /*masked=*/true)) {
+    setObjectName(QStringLiteral("passwordChangeDialog"));
+    setAccessibleName(QStringLiteral("Change password"));
+    setForm({current_, new_}, QStringLiteral("Update"));
+}
+
+void PasswordChangeDialog::confirm() {
+    // Passwords are taken exactly as typed: never trimmed.
+    const QString current = current_->text();
+    if (current.isEmpty()) {
+        return;
+    }
+    const QString replacement = new_->text();
+    if (replacement.isEmpty()) {
+        return;
+    }
+    request_ = PasswordChangeRequest{current, replacement};
+    accept();
+}
+
+}  // namespace tamrel::ui

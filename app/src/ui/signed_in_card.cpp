@@ -1,0 +1,110 @@
+#include "ui/signed_in_card.h"
+
+#include <QBoxLayout>
+
+#include "ui/region_selector.h"
+
+namespace tamrel::ui {
+
+namespace {
+
+void call(const std::function<void()>& action) {
+    if (action) {
+        action();
+    }
+}
+
+}  // namespace
+
+SignedInCard::SignedInCard(Actions actions, bool compact, QWidget* parent)
+    : GlassPanel(new QWidget, compact, parent),
+      actions_(std::move(actions)),
+      note_(new StatusNote),
+      selector_(new RegionSelector([this](const QString& id) {
+          if (actions_.regionChosen) {
+              actions_.regionChosen(id);
+          }
+      })),
+      main_(makeButton(SolvekIconKind::power, QStringLiteral("Connect"),
+                       SolvekLiquidButtonVariant::filled)),
+      accountRow_(new QWidget),
+      password_(makeButton(SolvekIconKind::password, QStringLiteral("Password"),
+                           SolvekLiquidButtonVariant::filled)),
+      signOut_(makeButton(SolvekIconKind::logout, QStringLiteral("Sign out"),
+                          SolvekLiquidButtonVariant::filled)),
+      manageUsers_(makeButton(SolvekIconKind::admin, QStringLiteral("Manage users"),
+                              SolvekLiquidButtonVariant::filled)) {
+    setObjectName(QStringLiteral("signedInCard"));
+    main_->setObjectName(QStringLiteral("mainButton"));
+    auto* column = new QVBoxLayout(child());
+    column->setContentsMargins(0, 0, 0, 0);
+    column->addWidget(note_);
+    column->addWidget(selector_);
+    column->addWidget(main_);
+    column->addWidget(accountRow_);
+
+    connect(main_, &QPushButton::clicked, this,
+            [this] { call(running_ ? actions_.disconnect : actions_.connect); });
+    connect(password_, &QPushButton::clicked, this, [this] { call(actions_.password); });
+    connect(signOut_, &QPushButton::clicked, this, [this] { call(actions_.signOut); });
+    connect(manageUsers_, &QPushButton::clicked, this, [this] { call(actions_.manageUsers); });
+
+    arrangeAccountButtons(compact);
+    setTabOrder(selector_, main_);
+    setTabOrder(main_, password_);
+    setTabOrder(password_, signOut_);
+    setTabOrder(signOut_, manageUsers_);
+    Inputs initial;
+    initial.compact = compact;
+    setInputs(initial);
+}
+
+void SignedInCard::setInputs(const Inputs& inputs) {
+    setCompact(inputs.compact);
+    note_->setCompact(inputs.compact);
+    static_cast<QBoxLayout*>(child()->layout())->setSpacing(inputs.compact ? 12 : 14);
+    arrangeAccountButtons(inputs.compact);
+
+    note_->setText(inputs.status);
+    selector_->setInputs(inputs.regions, inputs.selectedRegionId, !inputs.busy && !inputs.running,
+                         inputs.compact);
+
+    running_ = inputs.running;
+    const QString mainText =
+        inputs.running ? QStringLiteral("Disconnect") : QStringLiteral("Connect");
+    if (main_->text() != mainText) {
+        main_->setText(mainText);
+        main_->setAccessibleName(mainText);
+        main_->setIcon(solvekIcon(inputs.running ? SolvekIconKind::stop : SolvekIconKind::power));
+    }
+    setActionEnabled(main_, !inputs.busy);
+    setActionEnabled(password_, !inputs.busy);
+    setActionEnabled(signOut_, !inputs.busy);
+    setActionEnabled(manageUsers_, !inputs.busy);
+    manageUsers_->setVisible(inputs.manageUsersOffered);
+}
+
+void SignedInCard::arrangeAccountButtons(bool compact) {
+    if (compact_ == compact) {
+        return;
+    }
+    compact_ = compact;
+    delete accountRow_->layout();
+    if (compact) {
+        // Stacked at full width, one under the other.
+        auto* stack = new QVBoxLayout(accountRow_);
+        stack->setContentsMargins(0, 0, 0, 0);
+        stack->setSpacing(12);
+        stack->addWidget(password_);
+        stack->addWidget(signOut_);
+        stack->addWidget(manageUsers_);
+    } else {
+        // One row that wraps when it runs out of space.
+        auto* row = new WrapLayout(12, accountRow_);
+        row->addWidget(password_);
+        row->addWidget(signOut_);
+        row->addWidget(manageUsers_);
+    }
+}
+
+}  // namespace tamrel::ui

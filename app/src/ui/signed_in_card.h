@@ -1,0 +1,68 @@
+#pragma once
+
+// The card shown while a user is signed in: status note, region selector, the main button
+// (Connect or Disconnect) and the account buttons ("Password", "Sign out" and, for
+// administrators, "Manage users").
+
+#include <QList>
+#include <QString>
+#include <functional>
+
+#include "models/account_session.h"
+#include "ui/widgets/workbench_blocks.h"
+
+class QPushButton;
+
+namespace tamrel::ui {
+
+class RegionSelector;
+
+class SignedInCard : public GlassPanel {
+    Q_OBJECT
+public:
+    struct Actions {
+        std::function<void(const QString& regionId)> regionChosen;
+        std::function<void()> connect;
+        std::function<void()> disconnect;
+        std::function<void()> password;
+        std::function<void()> signOut;
+        std::function<void()> manageUsers;
+    };
+
+    struct Inputs {
+        bool busy = false;
+        bool running = false;
+        QString status{};
+        QList<VpnServerOption> regions{};
+        QString selectedRegionId{};
+        bool manageUsersOffered = false;
+        bool compact = false;
+    };
+
+    SignedInCard(Actions actions, bool compact, QWidget* parent = nullptr);
+
+    void setInputs(const Inputs& inputs);
+
+    StatusNote* statusNote() const { return note_; }
+    RegionSelector* regionSelector() const { return selector_; }
+    QPushButton* mainButton() const { return main_; }
+    QPushButton* passwordButton() const { return password_; }
+    QPushButton* signOutButton() const { return signOut_; }
+    QPushButton* manageUsersButton() const { return manageUsers_; }
+
+private:
+    void arrangeAccountButtons(bool compact);
+
+    Actions actions_;
+    bool running_ = false;
+    std::optional<bool> compact_;
+    StatusNote* note_;
+    RegionSelector* selector_;
+    QPushButton* main_;
+    QWidget* accountRow_;
+    QPushButton* password_;
+    QPushButton* signOut_;
+    QPushButton* manageUsers_;
+};
+
+}  // namespace tamrel::ui

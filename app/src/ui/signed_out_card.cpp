@@ -1,0 +1,58 @@
+#include "ui/signed_out_card.h"
+
+#include <QBoxLayout>
+
+namespace tamrel::ui {
+
+SignedOutCard::SignedOutCard(TextFieldController& email, TextFieldController& password,
+                             Actions actions, bool compact, QWidget* parent)
+    : GlassPanel(new QWidget, compact, parent),
+      title_(new SectionTitle(
+          QStringLiteral("Sign in"),
+          QStringLiteral("Use your Orvaldmoor account to unlock the managed route."), compact)),
+      note_(new StatusNote),
+      email_(new SettingsField(&email, QStringLiteral("Email address"), KeyboardType::email)),
+      password_(new SettingsField(&password, QStringLiteral("Password"), KeyboardType::text,
+                                  /*masked=*/true)),
+      signIn_(makeButton(SolvekIconKind::login, QStringLiteral("Sign in"),
+                         SolvekLiquidButtonVariant::filled)),
+      disconnect_(makeButton(SolvekIconKind::stop, QStringLiteral("Disconnect local route"),
+                             SolvekLiquidButtonVariant::filled)) {
+    setObjectName(QStringLiteral("signedOutCard"));
+    auto* column = new QVBoxLayout(child());
+    column->setContentsMargins(0, 0, 0, 0);
+    column->addWidget(title_);
+    column->addWidget(note_);
+    column->addWidget(email_);
+    column->addWidget(password_);
+    column->addWidget(signIn_);
+    column->addWidget(disconnect_);
+    // The fields have no submit action: Enter in them does nothing.
+    connect(signIn_, &QPushButton::clicked, this, [signIn = std::move(actions.signIn)] {
+        if (signIn) {
+            signIn();
+        }
+    });
+    connect(disconnect_, &QPushButton::clicked, this, [disconnect = std::move(actions.disconnect)] {
+        if (disconnect) {
+            disconnect();
+        }
+    });
+    setTabOrder(email_, password_);
+    setTabOrder(password_, signIn_);
+    setTabOrder(signIn_, disconnect_);
+    setInputs(false, false, QString(), compact);
+}
+
+void SignedOutCard::setInputs(bool busy, bool running, const QString& status, bool compact) {
+    setCompact(compact);
+    title_->setCompact(compact);
+    note_->setCompact(compact);
+    static_cast<QBoxLayout*>(child()->layout())->setSpacing(compact ? 12 : 14);
+    note_->setText(status);
+    setActionEnabled(signIn_, !busy);
+    disconnect_->setVisible(running);
+    setActionEnabled(disconnect_, !busy);
+}
+
+}  // namespace tamrel::ui

@@ -1,0 +1,43 @@
+#include "ui/vpn_app.h"
+
+#include <QApplication>
+#include <QLocale>
+#include <QVBoxLayout>
+
+#include "solvek_shell_theme.h"
+#include "ui/vpn_workbench.h"
+
+namespace tamrel {
+
+namespace {
+
+const QString kTitle = QStringLiteral("Tamrel");
+
+}  // namespace
+
+VpnApp::VpnApp(VpnAppServices services, VpnDraft defaultDraft)
+    : services_(services), defaultDraft_(std::move(defaultDraft)) {}
+
+VpnWorkbench* VpnApp::mount(QWidget* view) const {
+    QApplication::setApplicationDisplayName(kTitle);
+    // The shell theme is dark only and sets its own palette, so the system's light or dark
+    // preference never shows through.
+    SolvekShellTheme::install();
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    view->window()->setWindowTitle(kTitle);
+
+    auto* workbench = new VpnWorkbench(
+        WorkbenchServices{services_.settingsStore, services_.sessionStore, services_.accountApi,
+                          services_.whitelistService, services_.desktopApi},
+        defaultDraft_, view, debugPass_);
+    QLayout* layout = view->layout();
+    if (layout == nullptr) {
+        layout = new QVBoxLayout(view);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->setSpacing(0);
+    }
+    layout->addWidget(workbench);
+    return workbench;
+}
+
+}  // namespace tamrel

@@ -1,0 +1,321 @@
+#include "ui/vpn_workbench.h"
+
+#include <QApplication>
+#include <QBoxLayout>
+#include <QCoro/QCoroTask>
+#include <QLayout>
+#include <QPointer>
+#include <QScrollArea>
+#include <algorithm>
+
+#include "solvek_scaffold_background.h"
+#include "ui/dialogs/qt_workbench_dialogs.h"
+#include "ui/loading_panel.h"
+#include "ui/message_bar.h"
+#include "ui/signed_in_card.h"
+#include "ui/signed_out_card.h"
+#include "ui/widgets/workbench_blocks.h"
+#include "ui/window_chrome_bar.h"
+
+namespace tamrel {
+
+namespace {
+
+constexpr int kCompactContentWidth = 480;
+constexpr int kWideContentWidth = 560;
+constexpr int kAdminContentWidth = 920;
+
+// Holds the one card of the screen: at most `maxWidth` wide, centred in the wide layout and at
+// the left edge in the compact one, with room around it; as tall as the card needs at that width.
+class ContentColumnLayout : public QLayout {
+public:
+    explicit ContentColumnLayout(QWidget* parent) : QLayout(parent) {
+        setContentsMargins(0, 0, 0, 0);
+    }
+    ~ContentColumnLayout() override { delete item_; }
+
+    void setShape(int maxWidth, bool compact) {
+        if (maxWidth == maxWidth_ && compact == compact_) {
+            return;
+        }
+        maxWidth_ = maxWidth;
+        compact_ = compact;
+        invalidate();
+    }
+
+    void addItem(QLayoutItem* item) override {
+        delete item_;
+        item_ = item;
+    }
+    int count() const override { return item_ != nullptr ? 1 : 0; }
+    QLayoutItem* itemAt(int index) const override { return index == 0 ? item_ : nullptr; }
+    QLayoutItem* takeAt(int index) override {
+        if (index != 0) {
+            return nullptr;
+        }
+        return std::exchange(item_, nullptr);
+    }
+    Qt::Orientations expandingDirections() const override { return Qt::Horizontal; }
+    bool hasHeightForWidth() const override { return true; }
+
+    int heightForWidth(int width) const override {
+        return 2 * padY() + cardHeight(cardWidth(width));
+    }
+    QSize sizeHint() const override {
+        const QSize card = item_ != nullptr ? item_->sizeHint() : QSize();
+        return QSize(std::min(card.width(), maxWidth_) + 2 * padX(), card.height() + 2 * padY());
+    }
+    QSize minimumSize() const override {
+        const int width = item_ != nullptr ? item_->minimumSize().width() : 0;
+        return QSize(std::min(width, maxWidth_) + 2 * padX(), 2 * padY());
+    }
+
+    void setGeometry(const QRect& rect) override {
+        QLayout::setGeometry(rect);
+        if (item_ == nullptr) {
+            return;
+        }
+        const int width = cardWidth(rect.width());
+        const int x = compact_ ? rect.x() + padX() : rect.x() + (rect.width() - width) / 2;
+        item_->setGeometry(QRect(x, rect.y() + padY(), width, cardHeight(width)));
+    }
+
+private:
+    int padX() const { return compact_ ? 14 : 24; }
+    int padY() const { return compact_ ? 16 : 24; }
+    int cardWidth(int available) const {
+        return std::max(0, std::min(maxWidth_, available - 2 * padX()));
+    }
+    int cardHeight(int width) const {
+        if (item_ == nullptr) {
+            return 0;
+        }
+        return item_->hasHeightForWidth() ? item_->heightForWidth(width)
+                                          : item_->sizeHint().height();
+    }
+
+    QLayoutItem* item_ = nullptr;
+    int maxWidth_ = kWideContentWidth;
+    bool compact_ = false;
+};
+
+// A user operation started by a control. It runs on by itself; the screen never waits for it.
+void start(QCoro::Task<> task, QObject* context) {
+    QCoro::connect(std::move(task), context, [] {});
+}
+
+}  // namespace
+
+class VpnWorkbench::Screen {
+public:
+    enum class Card { none, loading, signedOut, signedIn };
+
+    Screen(VpnWorkbench* owner, WorkbenchServices services, VpnDraft defaultDraft)
+        : owner_(owner),
+          dialogs_(owner),
+          controller_(services, dialogs_, std::move(defaultDraft)),
+          messages_(new ui::MessageBarQueue(owner)),
+          chrome_(new ui::WindowChromeBar),
+          scroll_(new QScrollArea),
+          column_(new QWidget),
+          columnLayout_(new ContentColumnLayout(column_)) {
+        column_->setObjectName(QStringLiteral("contentColumn"));
+        scroll_->setObjectName(QStringLiteral("contentScroll"));
+        scroll_->setFrameShape(QFrame::NoFrame);
+        scroll_->setWidgetResizable(true);
+        scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        scroll_->setFocusPolicy(Qt::NoFocus);
+        scroll_->setWidget(column_);
+        // The scaffold shows through the scrolling column (setWidget turned the column's own
+        // fill on).
+        for (QWidget* layer : {static_cast<QWidget*>(scroll_), scroll_->viewport(), column_}) {
+            layer->setAutoFillBackground(false);
+            layer->setAttribute(Qt::WA_NoSystemBackground);
+        }
+
+        auto* page = new QWidget;
+        auto* pageLayout = new QVBoxLayout(page);
+        pageLayout->setContentsMargins(0, 0, 0, 0);
+        pageLayout->setSpacing(0);
+        pageLayout->addWidget(chrome_);
+        pageLayout->addWidget(scroll_, 1);
+
+        auto* scaffold = new SolvekScaffoldBackground(page);
+        auto* rootLayout = new QVBoxLayout(owner);
+        rootLayout->setContentsMargins(0, 0, 0, 0);
+        rootLayout->addWidget(scaffold);
+    }
+
+    VpnWorkbenchState& controller() { return controller_; }
+    ui::QtWorkbenchDialogs& dialogs() { return dialogs_; }
+    ui::MessageBarQueue& messages() { return *messages_; }
+
+    bool isCompact() const { return owner_->width() < ui::kCompactBreakpoint; }
+
+    void refresh() {
+        const WorkbenchState& state = controller_.state();
+        const bool compact = isCompact();
+        compact_ = compact;
+        chrome_->setInputs(state.session ? std::optional(state.session->user.email) : std::nullopt,
+                           state.busy, compact);
+
+        const Card wanted = state.loading   ? Card::loading
+                            : state.session ? Card::signedIn
+                                            : Card::signedOut;
+        if (wanted != shown_) {
+            replaceCard(wanted, compact);
+        }
+        switch (shown_) {
+            case Card::loading:
+                static_cast<ui::LoadingPanel*>(card_.data())
+                    ->setInputs(state.statusMessage, compact);
+                break;
+            case Card::signedOut:
+                static_cast<ui::SignedOutCard*>(card_.data())
+                    ->setInputs(state.busy, state.isRunning(), state.statusMessage, compact);
+                break;
+            case Card::signedIn: {
+                ui::SignedInCard::Inputs inputs;
+                inputs.busy = state.busy;
+                inputs.running = state.isRunning();
+                inputs.status = state.statusMessage;
+                inputs.regions = state.regions;
+                inputs.selectedRegionId = state.draft.selectedRegionId();
+                inputs.manageUsersOffered = state.isAdmin();
+                inputs.compact = compact;
+                static_cast<ui::SignedInCard*>(card_.data())->setInputs(inputs);
+                break;
+            }
+            case Card::none:
+                break;
+        }
+        const int maxWidth = compact           ? kCompactContentWidth
+                             : state.isAdmin() ? kAdminContentWidth
+                                               : kWideContentWidth;
+        columnLayout_->setShape(maxWidth, compact);
+    }
+
+    void refreshIfLayoutChanged() {
+        if (isCompact() != compact_) {
+            refresh();
+        }
+    }
+
+    void showMessage(const QString& text) { messages_->show(text); }
+
+private:
+    void replaceCard(Card wanted, bool compact) {
+        QWidget* focus = QApplication::focusWidget();
+        const bool hadFocus = card_ && focus != nullptr && card_->isAncestorOf(focus);
+        if (card_) {
+            // The old card may be inside its own click handler right now: it goes once that
+            // has returned.
+            columnLayout_->removeWidget(card_);
+            card_->hide();
+            card_->deleteLater();
+        }
+        shown_ = wanted;
+        card_ = createCard(wanted, compact);
+        columnLayout_->addWidget(card_);
+        card_->show();
+        if (hadFocus) {
+            card_->setFocus(Qt::OtherFocusReason);
+            if (QWidget* first = card_->nextInFocusChain();
+                first != nullptr && card_->isAncestorOf(first)) {
+                first->setFocus(Qt::TabFocusReason);
+            }
+        }
+    }
+
+    QWidget* createCard(Card wanted, bool compact) {
+        VpnWorkbenchState* controller = &controller_;
+        QObject* context = owner_;
+        switch (wanted) {
+            case Card::loading:
+                return new ui::LoadingPanel(compact, column_);
+            case Card::signedOut: {
+                ui::SignedOutCard::Actions actions;
+                actions.signIn = [controller, context] {
+                    start(controller->signIn(), context);
+                };
+                actions.disconnect = [controller, context] {
+                    start(controller->disconnect(), context);
+                };
+                return new ui::SignedOutCard(controller_.emailField(), controller_.passwordField(),
+                                             std::move(actions), compact, column_);
+            }
+            case Card::signedIn: {
+                ui::SignedInCard::Actions actions;
+                actions.regionChosen = [controller, context](const QString& id) {
+                    start(controller->changeRegion(id), context);
+                };
+                actions.connect = [controller, context] {
+                    start(controller->connect(), context);
+                };
+                actions.disconnect = [controller, context] {
+                    start(controller->disconnect(), context);
+                };
+                actions.password = [controller, context] {
+                    start(controller->changePassword(), context);
+                };
+                actions.signOut = [controller, context] {
+                    start(controller->signOut(), context);
+                };
+                actions.manageUsers = [controller] {
+                    controller->openAdminPage();
+                };
+                return new ui::SignedInCard(std::move(actions), compact, column_);
+            }
+            case Card::none:
+                break;
+        }
+        return nullptr;
+    }
+
+    VpnWorkbench* owner_;
+    // Declared before the controller, which holds a reference to it.
+    ui::QtWorkbenchDialogs dialogs_;
+    VpnWorkbenchState controller_;
+    ui::MessageBarQueue* messages_;
+    ui::WindowChromeBar* chrome_;
+    QScrollArea* scroll_;
+    QWidget* column_;
+    ContentColumnLayout* columnLayout_;
+    QPointer<QWidget> card_;
+    Card shown_ = Card::none;
+    bool compact_ = false;
+};
+
+VpnWorkbench::VpnWorkbench(WorkbenchServices services, VpnDraft defaultDraft, QWidget* parent,
+                           DebugAutoConnectConfig debugPass)
+    : QWidget(parent), screen_(std::make_unique<Screen>(this, services, std::move(defaultDraft))) {
+    setObjectName(QStringLiteral("vpnWorkbench"));
+    VpnWorkbenchState& state = screen_->controller();
+    connect(&state, &VpnWorkbenchState::stateChanged, this, [this] { screen_->refresh(); });
+    connect(&state, &VpnWorkbenchState::messageShown, this,
+            [this](const QString& text) { screen_->showMessage(text); });
+    screen_->refresh();
+    state.setDebugAutoConnect(std::move(debugPass));
+    state.initState();
+}
+
+VpnWorkbench::~VpnWorkbench() {
+    // No rebuilds while going away; a dialog still open answers "dismissed" to its flow.
+    QObject::disconnect(&screen_->controller(), nullptr, this, nullptr);
+    screen_->dialogs().dismissOpenDialog();
+}
+
+VpnWorkbenchState& VpnWorkbench::controller() {
+    return screen_->controller();
+}
+
+bool VpnWorkbench::isCompact() const {
+    return screen_->isCompact();
+}
+
+void VpnWorkbench::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    screen_->refreshIfLayoutChanged();
+}
+
+}  // namespace tamrel

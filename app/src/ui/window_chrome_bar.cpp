@@ -1,0 +1,196 @@
+#include "ui/window_chrome_bar.h"
+
+#include <QBoxLayout>
+#include <QLinearGradient>
+#include <QPainter>
+#include <QPainterPath>
+
+#include "solvek_blur.h"
+#include "solvek_brand_mark.h"
+#include "solvek_colors.h"
+#include "solvek_shell_theme.h"
+#include "solvek_shell_tokens.h"
+#include "ui/widgets/workbench_blocks.h"
+
+namespace tamrel::ui {
+
+namespace {
+
+constexpr int kMarkSide = 48;
+constexpr int kCompactMarkSide = 40;
+constexpr int kPlatePadding = 5;
+constexpr qreal kPlateRadius = 16;
+constexpr qreal kPlateFillOpacity = 0.78;
+constexpr int kSpinnerDiameter = 20;
+
+const QString kProductName = QStringLiteral("Tamrel");
+
+}  // namespace
+
+// A rounded plate holding the brand mark, square.
+class WindowChromeBar::BrandPlate : public QWidget {
+public:
+    explicit BrandPlate(QWidget* parent) : QWidget(parent) {
+        setAccessibleName(kProductName);
+        setCompact(false);
+    }
+
+    void setCompact(bool compact) {
+        side_ = compact ? kCompactMarkSide : kMarkSide;
+        setFixedSize(side_ + 2 * kPlatePadding, side_ + 2 * kPlatePadding);
+        update();
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        const SolvekShellTokens& tokens = solvekShellTokens(this);
+        const qreal dpr = devicePixelRatioF();
+        if (mark_.isNull() || mark_.devicePixelRatio() != dpr ||
+            mark_.width() != qRound(side_ * dpr)) {
+            mark_ = brandMarkImage(side_, dpr);
+        }
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setBrush(withOpacity(tokens.plateFill, kPlateFillOpacity));
+        painter.setPen(QPen(tokens.hairline, 1.0));
+        const qreal radius = side_ == kMarkSide ? kPlateRadius : kPlateRadius - 2;
+        painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), radius, radius);
+        painter.drawImage(QPointF(kPlatePadding, kPlatePadding), mark_);
+    }
+
+private:
+    int side_ = kMarkSide;
+    QImage mark_;
+};
+
+// "Tamrel" in bold, filled with a pale diagonal gradient over a soft shadow copy of itself.
+class WindowChromeBar::BrandWordmark : public QWidget {
+public:
+    explicit BrandWordmark(QWidget* parent) : QWidget(parent) {
+        setAccessibleName(kProductName);
+        setCompact(false);
+    }
+
+    void setCompact(bool compact) {
+        SolvekTextStyle style =
+            solvekThemeOrDefault(this)
+                .textTheme[compact ? SolvekTextRole::headlineSmall : SolvekTextRole::displaySmall];
+        font_ = style.withWeight(700).font();
+        const QFontMetrics metrics(font_);
+        setFixedSize(metrics.horizontalAdvance(kProductName) + 4, metrics.height() + 3);
+        picture_ = QImage();
+        update();
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        const qreal dpr = devicePixelRatioF();
+        if (picture_.isNull() || picture_.devicePixelRatio() != dpr) {
+            render(dpr);
+        }
+        QPainter painter(this);
+        painter.drawImage(QPointF(0, 0), picture_);
+    }
+
+private:
+    void render(qreal dpr) {
+        const QFontMetricsF metrics(font_);
+        QPainterPath path;
+        path.addText(QPointF(1, metrics.ascent()), font_, kProductName);
+
+        QImage shadow(QSize(qCeil(width() * dpr), qCeil(height() * dpr)),
+                      QImage::Format_ARGB32_Premultiplied);
+        shadow.setDevicePixelRatio(dpr);
+        shadow.fill(Qt::transparent);
+        {
+            QPainter p(&shadow);
+            p.setRenderHint(QPainter::Antialiasing);
+            p.translate(0, 2);
+            p.fillPath(path, QColor::fromRgba(0x73000000));
+        }
+        shadow = gaussianBlurred(shadow, 1.5 * dpr);
+        shadow.setDevicePixelRatio(dpr);
+
+        picture_ = QImage(shadow.size(), QImage::Format_ARGB32_Premultiplied);
+        picture_.setDevicePixelRatio(dpr);
+        picture_.fill(Qt::transparent);
+        QPainter p(&picture_);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.drawImage(QPointF(0, 0), shadow);
+        const QRectF bounds = path.boundingRect();
+        QLinearGradient gradient(bounds.topLeft(), bounds.bottomRight());
+        gradient.setColorAt(0.0, QColor::fromRgba(0xFFF9FCFF));
+        gradient.setColorAt(0.52, QColor::fromRgba(0xFFDDEBFF));
+        gradient.setColorAt(1.0, QColor::fromRgba(0xFFA8C5F7));
+        p.fillPath(path, gradient);
+    }
+
+    QFont font_;
+    QImage picture_;
+};
+
+WindowChromeBar::WindowChromeBar(QWidget* parent)
+    : QWidget(parent),
+      plate_(new BrandPlate(this)),
+      wordmark_(new BrandWordmark(this)),
+      account_(new ElidedLabel(this)),
+      spinner_(new ProgressSpinner(kSpinnerDiameter, this)) {
+    setObjectName(QStringLiteral("windowChromeBar"));
+    account_->setObjectName(QStringLiteral("accountLine"));
+    spinner_->setObjectName(QStringLiteral("busySpinner"));
+    spinner_->hide();
+
+    auto* names = new QVBoxLayout;
+    names->setContentsMargins(0, 0, 0, 0);
+    names->setSpacing(0);
+    names->addStretch(1);
+    names->addWidget(wordmark_);
+    names->addWidget(account_);
+    names->addStretch(1);
+
+    auto* layout = new QHBoxLayout(this);
+    layout->addWidget(plate_, 0, Qt::AlignVCenter);
+    layout->addLayout(names, 1);
+    layout->addWidget(spinner_, 0, Qt::AlignVCenter);
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    setInputs(std::nullopt, false, false);
+}
+
+void WindowChromeBar::setInputs(const std::optional<QString>& email, bool busy, bool compact) {
+    if (compact != compact_ || account_->fullText().isEmpty()) {
+        compact_ = compact;
+        plate_->setCompact(compact);
+        wordmark_->setCompact(compact);
+        const SolvekTextTheme& theme = solvekThemeOrDefault(this).textTheme;
+        applyTextStyle(account_,
+                       theme[compact ? SolvekTextRole::bodySmall : SolvekTextRole::bodyMedium],
+                       solvekShellTokens(this).textMuted);
+        auto* box = static_cast<QBoxLayout*>(layout());
+        box->setContentsMargins(compact ? QMargins(14, 10, 14, 10) : QMargins(22, 14, 22, 14));
+        box->setSpacing(compact ? 10 : 14);
+    }
+    account_->setFullText(email.value_or(QStringLiteral("Sign in")));
+    spinner_->setVisible(busy);
+}
+
+QString WindowChromeBar::accountLine() const {
+    return account_->fullText();
+}
+
+QString WindowChromeBar::shownAccountLine() const {
+    return account_->text();
+}
+
+bool WindowChromeBar::isSpinnerShown() const {
+    return !spinner_->isHidden();
+}
+
+void WindowChromeBar::paintEvent(QPaintEvent*) {
+    const SolvekShellTokens& tokens = solvekShellTokens(this);
+    QPainter painter(this);
+    // A faint band keeps the bar apart from content scrolled under the line.
+    painter.fillRect(rect(), withOpacity(tokens.backgroundEnd, 0.35));
+    painter.fillRect(QRectF(0, height() - 1, width(), 1), tokens.hairline);
+}
+
+}  // namespace tamrel::ui

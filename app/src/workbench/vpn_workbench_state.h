@@ -1,0 +1,174 @@
+#pragma once
+
+// The controller of the main screen: holds the screen's state, loads the stored session and
+// settings, polls the tunnel status and runs every user operation. All of it runs on the UI
+// thread; flows interleave only at their waits and never touch widgets.
+
+#include <QCoro/QCoroTask>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QTimer>
+#include <QUrl>
+#include <chrono>
+#include <exception>
+#include <functional>
+#include <optional>
+
+#include "services/account_api.h"
+#include "services/account_session_store.h"
+#include "services/https_exchange.h"
+#include "services/remote_whitelist_service.h"
+#include "services/settings_store.h"
+#include "services/xray_desktop_api.h"
+#include "workbench/text_field_controller.h"
+#include "workbench/workbench_dialogs.h"
+#include "workbench/workbench_state.h"
+
+namespace tamrel {
+
+// The unattended debug pass: connect with the stored session, probe a few endpoints, dump the
+// host's diagnostic logs, disconnect, writing each step as a line.
+struct DebugAutoConnectConfig {
+    // The environment asked for the pass.
+    bool requested = false;
+    // The build-time switch: requests the pass whatever the environment says, and adds the
+    // start-up line.
+    bool compileTimeSwitch = false;
+    // Probed in this order.
+    QList<QUrl> probeUrls{};
+    // Writes one line (the real one flushes standard output after each).
+    std::function<void(const QString&)> writeLine{};
+    // One GET; nothing when no complete answer came in time; raises on any other failure.
+    std::function<QCoro::Task<std::optional<HttpsResponse>>(QUrl)> probe{};
+    // The host's "diagnosticLogs" answer: nothing, or a map of log name to content.
+    std::function<QCoro::Task<engine::ChannelValue>()> diagnosticLogs{};
+    std::chrono::milliseconds startDelay{1500};
+    std::chrono::milliseconds probeDelay{3000};
+    std::chrono::milliseconds disconnectDelay{5000};
+};
+
+// The environment asks for the debug pass with TAMREL_DEBUG_AUTOCONNECT exactly "1".
+inline bool debugAutoConnectRequestedBy(const QByteArray& environmentValue) {
+    return environmentValue == "1";
+}
+
+// The services the workbench works with; created once, outliving the workbench.
+struct WorkbenchServices {
+    SettingsStore& settingsStore;
+    AccountSessionStore& sessionStore;
+    const AccountApi& accountApi;
+    const RemoteWhitelistService& whitelistService;
+    XrayDesktopApi& desktopApi;
+};
+
+class VpnWorkbenchState : public QObject {
+    Q_OBJECT
+public:
+    // `defaultDraft` is the all-defaults settings record: the state before anything is loaded,
+    // and the fallback when the stored settings cannot be read.
+    VpnWorkbenchState(WorkbenchServices services, WorkbenchDialogs& dialogs, VpnDraft defaultDraft,
+                      QObject* parent = nullptr);
+    // Ends the status poll. Flows still waiting end quietly at their next attachment check.
+    ~VpnWorkbenchState() override;
+
+    // Arms the debug pass for this start; call before `initState`.
+    void setDebugAutoConnect(DebugAutoConnectConfig config) { debugPass_ = std::move(config); }
+
+    // Start-up: loads the stored state (without waiting for it) and starts the 10 s poll.
+    void initState();
+
+    const WorkbenchState& state() const { return state_; }
+    TextFieldController& emailField() { return emailField_; }
+    TextFieldController& passwordField() { return passwordField_; }
+
+    // User operations, called by the screen's controls.
+    QCoro::Task<> signIn();
+    QCoro::Task<> signOut();
+    QCoro::Task<> changePassword();
+    QCoro::Task<> changeRegion(QString regionId);
+    QCoro::Task<> connect();
+    QCoro::Task<> disconnect();
+
+    // Administration; each does nothing unless an administrator is signed in.
+    void openAdminPage();
+    QCoro::Task<> createUser();
+    QCoro::Task<> toggleUserActive(AccountUser user);
+    QCoro::Task<> resetUserPassword(AccountUser user);
+
+    // Background refreshes; they never set `busy`.
+    QCoro::Task<> refreshAccountSession();
+    QCoro::Task<> refreshDesktopStatus(bool force = false);
+    // Merges the newest whitelist into the settings record; silent whatever happens.
+    QCoro::Task<> refreshWhitelistOnLaunch(VpnDraft loaded);
+
+    // "Reopen … if it was already open before you connected." for the apps a running tunnel
+    // lists, or nothing.
+    static std::optional<QString> restartRecommendationMessage(const DesktopSessionStatus& status);
+    static QString buildStatusMessage(const std::optional<AccountSession>& session,
+                                      const DesktopSessionStatus& status);
+    // The text shown for an error: a channel error's message (or its code), otherwise the
+    // error's own message.
+    static QString describeError(const std::exception_ptr& error);
+    // The region with `selectedId`, else the first; raises StateException for an empty list.
+    static VpnServerOption resolveSelectedRegion(const QList<VpnServerOption>& regions,
+                                                 const QString& selectedId);
+
+signals:
+    // One state update happened; the screen rebuilds from `state()`.
+    void stateChanged();
+    // A transient notice for the message bar.
+    void messageShown(const QString& text);
+
+private:
+    // A change to the fields of the settings record that one flow owns.
+    using DraftChange = std::function<VpnDraft(const VpnDraft&)>;
+
+    QCoro::Task<> loadState();
+    void scheduleDebugAutoConnectIfEnabled();
+    QCoro::Task<> runDebugAutoConnectFlow();
+    QCoro::Task<> probeTunnelReachability(std::function<void(const QString&)> log);
+    void writeDiagnosticLogs(const engine::ChannelValue& answer);
+    // Applies `change` onto the newest settings record (the one shown, or one still being
+    // saved), so flows that overlap never drop each other's fields, and saves the result.
+    QCoro::Task<> saveDraft(DraftChange change);
+    // Stores `session` and moves the settings record onto `region` of the session's access.
+    // Returns that change of the record, to apply to the shown one, or nothing when the
+    // controller went away meanwhile.
+    QCoro::Task<std::optional<DraftChange>> storeSessionOnRegion(AccountSession session,
+                                                                 VpnServerOption region);
+    void setBusy(bool busy);
+    static QCoro::Task<QList<VpnServerOption>> safeListRegions(const AccountApi& accountApi,
+                                                               QString token,
+                                                               QList<VpnServerOption> fallback);
+    QCoro::Task<> resetAccountState(QString message, bool notify);
+    QCoro::Task<> handleAccountApiError(AccountApiException error, bool notify);
+    // A user operation: busy with `progress` on the status line from its start, its failures
+    // down the general error path, busy cleared at its end while the controller is attached.
+    // `body` checks that the controller is still attached after each of its own waits.
+    using OperationBody = std::function<QCoro::Task<>()>;
+    QCoro::Task<> runUserOperation(QString progress, OperationBody body);
+    // The general error path of the user flows.
+    QCoro::Task<> handleFlowError(std::exception_ptr error);
+    void showMessage(const QString& text);
+
+    template <typename Update>
+    void update(Update&& change) {
+        change(state_);
+        emit stateChanged();
+    }
+
+    WorkbenchServices services_;
+    WorkbenchDialogs& dialogs_;
+    VpnDraft defaultDraft_;
+    WorkbenchState state_;
+    TextFieldController emailField_;
+    TextFieldController passwordField_;
+    QTimer* statusTimer_ = nullptr;
+    DebugAutoConnectConfig debugPass_;
+    // The record of the latest save still under way, while any is.
+    std::optional<VpnDraft> draftBeingSaved_;
+    int savesUnderWay_ = 0;
+};
+
+}  // namespace tamrel

@@ -1,0 +1,196 @@
+#include "configuration/app_configuration.h"
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QMap>
+#include <QTemporaryDir>
+
+#include "support/test_certificates.h"
+
+namespace tamrel {
+namespace {
+
+const QString kBuildKey = QStringLiteral("AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA=");
+const QString kOtherKey = QStringLiteral("AQEBAQEBAQEBAQEBAQEBAQEBAQEBAQEBAQEBAQEBAQE=");
+const QString kThirdKey = QStringLiteral("AgICAgICAgICAgICAgICAgICAgICAgICAgICAgICAgI=");
+
+const AppConfigurationDefaults kDefaults{
+    .accountServiceUrl = QStringLiteral("https://build.example"),
+    .whitelistKey = kBuildKey,
+    .connectivityCheckUrls = QStringLiteral("https://one.example,https://two.example"),
+};
+
+class AppConfigurationTest : public ::testing::Test {
+protected:
+    QString writeFile(const QString& name, const QByteArray& content) {
+        const QString path = folder.filePath(name);
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(content);
+        return path;
+    }
+
+    std::variant<AppConfiguration, UnusableConfiguration> read(
+        std::vector<std::string> arguments, QMap<QString, QString> environment = {}) {
+        const EnvironmentVariable lookup = [environment](const char* name) {
+            const QString key = QString::fromLatin1(name);
+            return environment.contains(key) ? std::optional<QString>(environment.value(key))
+                                             : std::nullopt;
+        };
+        return readAppConfiguration(arguments, lookup, kDefaults);
+    }
+
+    QTemporaryDir folder;
+};
+
+TEST_F(AppConfigurationTest, CommandLineBeatsEnvironmentWhichBeatsTheBuild) {
+    const std::string keyFile =
+        writeFile(QStringLiteral("key"), kOtherKey.toUtf8() + "\n").toStdString();
+    const QString ca = test::testCertificates().caFilePath;
+    struct Case {
+        const char* name;
+        std::vector<std::string> arguments;
+        QMap<QString, QString> environment;
+        QString url;
+        QString key;
+        bool extraCa;
+        QStringList checks;
+    };
+    const QStringList buildChecks{QStringLiteral("https://one.example"),
+                                  QStringLiteral("https://two.example")};
+    const Case cases[] = {
+        {"nothing given", {}, {}, "https://build.example", kBuildKey, false, buildChecks},
+        {"environment",
+         {},
+         {{"TAMREL_ACCOUNT_SERVICE_URL", "https://env.example/"},
+          {"TAMREL_WHITELIST_KEY", kThirdKey},
+          {"TAMREL_EXTRA_CA_FILE", ca},
+          {"TAMREL_CONNECTIVITY_CHECK_URLS", " http://a.example/ , https://b.example:8443"}},
+         "https://env.example",
+         kThirdKey,
+         true,
+         {"http://a.example", "https://b.example:8443"}},
+        {"command line over environment",
+         {"--account-service=https://cli.example:9443", "--whitelist-key-file=" + keyFile,
+          "--extra-ca=" + ca.toStdString()},
+         {{"TAMREL_ACCOUNT_SERVICE_URL", "https://env.example"},
+          {"TAMREL_WHITELIST_KEY", kThirdKey},
+          {"TAMREL_EXTRA_CA_FILE", "/nonexistent/ca.pem"}},
+         "https://cli.example:9443",
+         kOtherKey,
+         true,
+         buildChecks},
+        {"empty environment values count as unset, foreign arguments are ignored",
+         {"-platform", "offscreen", "--style=fusion"},
+         {{"TAMREL_ACCOUNT_SERVICE_URL", ""}, {"TAMREL_WHITELIST_KEY", " "}},
+         "https://build.example",
+         kBuildKey,
+         false,
+         buildChecks},
+        {"loopback over plain http",
+         {"--account-service=http://127.0.0.1:8080"},
+         {},
+         "http://127.0.0.1:8080",
+         kBuildKey,
+         false,
+         buildChecks},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto result = read(c.arguments, c.environment);
+        ASSERT_TRUE(std::holds_alternative<AppConfiguration>(result))
+            << std::get<UnusableConfiguration>(result).sentence.toStdString();
+        const auto& configuration = std::get<AppConfiguration>(result);
+        EXPECT_EQ(configuration.accountServiceUrl, c.url);
+        EXPECT_EQ(configuration.whitelistKey, c.key);
+        EXPECT_EQ(!configuration.extraCaCertificates.isEmpty(), c.extraCa);
+        EXPECT_EQ(configuration.connectivityCheckUrls, c.checks);
+    }
+}
+
+TEST_F(AppConfigurationTest, AnUnusableValueIsOneSentenceThatNeverShowsTheKey) {
+    const std::string notPem =
+        writeFile(QStringLiteral("not.pem"), "not a certificate").toStdString();
+    const std::string shortKey = writeFile(QStringLiteral("short.key"), "c2hvcnQ=").toStdString();
+    struct Case {
+        const char* name;
+        std::vector<std::string> arguments;
+        QMap<QString, QString> environment;
+        QString sentence;
+    };
+    const Case cases[] = {
+        {"remote http",
+         {"--account-service=http://account.example"},
+         {},
+         "The account service address must start with https:// (plain http:// is accepted only "
+         "for this computer's loopback address)."},
+        {"remote http from the environment",
+         {},
+         {{"TAMREL_ACCOUNT_SERVICE_URL", "http://account.example"}},
+         "The account service address must start with https:// (plain http:// is accepted only "
+         "for this computer's loopback address)."},
+        {"a path",
+         {"--account-service=https://account.example/api"},
+         {},
+         "The account service address \"https://account.example/api\" must be an origin without "
+         "a path, such as https://account.example.com."},
+        {"no value",
+         {"--account-service"},
+         {},
+         "The option --account-service needs a value, as in --account-service=URL."},
+        {"unreadable CA file",
+         {"--extra-ca=/nonexistent/ca.pem"},
+         {},
+         "The trusted CA file \"/nonexistent/ca.pem\" cannot be read: No such file or directory."},
+        {"CA file without a certificate",
+         {"--extra-ca=" + notPem},
+         {},
+         QStringLiteral("The trusted CA file \"%1\" holds no PEM certificate.")
+             .arg(QString::fromStdString(notPem))},
+        {"unreadable key file",
+         {"--whitelist-key-file=/nonexistent/key"},
+         {},
+         "The whitelist key file \"/nonexistent/key\" cannot be read: No such file or directory."},
+        {"short key in a file",
+         {"--whitelist-key-file=" + shortKey},
+         {},
+         QStringLiteral("The whitelist key in the file \"%1\" is not 32 bytes in standard base64 "
+                        "(44 characters).")
+             .arg(QString::fromStdString(shortKey))},
+        {"key in the environment that is not base64",
+         {},
+         {{"TAMREL_WHITELIST_KEY", "secret!secret!secret!secret!secret!secret!ab"}},
+         "The whitelist key in TAMREL_WHITELIST_KEY is not 32 bytes in standard base64 (44 "
+         "characters)."},
+        {"key on the command line",
+         {"--whitelist-key=" + kOtherKey.toStdString()},
+         {},
+         "The whitelist key is not taken from the command line, where other users can see it; "
+         "give it with --whitelist-key-file=FILE or TAMREL_WHITELIST_KEY."},
+        {"one connectivity check",
+         {},
+         {{"TAMREL_CONNECTIVITY_CHECK_URLS", "https://one.example"}},
+         "TAMREL_CONNECTIVITY_CHECK_URLS must be two web addresses separated by a comma."},
+        {"three connectivity checks",
+         {},
+         {{"TAMREL_CONNECTIVITY_CHECK_URLS",
+           "https://a.example,https://b.example,https://c.example"}},
+         "TAMREL_CONNECTIVITY_CHECK_URLS must be two web addresses separated by a comma."},
+        {"a connectivity check that is no web address",
+         {},
+         {{"TAMREL_CONNECTIVITY_CHECK_URLS", "https://a.example,ftp://b.example"}},
+         "TAMREL_CONNECTIVITY_CHECK_URLS must be two web addresses separated by a comma."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto result = read(c.arguments, c.environment);
+        ASSERT_TRUE(std::holds_alternative<UnusableConfiguration>(result));
+        const QString sentence = std::get<UnusableConfiguration>(result).sentence;
+        EXPECT_EQ(sentence, c.sentence);
+        EXPECT_FALSE(sentence.contains(kOtherKey));
+    }
+}
+
+}  // namespace
+}  // namespace tamrel

@@ -1,0 +1,344 @@
+// The account flows of the workbench controller: sign in, sign out, the background session
+// refresh, the password change and the region choice.
+
+#include <gtest/gtest.h>
+
+#include "app/workbench/workbench_fixture.h"
+#include "workbench/vpn_workbench_state.h"
+
+namespace tamrel::test {
+namespace {
+
+class SignInTest : public WorkbenchFixture {
+protected:
+    void SetUp() override {
+        api.session = sampleSession("Ann@Example.com", "user", {sampleRegion("a")});
+        api.regions = {sampleRegion("a"), sampleRegion("b")};
+        start();
+    }
+    void type(const QString& email, const QString& password) {
+        workbench->emailField().setText(email);
+        workbench->passwordField().setText(password);
+    }
+    QStringList messages;
+    QMetaObject::Connection spy;
+    void listen() {
+        spy = QObject::connect(workbench.get(), &VpnWorkbenchState::messageShown,
+                               [this](const QString& text) { messages << text; });
+    }
+};
+
+TEST_F(SignInTest, MissingEmailOrPasswordOnlyShowsAMessage) {
+    listen();
+    for (const auto& [email, password] :
+         {std::pair{"   ", "pw"}, std::pair{"ann@example.com", ""}, std::pair{"", ""}}) {
+        type(email, password);
+        runTask(workbench->signIn());
+    }
+    EXPECT_EQ(messages, QStringList(3, "Email and password are required."));
+    EXPECT_FALSE(journal.calls.join(',').contains("login"));
+    EXPECT_EQ(state().statusMessage, "Sign in to connect.");
+}
+
+TEST_F(SignInTest, StoresSessionAndRegionThenAdoptsThem) {
+    listen();
+    type("  ann@example.com ", " ");  // a password of one space is a password
+    QList<bool> busyDuring;
+    QObject::connect(workbench.get(), &VpnWorkbenchState::stateChanged,
+                     [this, &busyDuring] { busyDuring << state().busy; });
+    runTask(workbench->signIn());
+
+    EXPECT_TRUE(journal.contains("login ann@example.com  "));
+    EXPECT_EQ(sessions.stored, api.session);
+    EXPECT_LT(journal.indexOf("session.save"), journal.indexOf("settings.save"));
+    EXPECT_EQ(settings.stored.selectedRegionId(), "a");
+    EXPECT_EQ(settings.stored.clientId(), "uuid-Ann@Example.com");
+    EXPECT_EQ(settings.stored.serverAddress(), "a.vpn.example");
+    EXPECT_EQ(state().draft, settings.stored);
+    EXPECT_EQ(state().regions.size(), 2) << "the service's region list wins";
+    EXPECT_TRUE(state().users.isEmpty());
+    EXPECT_FALSE(journal.calls.join(',').contains("listUsers"));
+    EXPECT_EQ(state().statusMessage, "Signed in as Ann@Example.com.");
+    EXPECT_EQ(messages, QStringList{"Account ready. Connect when you want to start routing."});
+    EXPECT_TRUE(workbench->passwordField().text().isEmpty());
+    EXPECT_EQ(workbench->emailField().text(), "  ann@example.com ");
+    ASSERT_FALSE(busyDuring.isEmpty());
+    EXPECT_TRUE(busyDuring.first());
+    EXPECT_FALSE(state().busy);
+}
+
+TEST_F(SignInTest, AdministratorGetsTheUserList) {
+    listen();
+    api.session = sampleSession("root@example.com", "admin", {sampleRegion("a")});
+    api.users = {sampleUser("x@example.com", "user")};
+    type("root@example.com", "pw");
+    runTask(workbench->signIn());
+    EXPECT_EQ(state().users.size(), 1);
+    EXPECT_EQ(state().statusMessage, "Signed in as admin.");
+    EXPECT_EQ(messages, QStringList{"Admin tools are ready."});
+}
+
+TEST_F(SignInTest, RegionFallsBackToTheProfileAndToTheFirstRegion) {
+    struct Row {
+        QString storedRegion;
+        QList<VpnServerOption> serviceRegions;
+        std::exception_ptr regionsError;
+        QString expectedRegion;
+    } rows[] = {
+        {"b", {sampleRegion("a"), sampleRegion("b")}, nullptr, "b"},
+        {"gone", {sampleRegion("a"), sampleRegion("b")}, nullptr, "a"},
+        {"", {sampleRegion("c"), sampleRegion("b")}, nullptr, "c"},
+        // An empty or failed region list falls back to the profile's servers ("a").
+        {"b", {}, nullptr, "a"},
+        {"b", {sampleRegion("b")}, accountError(401, "unauthorized", "no"), "a"},
+    };
+    for (const auto& row : rows) {
+        settings.stored =
+            VpnDraft(kWorkbenchDefaults).copyWith({.selectedRegionId = row.storedRegion});
+        api.regions = row.serviceRegions;
+        api.listRegionsError = row.regionsError;
+        start();
+        type("ann@example.com", "pw");
+        runTask(workbench->signIn());
+        EXPECT_EQ(settings.stored.selectedRegionId(), row.expectedRegion)
+            << row.storedRegion.toStdString();
+        EXPECT_EQ(state().draft.selectedRegionId(), row.expectedRegion);
+        EXPECT_TRUE(state().session.has_value());
+    }
+}
+
+TEST_F(SignInTest, FailuresLeaveTheAccountSignedOut) {
+    struct Row {
+        const char* name;
+        std::exception_ptr loginError;
+        bool noRegionAtAll;
+        QString expectedText;
+        bool passwordCleared;
+    } rows[] = {
+        {"wrong password", accountError(401, "invalid_credentials", "Wrong e-mail or password."),
+         false, "Wrong e-mail or password.", true},
+        {"disabled", accountError(403, "user_disabled", "This account is disabled."), false,
+         "This account is disabled.", true},
+        {"service error", accountError(500, "internal", "Try again later."), false,
+         "Try again later.", false},
+        {"network", std::make_exception_ptr(NetworkException("Host not found")), false,
+         "Host not found", false},
+        {"no region", nullptr, true, "No VPN regions are available for this account.", false},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        start();
+        listen();
+        messages.clear();
+        journal.calls.clear();
+        api.loginError = row.loginError;
+        if (row.noRegionAtAll) {
+            api.session.vpnAccess.servers.clear();
+            api.regions.clear();
+        }
+        type("ann@example.com", "pw");
+        runTask(workbench->signIn());
+        EXPECT_FALSE(state().session.has_value());
+        EXPECT_FALSE(sessions.stored.has_value());
+        EXPECT_FALSE(journal.contains("session.save"));
+        EXPECT_EQ(state().statusMessage, row.expectedText);
+        EXPECT_EQ(messages, QStringList{row.expectedText});
+        EXPECT_EQ(workbench->passwordField().text().isEmpty(), row.passwordCleared);
+        EXPECT_FALSE(state().busy);
+        api.session = sampleSession("Ann@Example.com", "user", {sampleRegion("a")});
+    }
+}
+
+TEST_F(SignInTest, ClosingTheWindowDuringSignInEndsQuietlyWithNothingStored) {
+    Gate held;
+    api.loginGate = &held;
+    type("ann@example.com", "pw");
+    auto flow = workbench->signIn();
+    workbench.reset();
+    held.open();
+    runTask(std::move(flow));
+    EXPECT_FALSE(sessions.stored.has_value());
+    EXPECT_FALSE(journal.contains("settings.save"));
+}
+
+class SignedInFixture : public WorkbenchFixture {
+protected:
+    void signInAs(const QString& email, const QString& role) {
+        sessions.stored = sampleSession(email, role, {sampleRegion("a"), sampleRegion("b")});
+        settings.stored = VpnDraft(kWorkbenchDefaults)
+                              .applyAccessProfile(sessions.stored->vpnAccess, sampleRegion("b"))
+                              .copyWith({.selectedRegionId = "b"});
+        api.user = sessions.stored->user;
+        api.profile = sessions.stored->vpnAccess;
+        start();
+        journal.calls.clear();
+    }
+};
+
+using SignOutTest = SignedInFixture;
+
+TEST_F(SignOutTest, StopsTheTunnelFirstThenLogsOutAndKeepsTheRegion) {
+    desktop.statusReply.isRunning = true;
+    signInAs("ann@example.com", "user");
+    ASSERT_TRUE(state().isRunning());
+    api.logoutError = accountError(500, "internal", "down");  // ignored
+    runTask(workbench->signOut());
+
+    EXPECT_LT(journal.indexOf("desktop.disconnect"),
+              journal.indexOf("logout token-ann@example.com"));
+    EXPECT_FALSE(sessions.stored.has_value());
+    EXPECT_EQ(settings.stored.selectedRegionId(), "b");
+    EXPECT_EQ(settings.stored.serverAddress(), "b.vpn.example");
+    EXPECT_TRUE(settings.stored.clientId().isEmpty());
+    EXPECT_TRUE(settings.stored.realityPassword().isEmpty());
+    EXPECT_TRUE(settings.stored.shortId().isEmpty());
+    EXPECT_FALSE(state().session.has_value());
+    EXPECT_FALSE(state().isRunning());
+    EXPECT_EQ(state().statusMessage, "Signed out.");
+    EXPECT_EQ(workbench->emailField().text(), "ann@example.com");
+    EXPECT_EQ(state().regions.size(), 2) << "kept until the next sign-in";
+    EXPECT_FALSE(state().busy);
+}
+
+TEST_F(SignOutTest, AFailedDisconnectKeepsTheSession) {
+    desktop.statusReply.isRunning = true;
+    signInAs("ann@example.com", "user");
+    desktop.disconnectError = std::make_exception_ptr(
+        ChannelCallException("XRAY_STOP_FAILED", "Could not stop Xray.", engine::ChannelValue()));
+    runTask(workbench->signOut());
+    EXPECT_TRUE(state().session.has_value());
+    EXPECT_TRUE(sessions.stored.has_value());
+    EXPECT_FALSE(journal.calls.join(',').contains("logout"));
+    EXPECT_EQ(state().statusMessage, "Signing out...");
+    EXPECT_FALSE(state().busy);
+}
+
+using SessionRefreshTest = SignedInFixture;
+
+TEST_F(SessionRefreshTest, AccountErrorsSignOutOnlyWhenTheSessionMustEnd) {
+    struct Row {
+        std::exception_ptr error;
+        bool signedOut;
+        QString status;
+    } rows[] = {
+        {accountError(401, "session_expired", "Your session has expired."), true,
+         "Your session has expired."},
+        {accountError(403, "user_disabled", "This account is disabled."), true,
+         "This account is disabled."},
+        {accountError(500, "internal", "Try again later."), false, "Try again later."},
+        {std::make_exception_ptr(NetworkException("Host not found")), false,
+         "Signed in as ann@example.com."},
+    };
+    for (const auto& row : rows) {
+        api.currentUserError = nullptr;
+        signInAs("ann@example.com", "user");
+        QStringList messages;
+        QObject::connect(workbench.get(), &VpnWorkbenchState::messageShown,
+                         [&messages](const QString& text) { messages << text; });
+        api.currentUserError = row.error;
+        runTask(workbench->refreshAccountSession());
+        EXPECT_EQ(state().session.has_value(), !row.signedOut) << row.status.toStdString();
+        EXPECT_EQ(sessions.stored.has_value(), !row.signedOut);
+        EXPECT_EQ(state().statusMessage, row.status);
+        EXPECT_TRUE(messages.isEmpty()) << "a background refresh shows no message bar";
+    }
+}
+
+TEST_F(SessionRefreshTest, AdoptsTheFreshProfileWithoutTouchingTheStatusLine) {
+    signInAs("root@example.com", "admin");
+    api.profile.uuid = "fresh-uuid";
+    api.users = {sampleUser("x@example.com", "user"), sampleUser("y@example.com", "user")};
+    runTask(workbench->refreshAccountSession());
+    EXPECT_EQ(state().session->vpnAccess.uuid, "fresh-uuid");
+    EXPECT_EQ(state().session->token, "token-root@example.com");
+    EXPECT_EQ(sessions.stored->vpnAccess.uuid, "fresh-uuid");
+    EXPECT_EQ(settings.stored.clientId(), "fresh-uuid");
+    EXPECT_EQ(state().draft.selectedRegionId(), "b");
+    EXPECT_EQ(state().users.size(), 2);
+    EXPECT_EQ(state().statusMessage, "Signed in as admin.");
+}
+
+TEST_F(SessionRefreshTest, ARegionChangeDuringTheRefreshIsKept) {
+    signInAs("ann@example.com", "user");
+    Gate held;
+    api.currentUserGate = &held;
+    api.profile.uuid = "fresh-uuid";
+    auto refresh = workbench->refreshAccountSession();
+    runTask(workbench->changeRegion("a"));
+    held.open();
+    runTask(std::move(refresh));
+    // The refresh resolved the region from the newest record, and kept the fresh profile.
+    EXPECT_EQ(state().draft.selectedRegionId(), "a");
+    EXPECT_EQ(settings.stored.selectedRegionId(), "a");
+    EXPECT_EQ(settings.stored.clientId(), "fresh-uuid");
+}
+
+using ChangePasswordTest = SignedInFixture;
+
+TEST_F(ChangePasswordTest, DismissedDialogChangesNothing) {
+    signInAs("ann@example.com", "user");
+    QSignalSpy updates(workbench.get(), &VpnWorkbenchState::stateChanged);
+    runTask(workbench->changePassword());
+    EXPECT_EQ(dialogs.opened, 1);
+    EXPECT_EQ(updates.size(), 0) << "busy is never set";
+}
+
+TEST_F(ChangePasswordTest, SendsBothPasswordsAndReportsTheOutcome) {
+    struct Row {
+        std::exception_ptr error;
+        QString text;
+        bool signedOut;
+    } rows[] = {
+        {nullptr, "Password updated.", false},
+        {accountError(400, "invalid_password", "Current password is wrong."),
+         "Current password is wrong.", false},
+        {accountError(401, "session_expired", "Your session has expired."),
+         "Your session has expired.", true},
+    };
+    for (const auto& row : rows) {
+        signInAs("ann@example.com", "user");
+        QStringList messages;
+        QObject::connect(workbench.get(), &VpnWorkbenchState::messageShown,
+                         [&messages](const QString& text) { messages << text; });
+        dialogs.passwordChange = PasswordChangeRequest{" old ", "new "};
+        api.changePasswordError = row.error;
+        runTask(workbench->changePassword());
+        EXPECT_TRUE(journal.contains("changePassword token-ann@example.com  old  new "));
+        EXPECT_EQ(state().statusMessage, row.text);
+        EXPECT_EQ(messages, QStringList{row.text});
+        EXPECT_EQ(state().session.has_value(), !row.signedOut);
+        EXPECT_FALSE(state().busy);
+    }
+}
+
+TEST_F(ChangePasswordTest, ClosingTheWindowMidRequestEndsQuietly) {
+    signInAs("ann@example.com", "user");
+    Gate held;
+    api.changePasswordGate = &held;
+    dialogs.passwordChange = PasswordChangeRequest{"old", "new"};
+    auto change = workbench->changePassword();
+    ASSERT_TRUE(state().busy);
+    workbench.reset();
+    held.open();
+    runTask(std::move(change));
+    SUCCEED();
+}
+
+using ChangeRegionTest = SignedInFixture;
+
+TEST_F(ChangeRegionTest, PointsTheRecordAtTheChosenRegionOrTheFirst) {
+    signInAs("ann@example.com", "user");
+    runTask(workbench->changeRegion("a"));
+    EXPECT_EQ(settings.stored.selectedRegionId(), "a");
+    EXPECT_EQ(settings.stored.serverAddress(), "a.vpn.example");
+    EXPECT_EQ(state().draft, settings.stored);
+    runTask(workbench->changeRegion("unknown"));
+    EXPECT_EQ(state().draft.selectedRegionId(), "a");
+
+    settings.saveError = std::make_exception_ptr(StateException("disk full"));
+    runTask(workbench->changeRegion("b"));
+    EXPECT_EQ(state().draft.selectedRegionId(), "a") << "not adopted when the save failed";
+}
+
+}  // namespace
+}  // namespace tamrel::test

@@ -1,0 +1,302 @@
+// Connect, disconnect and the whitelist refresh of the workbench controller.
+
+#include <gtest/gtest.h>
+
+#include "app/workbench/workbench_fixture.h"
+#include "workbench/vpn_workbench_state.h"
+
+namespace tamrel::test {
+namespace {
+
+const QString kConnected = QStringLiteral("Connected. Managed apps are routed through VPN.");
+
+class TunnelFlowTest : public WorkbenchFixture {
+protected:
+    QStringList messages;
+
+    void startSignedIn(const QString& storedRegion = "b") {
+        sessions.stored =
+            sampleSession("ann@example.com", "user", {sampleRegion("a"), sampleRegion("b")});
+        settings.stored = VpnDraft(kWorkbenchDefaults)
+                              .applyAccessProfile(sessions.stored->vpnAccess, sampleRegion("b"))
+                              .copyWith({.selectedRegionId = storedRegion});
+        api.user = sessions.stored->user;
+        api.profile = sessions.stored->vpnAccess;
+        api.profile.uuid = "fresh-uuid";
+        startListening();
+    }
+    void startListening() {
+        start();
+        QObject::connect(workbench.get(), &VpnWorkbenchState::messageShown,
+                         [this](const QString& text) { messages << text; });
+        journal.calls.clear();
+    }
+};
+
+TEST_F(TunnelFlowTest, ConnectRefreshesAccessStoresItThenStartsTheTunnel) {
+    startSignedIn("gone");
+    QStringList progress;
+    QObject::connect(workbench.get(), &VpnWorkbenchState::stateChanged,
+                     [&] { progress << state().statusMessage; });
+    runTask(workbench->connect());
+
+    EXPECT_TRUE(progress.contains("Refreshing VPN access..."));
+    EXPECT_TRUE(progress.contains("Preparing VPN via Region a..."));
+    EXPECT_LT(journal.indexOf("settings.save"), journal.indexOf("desktop.connect"));
+    EXPECT_LT(journal.indexOf("session.save"), journal.indexOf("settings.save"));
+    ASSERT_TRUE(desktop.connectedWith.has_value());
+    EXPECT_EQ(desktop.connectedWith->selectedRegionId(), "a") << "a stale id falls back";
+    EXPECT_EQ(desktop.connectedWith->clientId(), "fresh-uuid");
+    EXPECT_EQ(settings.stored, *desktop.connectedWith);
+    EXPECT_EQ(sessions.stored->vpnAccess.uuid, "fresh-uuid");
+    EXPECT_EQ(state().draft, settings.stored);
+    EXPECT_TRUE(state().isRunning());
+    EXPECT_EQ(state().statusMessage, kConnected);
+    EXPECT_TRUE(messages.isEmpty());
+    EXPECT_FALSE(state().busy);
+}
+
+TEST_F(TunnelFlowTest, RestartRecommendationNamesTheApps) {
+    struct Row {
+        QStringList apps;
+        std::optional<QString> expected;
+    } rows[] = {
+        {{}, std::nullopt},
+        {{"Browser"}, "Reopen Browser if it was already open before you connected."},
+        {{"A", "B"}, "Reopen A and B if it was already open before you connected."},
+        {{"A", "B", "C"}, "Reopen A, B and C if it was already open before you connected."},
+    };
+    for (const auto& row : rows) {
+        DesktopSessionStatus status;
+        status.isRunning = true;
+        status.restartRecommendedAppNames = row.apps;
+        EXPECT_EQ(VpnWorkbenchState::restartRecommendationMessage(status), row.expected);
+        status.isRunning = false;
+        EXPECT_EQ(VpnWorkbenchState::restartRecommendationMessage(status), std::nullopt);
+    }
+
+    startSignedIn();
+    desktop.connectReply.restartRecommendedAppNames = {"A", "B", "C"};
+    runTask(workbench->connect());
+    const QString recommendation = "Reopen A, B and C if it was already open before you connected.";
+    EXPECT_EQ(state().statusMessage, kConnected + " " + recommendation);
+    EXPECT_EQ(messages, QStringList{recommendation});
+    // The poll's connected text keeps the recommendation while the host reports the apps.
+    runTask(workbench->refreshDesktopStatus());
+    EXPECT_EQ(state().statusMessage,
+              "Connected as ann@example.com. Tamrel is routing managed apps through the VPN "
+              "path. " +
+                  recommendation);
+}
+
+TEST_F(TunnelFlowTest, ConnectFailures) {
+    struct Row {
+        const char* name;
+        std::function<void(TunnelFlowTest&)> arrange;
+        QString status;
+        QStringList messages;
+        bool signedIn;
+        bool stored;  // the refreshed session and record reached the stores
+    } rows[] = {
+        {"no region",
+         [](TunnelFlowTest& t) {
+             t.api.profile.servers.clear();
+             t.api.regions.clear();
+         },
+         "No VPN regions are available for this account.",
+         {"No VPN regions are available for this account."},
+         true,
+         false},
+        {"service error",
+         [](TunnelFlowTest& t) {
+             t.api.currentUserError = accountError(500, "internal", "Try again later.");
+         },
+         "Try again later.",
+         {"Try again later."},
+         true,
+         false},
+        {"session ended",
+         [](TunnelFlowTest& t) {
+             t.api.currentUserError =
+                 accountError(401, "session_expired", "Your session has expired.");
+         },
+         "Your session has expired.",
+         {"Your session has expired."},
+         false,
+         false},
+        {"core exited",
+         [](TunnelFlowTest& t) {
+             t.desktop.connectReply =
+                 DesktopSessionStatus{.lastError = "Xray exited with code 23."};
+         },
+         "Xray exited with code 23.",
+         {},
+         true,
+         true},
+        {"core exited without a reason",
+         [](TunnelFlowTest& t) { t.desktop.connectReply = DesktopSessionStatus{}; },
+         "Xray did not stay running.",
+         {},
+         true,
+         true},
+        {"launch refused",
+         [](TunnelFlowTest& t) {
+             t.desktop.connectError = std::make_exception_ptr(ChannelCallException(
+                 "XRAY_LAUNCH_FAILED", "Xray was not found.", engine::ChannelValue()));
+         },
+         "Xray was not found.",
+         {"Xray was not found."},
+         true,
+         true},
+        {"launch refused without a message",
+         [](TunnelFlowTest& t) {
+             t.desktop.connectError = std::make_exception_ptr(
+                 ChannelCallException("XRAY_LAUNCH_FAILED", "", engine::ChannelValue()));
+         },
+         "XRAY_LAUNCH_FAILED",
+         {"XRAY_LAUNCH_FAILED"},
+         true,
+         true},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        api.currentUserError = nullptr;
+        api.regions.clear();
+        desktop.connectReply = DesktopSessionStatus{.isRunning = true};
+        desktop.connectError = nullptr;
+        desktop.statusReply = {};
+        messages.clear();
+        startSignedIn();
+        const VpnDraft before = state().draft;
+        row.arrange(*this);
+        runTask(workbench->connect());
+        EXPECT_EQ(state().statusMessage, row.status);
+        EXPECT_EQ(messages, row.messages);
+        EXPECT_EQ(state().session.has_value(), row.signedIn);
+        EXPECT_EQ(journal.contains("session.save"), row.stored);
+        if (desktop.connectError) {
+            // A refused launch keeps the shown record; the stores were already written.
+            EXPECT_EQ(state().draft, before);
+            EXPECT_EQ(state().regions.size(), 2);
+        }
+        EXPECT_FALSE(state().isRunning());
+        EXPECT_FALSE(state().busy);
+    }
+}
+
+TEST_F(TunnelFlowTest, ConnectWithoutASessionOnlyAsksToSignIn) {
+    startListening();
+    runTask(workbench->connect());
+    EXPECT_EQ(messages, QStringList{"Sign in before connecting."});
+    EXPECT_TRUE(journal.calls.isEmpty());
+    EXPECT_EQ(state().statusMessage, "Sign in to connect.");
+}
+
+TEST_F(TunnelFlowTest, DisconnectOutcomes) {
+    struct Row {
+        const char* name;
+        DesktopSessionStatus reply;
+        std::exception_ptr error;
+        QString status;
+        QStringList messages;
+    } rows[] = {
+        {"stopped", {}, nullptr, "Disconnected.", {}},
+        {"still running", {.isRunning = true}, nullptr, "Disconnect is still in progress.", {}},
+        {"still running with a reason",
+         {.isRunning = true, .lastError = "Could not restore the proxy."},
+         nullptr,
+         "Could not restore the proxy.",
+         {}},
+        {"call failed",
+         {},
+         std::make_exception_ptr(ChannelCallException("XRAY_STOP_FAILED", "Could not stop Xray.",
+                                                      engine::ChannelValue())),
+         "Could not stop Xray.",
+         {"Could not stop Xray."}},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        messages.clear();
+        desktop.statusReply = DesktopSessionStatus{.isRunning = true};
+        startListening();  // signed out with a route still active
+        desktop.disconnectReply = row.reply;
+        desktop.disconnectError = row.error;
+        runTask(workbench->disconnect());
+        EXPECT_EQ(state().statusMessage, row.status);
+        EXPECT_EQ(messages, row.messages);
+        EXPECT_EQ(state().isRunning(), row.error ? true : row.reply.isRunning);
+        EXPECT_FALSE(state().busy);
+    }
+    desktop.disconnectError = nullptr;
+    desktop.disconnectReply = {};
+    runTask(workbench->disconnect());
+    runTask(workbench->refreshDesktopStatus());
+    EXPECT_EQ(state().statusMessage, "Sign in to connect.");
+}
+
+class WhitelistRefreshTest : public WorkbenchFixture {};
+
+TEST_F(WhitelistRefreshTest, MergesTheThreeWhitelistFieldsOnly) {
+    settings.stored = VpnDraft(kWorkbenchDefaults)
+                          .copyWith({.selectedRegionId = "b",
+                                     .whitelistEntries = QStringList{"old.example"},
+                                     .whitelistPayloadSha256 = "abc"});
+    whitelist.snapshot =
+        RemoteWhitelistSnapshot({"a.example", "b.example"}, {"corp.example"}, "def");
+    start();
+    EXPECT_TRUE(journal.contains("whitelist.fetch abc"));
+    EXPECT_EQ(settings.stored.whitelistEntries(), (QStringList{"a.example", "b.example"}));
+    EXPECT_EQ(settings.stored.whitelistSuffixRules(), QStringList{"corp.example"});
+    EXPECT_EQ(settings.stored.whitelistPayloadSha256(), "def");
+    EXPECT_EQ(settings.stored.selectedRegionId(), "b");
+    EXPECT_EQ(state().draft, settings.stored);
+}
+
+TEST_F(WhitelistRefreshTest, NotModifiedOrFailedLeavesTheStoredRecordAlone) {
+    for (auto error :
+         {std::exception_ptr(), std::make_exception_ptr(NetworkException("Host not found")),
+          std::make_exception_ptr(CipherAuthenticationException("bad tag"))}) {
+        settings.saves = 0;
+        whitelist.snapshot.reset();
+        whitelist.error = error;
+        start();
+        EXPECT_EQ(settings.saves, 0);
+        EXPECT_EQ(state().statusMessage, "Sign in to connect.");
+    }
+}
+
+TEST_F(WhitelistRefreshTest, OverlappingConnectAndRefreshesKeepEachOthersFields) {
+    sessions.stored =
+        sampleSession("ann@example.com", "user", {sampleRegion("a"), sampleRegion("b")});
+    api.user = sessions.stored->user;
+    api.profile = sessions.stored->vpnAccess;
+    api.profile.uuid = "fresh-uuid";
+    whitelist.snapshot = RemoteWhitelistSnapshot({"new.example"}, {}, "def");
+    Gate whitelistHeld, refreshHeld, saveHeld;
+    whitelist.gate = &whitelistHeld;
+    api.currentUserGate = &refreshHeld;
+    start();
+
+    // The account refresh and connect both wait on the service; the whitelist lands first,
+    // and its save is still under way when the account refresh saves.
+    auto connecting = workbench->connect();
+    settings.saveGate = &saveHeld;
+    whitelistHeld.open();
+    settle();
+    refreshHeld.open();
+    settle();
+    saveHeld.open();
+    runTask(std::move(connecting));
+    settle();
+
+    ASSERT_TRUE(desktop.connectedWith.has_value());
+    const VpnDraft* drafts[] = {&settings.stored, &state().draft, &*desktop.connectedWith};
+    for (const VpnDraft* draft : drafts) {
+        EXPECT_EQ(draft->whitelistEntries(), QStringList{"new.example"});
+        EXPECT_EQ(draft->clientId(), "fresh-uuid");
+        EXPECT_EQ(draft->selectedRegionId(), "a");
+    }
+}
+
+}  // namespace
+}  // namespace tamrel::test

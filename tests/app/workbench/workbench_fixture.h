@@ -1,0 +1,92 @@
+#pragma once
+
+// A workbench controller wired to fakes, with sample accounts and regions.
+
+#include <QSignalSpy>
+#include <QTest>
+#include <memory>
+
+#include "support/run_task.h"
+#include "support/workbench_fakes.h"
+#include "workbench/vpn_workbench_state.h"
+
+namespace tamrel::test {
+
+inline const VpnDraftDefaults kWorkbenchDefaults{
+    QStringLiteral("vpn.example"), QStringLiteral("sni.example"), QStringLiteral("old.example"),
+    QStringLiteral("first.example"), QStringLiteral("second.example")};
+
+inline VpnServerOption sampleRegion(const QString& id) {
+    VpnServerOption region;
+    region.id = id;
+    region.label = "Region " + id;
+    region.address = id + ".vpn.example";
+    region.port = 443;
+    region.password = "key-" + id;
+    region.shortId = "short-" + id;
+    region.serverName = "sni-" + id + ".example";
+    return region;
+}
+
+inline AccountUser sampleUser(const QString& email, const QString& role) {
+    AccountUser user;
+    user.id = 7;
+    user.email = email;
+    user.role = role;
+    user.isActive = true;
+    return user;
+}
+
+inline AccountSession sampleSession(const QString& email, const QString& role,
+                                    QList<VpnServerOption> servers) {
+    AccountSession session;
+    session.token = "token-" + email;
+    session.user = sampleUser(email, role);
+    session.vpnAccess.uuid = "uuid-" + email;
+    session.vpnAccess.servers = std::move(servers);
+    return session;
+}
+
+inline std::exception_ptr accountError(int status, const QString& code, const QString& message) {
+    return std::make_exception_ptr(AccountApiException(status, code, message));
+}
+
+class WorkbenchFixture : public ::testing::Test {
+public:
+    Journal journal;
+    FakeAccountApi api{journal};
+    FakeSettingsStore settings{journal, VpnDraft(kWorkbenchDefaults)};
+    FakeSessionStore sessions{journal};
+    FakeWhitelistService whitelist{journal};
+    FakeDesktopApi desktop{journal};
+    ScriptedDialogs dialogs;
+    std::unique_ptr<VpnWorkbenchState> workbench;
+
+    WorkbenchServices services() {
+        return WorkbenchServices{settings, sessions, api, whitelist, desktop};
+    }
+
+    VpnWorkbenchState& make() {
+        workbench =
+            std::make_unique<VpnWorkbenchState>(services(), dialogs, VpnDraft(kWorkbenchDefaults));
+        return *workbench;
+    }
+
+    // Creates the controller, runs its start-up and waits until loading has ended and the
+    // first forced status query has answered.
+    VpnWorkbenchState& start() {
+        make().initState();
+        settle();
+        return *workbench;
+    }
+
+    // Lets every queued continuation run.
+    static void settle() {
+        for (int i = 0; i < 5; ++i)
+            QTest::qWait(1);
+    }
+
+    const WorkbenchState& state() const { return workbench->state(); }
+};
+
+}  // namespace tamrel::test
