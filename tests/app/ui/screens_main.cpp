@@ -16,7 +16,7 @@
 
 #include "app/workbench/workbench_fixture.h"
 #include "solvek_shell_theme.h"
-#include "support/workbench_fakes.h"
+#include "support/fake_services.h"
 #include "ui/admin/admin_users_page.h"
 #include "ui/dialogs/qt_workbench_dialogs.h"
 #include "ui/vpn_workbench.h"
@@ -26,13 +26,7 @@ using namespace tamrel::test;
 
 namespace {
 
-struct Scene {
-    Journal journal;
-    FakeAccountApi api{journal};
-    FakeSettingsStore settings{journal, VpnDraft(kWorkbenchDefaults)};
-    FakeSessionStore sessions{journal};
-    FakeWhitelistService whitelist{journal};
-    FakeDesktopApi desktop{journal};
+struct Scene : FakeServices {
     Gate held;
     std::unique_ptr<VpnWorkbench> screen;
 
@@ -47,9 +41,7 @@ struct Scene {
     }
 
     VpnWorkbench& show(QSize size) {
-        screen = std::make_unique<VpnWorkbench>(
-            WorkbenchServices{settings, sessions, api, whitelist, desktop},
-            VpnDraft(kWorkbenchDefaults));
+        screen = std::make_unique<VpnWorkbench>(services(), defaultDraft());
         screen->resize(size);
         screen->show();
         settle();

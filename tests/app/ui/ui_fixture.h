@@ -15,29 +15,21 @@
 
 #include "app/workbench/workbench_fixture.h"
 #include "solvek_shell_theme.h"
-#include "support/workbench_fakes.h"
+#include "support/fake_services.h"
 #include "ui/dialogs/qt_workbench_dialogs.h"
 #include "ui/vpn_workbench.h"
 #include "ui/widgets/workbench_blocks.h"
 
 namespace tamrel::test {
 
-class MainScreenFixture : public ::testing::Test {
+class MainScreenFixture : public ::testing::Test, protected FakeServices {
 protected:
-    Journal journal;
-    FakeAccountApi api{journal};
-    FakeSettingsStore settings{journal, VpnDraft(kWorkbenchDefaults)};
-    FakeSessionStore sessions{journal};
-    FakeWhitelistService whitelist{journal};
-    FakeDesktopApi desktop{journal};
     std::unique_ptr<VpnWorkbench> screen;
 
     static void SetUpTestSuite() { SolvekShellTheme::install(); }
 
     VpnWorkbench& show(int width = 1280, int height = 720) {
-        screen = std::make_unique<VpnWorkbench>(
-            WorkbenchServices{settings, sessions, api, whitelist, desktop},
-            VpnDraft(kWorkbenchDefaults));
+        screen = std::make_unique<VpnWorkbench>(services(), defaultDraft());
         screen->resize(width, height);
         screen->show();
         settle();

@@ -8,10 +8,10 @@
 #include <QApplication>
 #include <QLocale>
 #include <QStyleHints>
+#include <QTest>
 
-#include "app/workbench/workbench_fixture.h"
 #include "solvek_shell_style.h"
-#include "support/workbench_fakes.h"
+#include "support/fake_services.h"
 #include "ui/vpn_workbench.h"
 
 namespace tamrel::test {
@@ -20,15 +20,11 @@ namespace {
 TEST(VpnAppTest, MountsTheWorkbenchUnderTheDarkShellThemeTitledTamrel) {
     // A light system palette must not show through.
     QApplication::setPalette(QPalette(Qt::white));
-    Journal journal;
-    FakeAccountApi api{journal};
-    FakeSettingsStore settings{journal, VpnDraft(kWorkbenchDefaults)};
-    FakeSessionStore sessions{journal};
-    FakeWhitelistService whitelist{journal};
-    FakeDesktopApi desktop{journal};
+    FakeServices fakes;
     ConnectTimeWhitelistIpPruningService pruning;
-    const VpnApp app({settings, sessions, api, whitelist, pruning, desktop},
-                     VpnDraft(kWorkbenchDefaults));
+    const VpnApp app(
+        {fakes.settings, fakes.sessions, fakes.api, fakes.whitelist, pruning, fakes.desktop},
+        FakeServices::defaultDraft());
 
     QWidget window;
     VpnWorkbench* workbench = app.mount(&window);
@@ -45,7 +41,7 @@ TEST(VpnAppTest, MountsTheWorkbenchUnderTheDarkShellThemeTitledTamrel) {
     EXPECT_EQ(workbench->parentWidget(), &window);
     EXPECT_EQ(workbench->geometry(), window.rect());
     // The workbench's start-up ran: the stored state was read.
-    EXPECT_TRUE(journal.contains("settings.load"));
+    EXPECT_TRUE(fakes.journal.contains("settings.load"));
 }
 
 }  // namespace

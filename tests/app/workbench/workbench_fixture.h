@@ -1,20 +1,16 @@
 #pragma once
 
-// A workbench controller wired to fakes, with sample accounts and regions.
+// A workbench controller on fake services, with sample accounts and regions.
 
 #include <QSignalSpy>
 #include <QTest>
 #include <memory>
 
+#include "support/fake_services.h"
 #include "support/run_task.h"
-#include "support/workbench_fakes.h"
 #include "workbench/vpn_workbench_state.h"
 
 namespace tamrel::test {
-
-inline const VpnDraftDefaults kWorkbenchDefaults{
-    QStringLiteral("vpn.example"), QStringLiteral("sni.example"), QStringLiteral("old.example"),
-    QStringLiteral("first.example"), QStringLiteral("second.example")};
 
 inline VpnServerOption sampleRegion(const QString& id) {
     VpnServerOption region;
@@ -51,24 +47,12 @@ inline std::exception_ptr accountError(int status, const QString& code, const QS
     return std::make_exception_ptr(AccountApiException(status, code, message));
 }
 
-class WorkbenchFixture : public ::testing::Test {
+class WorkbenchFixture : public ::testing::Test, public FakeServices {
 public:
-    Journal journal;
-    FakeAccountApi api{journal};
-    FakeSettingsStore settings{journal, VpnDraft(kWorkbenchDefaults)};
-    FakeSessionStore sessions{journal};
-    FakeWhitelistService whitelist{journal};
-    FakeDesktopApi desktop{journal};
-    ScriptedDialogs dialogs;
     std::unique_ptr<VpnWorkbenchState> workbench;
 
-    WorkbenchServices services() {
-        return WorkbenchServices{settings, sessions, api, whitelist, desktop};
-    }
-
     VpnWorkbenchState& make() {
-        workbench =
-            std::make_unique<VpnWorkbenchState>(services(), dialogs, VpnDraft(kWorkbenchDefaults));
+        workbench = std::make_unique<VpnWorkbenchState>(services(), dialogs, defaultDraft());
         return *workbench;
     }
 
