@@ -1,6 +1,11 @@
 #include "ui/loading_panel.h"
 
 #include <QBoxLayout>
+#include <QLabel>
+
+#include "solvek_text_theme.h"
+#include "ui/widgets/progress_spinner.h"
+#include "ui/widgets/text_style.h"
 
 namespace tamrel::ui {
 

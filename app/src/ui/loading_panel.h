@@ -5,7 +5,9 @@
 
 #include <QString>
 
-#include "ui/widgets/workbench_blocks.h"
+#include "ui/widgets/glass_panel.h"
+
+class QLabel;
 
 namespace tamrel::ui {
 

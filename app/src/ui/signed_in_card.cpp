@@ -1,8 +1,14 @@
 #include "ui/signed_in_card.h"
 
 #include <QBoxLayout>
+#include <QPushButton>
 
+#include "solvek_icons.h"
+#include "solvek_liquid_button_surface.h"
 #include "ui/region_selector.h"
+#include "ui/widgets/buttons.h"
+#include "ui/widgets/status_note.h"
+#include "ui/widgets/wrap_layout.h"
 
 namespace tamrel::ui {
 

@@ -9,13 +9,14 @@
 #include <functional>
 
 #include "models/account_session.h"
-#include "ui/widgets/workbench_blocks.h"
+#include "ui/widgets/glass_panel.h"
 
 class QPushButton;
 
 namespace tamrel::ui {
 
 class RegionSelector;
+class StatusNote;
 
 class SignedInCard : public GlassPanel {
     Q_OBJECT

@@ -1,6 +1,15 @@
 #include "ui/signed_out_card.h"
 
 #include <QBoxLayout>
+#include <QPushButton>
+
+#include "solvek_icons.h"
+#include "solvek_liquid_button_surface.h"
+#include "ui/widgets/buttons.h"
+#include "ui/widgets/section_title.h"
+#include "ui/widgets/settings_field.h"
+#include "ui/widgets/status_note.h"
+#include "workbench/text_field_controller.h"
 
 namespace tamrel::ui {
 

@@ -6,11 +6,19 @@
 #include <QString>
 #include <functional>
 
-#include "ui/widgets/workbench_blocks.h"
+#include "ui/widgets/glass_panel.h"
 
 class QPushButton;
 
+namespace tamrel {
+class TextFieldController;
+}
+
 namespace tamrel::ui {
+
+class SectionTitle;
+class SettingsField;
+class StatusNote;
 
 class SignedOutCard : public GlassPanel {
     Q_OBJECT

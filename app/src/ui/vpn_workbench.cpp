@@ -14,13 +14,14 @@
 #include "ui/message_bar.h"
 #include "ui/signed_in_card.h"
 #include "ui/signed_out_card.h"
-#include "ui/widgets/workbench_blocks.h"
 #include "ui/window_chrome_bar.h"
 
 namespace tamrel {
 
 namespace {
 
+// Below this window width the screen uses its compact layout.
+constexpr int kCompactBreakpoint = 700;
 constexpr int kCompactContentWidth = 480;
 constexpr int kWideContentWidth = 560;
 constexpr int kAdminContentWidth = 920;
@@ -150,7 +151,7 @@ public:
     ui::QtWorkbenchDialogs& dialogs() { return dialogs_; }
     ui::MessageBarQueue& messages() { return *messages_; }
 
-    bool isCompact() const { return owner_->width() < ui::kCompactBreakpoint; }
+    bool isCompact() const { return owner_->width() < kCompactBreakpoint; }
 
     void refresh() {
         const WorkbenchState& state = controller_.state();

@@ -10,7 +10,10 @@
 #include "solvek_colors.h"
 #include "solvek_shell_theme.h"
 #include "solvek_shell_tokens.h"
-#include "ui/widgets/workbench_blocks.h"
+#include "solvek_text_theme.h"
+#include "ui/widgets/elided_label.h"
+#include "ui/widgets/progress_spinner.h"
+#include "ui/widgets/text_style.h"
 
 namespace tamrel::ui {
 
@@ -134,7 +137,7 @@ WindowChromeBar::WindowChromeBar(QWidget* parent)
       plate_(new BrandPlate(this)),
       wordmark_(new BrandWordmark(this)),
       account_(new ElidedLabel(this)),
-      spinner_(new ProgressSpinner(kSpinnerDiameter, this)) {
+      spinner_(new ProgressSpinner(kSpinnerDiameter, SpinnerLook::onSurface, this)) {
     setObjectName(QStringLiteral("windowChromeBar"));
     account_->setObjectName(QStringLiteral("accountLine"));
     spinner_->setObjectName(QStringLiteral("busySpinner"));

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QTest>
@@ -15,6 +16,7 @@
 #include "ui/dialogs/admin_password_reset_dialog.h"
 #include "ui/dialogs/create_user_dialog.h"
 #include "ui/dialogs/qt_workbench_dialogs.h"
+#include "ui/widgets/settings_field.h"
 #include "ui_fixture.h"
 
 namespace tamrel::test {

@@ -10,6 +10,7 @@
 
 #include "models/instant.h"
 #include "solvek_shell_theme.h"
+#include "ui/widgets/status_note.h"
 
 namespace tamrel::test {
 namespace {

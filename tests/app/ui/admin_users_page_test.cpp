@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
@@ -26,6 +27,8 @@
 #include "ui/admin/admin_users_card.h"
 #include "ui/dialogs/admin_password_reset_dialog.h"
 #include "ui/dialogs/create_user_dialog.h"
+#include "ui/widgets/progress_spinner.h"
+#include "ui/widgets/settings_field.h"
 #include "ui_fixture.h"
 
 namespace tamrel::test {

@@ -5,7 +5,7 @@
 #include <QPushButton>
 
 #include "ui/signed_out_card.h"
-#include "ui/widgets/workbench_blocks.h"
+#include "ui/widgets/status_note.h"
 #include "ui/window_chrome_bar.h"
 #include "ui_fixture.h"
 

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <QTest>
 #include <functional>
@@ -13,6 +14,7 @@
 #include "solvek_shell_theme.h"
 #include "support/run_task.h"
 #include "ui/dialogs/qt_workbench_dialogs.h"
+#include "ui/widgets/settings_field.h"
 #include "ui_fixture.h"
 
 namespace tamrel::test {

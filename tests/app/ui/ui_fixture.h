@@ -18,7 +18,7 @@
 #include "support/fake_services.h"
 #include "ui/dialogs/qt_workbench_dialogs.h"
 #include "ui/vpn_workbench.h"
-#include "ui/widgets/workbench_blocks.h"
+#include "ui/widgets/settings_field.h"
 
 namespace tamrel::test {
 

@@ -4,9 +4,17 @@
 #include <QDateTime>
 #include <QLabel>
 
+#include "solvek_icons.h"
+#include "solvek_liquid_button_surface.h"
 #include "solvek_pills.h"
 #include "solvek_shell_theme.h"
 #include "solvek_shell_tokens.h"
+#include "solvek_text_theme.h"
+#include "ui/widgets/buttons.h"
+#include "ui/widgets/status_note.h"
+#include "ui/widgets/text_style.h"
+#include "ui/widgets/wrap_layout.h"
+#include "ui/widgets/wrapping_text.h"
 
 namespace tamrel::ui {
 

@@ -12,7 +12,8 @@
 
 #include "models/account_session.h"
 #include "models/instant.h"
-#include "ui/widgets/workbench_blocks.h"
+#include "solvek_glass_panel.h"
+#include "ui/widgets/glass_panel.h"
 
 class QLabel;
 
@@ -22,6 +23,9 @@ class SolvekFactPill;
 }  // namespace tamrel
 
 namespace tamrel::ui {
+
+class StatusNote;
+class WrappingText;
 
 // The calendar date of the instant in the local time zone: the year unpadded, then the month
 // and the day with two digits each, as in 2024-03-07.

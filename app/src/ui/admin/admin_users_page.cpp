@@ -6,7 +6,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
-#include <QPainter>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTimer>
@@ -14,12 +13,15 @@
 #include <QWheelEvent>
 #include <algorithm>
 
+#include "solvek_icons.h"
+#include "solvek_liquid_button_surface.h"
 #include "solvek_scaffold_background.h"
 #include "solvek_shell_style.h"
 #include "solvek_shell_theme.h"
-#include "solvek_shell_tokens.h"
 #include "ui/admin/admin_users_card.h"
-#include "ui/widgets/workbench_blocks.h"
+#include "ui/widgets/buttons.h"
+#include "ui/widgets/progress_spinner.h"
+#include "ui/widgets/text_style.h"
 
 namespace tamrel::ui {
 
@@ -27,6 +29,7 @@ namespace {
 
 constexpr int kTopBarHeight = 56;
 constexpr int kIconSize = 22;
+constexpr int kIndicatorDiameter = 40;
 // Where the indicator rests below the top of the list while it spins.
 constexpr int kIndicatorRest = 16;
 // A wheel notch (120 eighths of a degree) pulls this many logical pixels.
@@ -50,59 +53,6 @@ bool takesTab(const QWidget* root, const QWidget* candidate) {
 }
 
 }  // namespace
-
-PullRefreshIndicator::PullRefreshIndicator(QWidget* parent)
-    : QWidget(parent), timer_(new QTimer(this)) {
-    setObjectName(QStringLiteral("pullRefreshIndicator"));
-    setFixedSize(kDiameter, kDiameter);
-    setAttribute(Qt::WA_TransparentForMouseEvents);
-    setAccessibleName(QStringLiteral("Refreshing"));
-    timer_->setInterval(16);
-    connect(timer_, &QTimer::timeout, this, [this] {
-        angle_ = (angle_ + 8) % 360;
-        update();
-    });
-    hide();
-}
-
-void PullRefreshIndicator::setProgress(qreal progress) {
-    progress_ = std::clamp(progress, 0.0, 1.0);
-    update();
-}
-
-void PullRefreshIndicator::setSpinning(bool spinning) {
-    spinning_ = spinning;
-    if (spinning) {
-        timer_->start();
-    } else {
-        timer_->stop();
-    }
-    update();
-}
-
-void PullRefreshIndicator::paintEvent(QPaintEvent*) {
-    const SolvekThemeData& theme = solvekThemeOrDefault(this);
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    const QRectF disc = QRectF(rect()).adjusted(2, 2, -2, -2);
-    painter.setPen(QPen(QColor::fromRgba(0x33000000), 1.0));
-    // The disc has the colour of the theme's floating material.
-    painter.setBrush(theme.canvas);
-    painter.drawEllipse(disc);
-
-    const qreal inset = 11;
-    const QRectF ring = QRectF(rect()).adjusted(inset, inset, -inset, -inset);
-    QPen arc(theme.colorScheme.primary, kStrokeWidth);
-    arc.setCapStyle(Qt::SquareCap);
-    painter.setPen(arc);
-    painter.setBrush(Qt::NoBrush);
-    if (spinning_) {
-        painter.drawArc(ring, -angle_ * 16, 270 * 16);
-    } else {
-        // While pulled, the arc grows toward three quarters of a turn.
-        painter.drawArc(ring, 90 * 16, -static_cast<int>(progress_ * 270 * 16));
-    }
-}
 
 AdminUsersPage::AdminUsersPage(AdminUsersPageInputs inputs, QWidget* host)
     : QWidget(host),
@@ -173,7 +123,11 @@ AdminUsersPage::AdminUsersPage(AdminUsersPageInputs inputs, QWidget* host)
     contentLayout->setSpacing(0);
     contentLayout->addWidget(topBar);
     contentLayout->addWidget(scroll_, 1);
-    indicator_ = new PullRefreshIndicator(content);
+    indicator_ = new ProgressSpinner(kIndicatorDiameter, SpinnerLook::raisedDisc, content);
+    indicator_->setObjectName(QStringLiteral("pullRefreshIndicator"));
+    indicator_->setAccessibleName(QStringLiteral("Refreshing"));
+    indicator_->setSpinning(false);
+    indicator_->hide();
 
     auto* pageLayout = new QVBoxLayout(this);
     pageLayout->setContentsMargins(0, 0, 0, 0);
@@ -283,10 +237,10 @@ void AdminUsersPage::setPull(qreal distance) {
 
 void AdminUsersPage::placeIndicator() {
     // It comes down from above the list and stops a little below its top.
-    const qreal travel = PullRefreshIndicator::kDiameter + kIndicatorRest;
+    const qreal travel = kIndicatorDiameter + kIndicatorRest;
     const qreal shown = std::min<qreal>(pulled_ / kPullDistance, 1.0);
-    const int y = scroll_->y() - PullRefreshIndicator::kDiameter + qRound(shown * travel);
-    const int x = scroll_->x() + (scroll_->width() - PullRefreshIndicator::kDiameter) / 2;
+    const int y = scroll_->y() - kIndicatorDiameter + qRound(shown * travel);
+    const int x = scroll_->x() + (scroll_->width() - kIndicatorDiameter) / 2;
     indicator_->move(x, y);
     indicator_->raise();
 }

@@ -26,32 +26,7 @@ class QToolButton;
 namespace tamrel::ui {
 
 class AdminUsersCard;
-
-// The spinner that comes down from the top of the list while it is pulled, and turns while the
-// refresh runs.
-class PullRefreshIndicator : public QWidget {
-    Q_OBJECT
-public:
-    static constexpr int kDiameter = 40;
-    static constexpr qreal kStrokeWidth = 2.5;
-
-    explicit PullRefreshIndicator(QWidget* parent = nullptr);
-
-    // How far the list has been pulled, 0 to 1; the arc grows with it.
-    void setProgress(qreal progress);
-    qreal progress() const { return progress_; }
-    void setSpinning(bool spinning);
-    bool isSpinning() const { return spinning_; }
-
-protected:
-    void paintEvent(QPaintEvent* event) override;
-
-private:
-    qreal progress_ = 0;
-    bool spinning_ = false;
-    int angle_ = 0;
-    QTimer* timer_;
-};
+class ProgressSpinner;
 
 class AdminUsersPage : public QWidget {
     Q_OBJECT
@@ -82,7 +57,9 @@ public:
     QToolButton* refreshButton() const { return refresh_; }
     AdminUsersCard* card() const { return card_; }
     QScrollArea* list() const { return scroll_; }
-    PullRefreshIndicator* refreshIndicator() const { return indicator_; }
+    // The spinner that comes down from the top of the list while it is pulled, and turns while
+    // the refresh runs.
+    ProgressSpinner* refreshIndicator() const { return indicator_; }
     // A refresh started by pulling the list has not completed yet.
     bool isPullRefreshing() const { return pullRefreshing_; }
 
@@ -116,7 +93,7 @@ private:
     QToolButton* refresh_;
     QScrollArea* scroll_;
     AdminUsersCard* card_;
-    PullRefreshIndicator* indicator_;
+    ProgressSpinner* indicator_;
     QTimer* wheelRetract_;
 
     bool dismissed_ = false;

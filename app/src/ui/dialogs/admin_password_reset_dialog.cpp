@@ -1,5 +1,9 @@
 #include "ui/dialogs/admin_password_reset_dialog.h"
 
+#include <QLabel>
+
+#include "ui/widgets/settings_field.h"
+
 namespace tamrel::ui {
 
 AdminPasswordResetDialog::AdminPasswordResetDialog(const QString& email, QWidget* parent)

@@ -9,10 +9,11 @@
 #include <optional>
 
 #include "ui/dialogs/form_dialog.h"
-#include "ui/widgets/workbench_blocks.h"
 #include "workbench/workbench_dialogs.h"
 
 namespace tamrel::ui {
+
+class SettingsField;
 
 class AdminPasswordResetDialog : public FormDialog {
     Q_OBJECT

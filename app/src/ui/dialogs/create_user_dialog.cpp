@@ -1,5 +1,7 @@
 #include "ui/dialogs/create_user_dialog.h"
 
+#include "ui/widgets/settings_field.h"
+
 namespace tamrel::ui {
 
 CreateUserDialog::CreateUserDialog(QWidget* parent)

@@ -10,10 +10,11 @@
 
 #include "solvek_select_field.h"
 #include "ui/dialogs/form_dialog.h"
-#include "ui/widgets/workbench_blocks.h"
 #include "workbench/workbench_dialogs.h"
 
 namespace tamrel::ui {
+
+class SettingsField;
 
 class CreateUserDialog : public FormDialog {
     Q_OBJECT

@@ -1,5 +1,7 @@
 #include "ui/dialogs/password_change_dialog.h"
 
+#include "ui/widgets/settings_field.h"
+
 namespace tamrel::ui {
 
 PasswordChangeDialog::PasswordChangeDialog(QWidget* parent)

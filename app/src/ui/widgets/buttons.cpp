@@ -1,0 +1,35 @@
+#include "ui/widgets/buttons.h"
+
+#include <QApplication>
+#include <QPushButton>
+#include <QWidget>
+
+#include "solvek_shell_style.h"
+
+namespace tamrel::ui {
+
+QPushButton* makeButton(SolvekIconKind icon, const QString& text, SolvekLiquidButtonVariant variant,
+                        QWidget* parent) {
+    auto* button = new QPushButton(solvekIcon(icon), text, parent);
+    setSolvekButtonVariant(button, variant);
+    button->setAccessibleName(text);
+    button->setAutoDefault(false);
+    return button;
+}
+
+void setActionEnabled(QWidget* control, bool enabled) {
+    constexpr char kParkedFocus[] = "tamrelParkedFocus";
+    if (!enabled && control->hasFocus()) {
+        control->setProperty(kParkedFocus, true);
+        control->clearFocus();
+    }
+    control->setEnabled(enabled);
+    if (enabled && control->property(kParkedFocus).toBool()) {
+        control->setProperty(kParkedFocus, false);
+        if (QApplication::focusWidget() == nullptr && control->isVisible()) {
+            control->setFocus(Qt::OtherFocusReason);
+        }
+    }
+}
+
+}  // namespace tamrel::ui
