@@ -2,7 +2,7 @@
 
 // The per-user folder "Tamrel" where the host keeps the Xray configuration and the proxy state
 // file. Linux: $XDG_DATA_HOME/Tamrel, by default ~/.local/share/Tamrel. Files in it are written
-// with WritePrivateFileAtomically (bridge/private_file.h).
+// with writePrivateFileAtomically (foundation/private_file.h).
 
 #include <filesystem>
 #include <optional>

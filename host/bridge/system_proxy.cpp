@@ -5,8 +5,8 @@
 #include <system_error>
 #include <utility>
 
-#include "bridge/private_file.h"
 #include "bridge/proxy_state_file.h"
+#include "foundation/private_file.h"
 
 namespace tamrel::host {
 namespace {
@@ -82,8 +82,8 @@ bool SystemProxy::persist(const ProxySettings& settings, std::string* error) {
         "Unable to persist " + std::string(backend_->SettingsName()) + " proxy settings.";
     const std::optional<std::filesystem::path> path = StateFilePath();
     const std::optional<std::string> text = FormatProxyState(settings);
-    if (!path || !text || !EnsurePrivateFolder(stateFolder_, nullptr) ||
-        !WritePrivateFileAtomically(*path, *text, nullptr)) {
+    if (!path || !text || !ensurePrivateFolder(stateFolder_, nullptr) ||
+        !writePrivateFileAtomically(*path, *text, nullptr)) {
         report(error, failure);
         return false;
     }

@@ -4,9 +4,9 @@
 
 #include "bridge/host_data_folder.h"
 #include "bridge/path_text.h"
-#include "bridge/private_file.h"
 #include "bridge/socks_endpoint.h"
 #include "bridge/xray_locator.h"
+#include "foundation/private_file.h"
 #include "utf8.h"
 
 namespace tamrel::host {
@@ -55,7 +55,7 @@ bool XrayProcess::Launch(std::string_view configJson, const std::filesystem::pat
     const std::optional<std::filesystem::path> folder = HostDataFolder();
     const std::filesystem::path configPath =
         folder ? *folder / kConfigFileName : std::filesystem::path();
-    if (!folder || !WritePrivateFileAtomically(configPath, configJson, nullptr)) {
+    if (!folder || !writePrivateFileAtomically(configPath, configJson, nullptr)) {
         SetError(error, "Unable to write the local Xray config file.");
         return false;
     }

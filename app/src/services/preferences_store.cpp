@@ -8,7 +8,7 @@
 
 #include "foundation/errors.h"
 #include "foundation/json_text.h"
-#include "foundation/private_file.h"
+#include "foundation/private_file_qt.h"
 #include "foundation/run_on_worker.h"
 
 namespace tamrel {

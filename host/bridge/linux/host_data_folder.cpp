@@ -1,17 +1,14 @@
 #include "bridge/host_data_folder.h"
 
 #include <stdlib.h>
-#include <sys/stat.h>
 
 #include <string>
 #include <system_error>
 
-#include "bridge/private_file.h"
+#include "foundation/private_file.h"
 
 namespace tamrel::host {
 namespace {
-
-constexpr mode_t kOwnerOnly = 0700;
 
 // The variable without surrounding white space; empty when unset. The same reading as the
 // application's runtime paths, so Xray's logs and its configuration share one folder.
@@ -39,12 +36,8 @@ std::optional<std::filesystem::path> HostDataFolder() {
     // Xray runs in its own folder, so the configuration path handed to it must be absolute.
     std::error_code error;
     const std::filesystem::path folder = std::filesystem::absolute(base / "Tamrel", error);
-    if (error || !EnsurePrivateFolder(folder, nullptr)) {
-        return std::nullopt;
-    }
-    struct stat info {};
-    if (::stat(folder.c_str(), &info) != 0 ||
-        ((info.st_mode & 0777) != kOwnerOnly && ::chmod(folder.c_str(), kOwnerOnly) != 0)) {
+    // Made owner-only also when it existed already.
+    if (error || !ensurePrivateFolder(folder, nullptr)) {
         return std::nullopt;
     }
     return folder;

@@ -5,7 +5,7 @@
 #include <knownfolders.h>
 #include <shlobj.h>
 
-#include "bridge/private_file.h"
+#include "foundation/private_file.h"
 
 namespace tamrel::host {
 
@@ -18,7 +18,7 @@ std::optional<std::filesystem::path> HostDataFolder() {
     }
     // Freed on failure too: the call may hand back a buffer either way.
     ::CoTaskMemFree(base);
-    if (folder.empty() || !EnsurePrivateFolder(folder, nullptr)) {
+    if (folder.empty() || !ensurePrivateFolder(folder, nullptr)) {
         return std::nullopt;
     }
     return folder;

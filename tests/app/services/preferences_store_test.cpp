@@ -7,7 +7,9 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <cerrno>
 #include <csignal>
+#include <cstring>
 
 #include "foundation/errors.h"
 #include "support/run_task.h"
@@ -122,10 +124,17 @@ TEST_F(PreferencesStoreTest, AFailedWriteLeavesFileAndMemoryAsTheyWere) {
 }
 
 TEST_F(PreferencesStoreTest, ReportsAFolderThatCannotBeCreated) {
-    writeFile(dir.filePath(QStringLiteral("blocked")), "a file, not a folder");
-    JsonFilePreferencesStore store(dir.filePath(QStringLiteral("blocked/preferences.json")));
-    EXPECT_THROW(runTask(store.setString(QStringLiteral("a"), QStringLiteral("b"))),
-                 StateException);
+    const QString blocked = dir.filePath(QStringLiteral("blocked"));
+    writeFile(blocked, "a file, not a folder");
+    JsonFilePreferencesStore store(blocked + QStringLiteral("/preferences.json"));
+    try {
+        runTask(store.setString(QStringLiteral("a"), QStringLiteral("b")));
+        ADD_FAILURE() << "no exception";
+    } catch (const StateException& error) {
+        EXPECT_EQ(error.message(),
+                  QStringLiteral("Could not write \"%1\": %2.")
+                      .arg(blocked, QString::fromLocal8Bit(std::strerror(ENOTDIR))));
+    }
     EXPECT_EQ(runTask(store.getString(QStringLiteral("a"))), std::nullopt);
 }
 

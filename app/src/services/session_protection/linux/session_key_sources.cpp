@@ -6,7 +6,7 @@
 #include <utility>
 
 #include "foundation/aes_gcm.h"
-#include "foundation/private_file.h"
+#include "foundation/private_file_qt.h"
 
 // libsecret's headers are C (old-style casts in their macros) and name a struct member
 // "signals", which Qt defines as a keyword.

@@ -1,48 +1,60 @@
-#include "bridge/private_file.h"
+#include "foundation/private_file.h"
 
 #include <windows.h>
 
+#include <algorithm>
 #include <climits>
 #include <system_error>
-
-#include "bridge/path_text.h"
-#include "bridge/win32/windows_text.h"
 
 // The files live in the user's local application data, whose access list already admits only
 // the user (and the system and administrators); new files and folders inherit it.
 
-namespace tamrel::host {
+namespace tamrel {
 namespace {
 
-bool Fail(std::string* error, const std::filesystem::path& path, DWORD code) {
+// The path in UTF-8; empty when it is not valid UTF-16.
+std::string pathText(const std::filesystem::path& path) {
+    try {
+        const std::u8string text = path.u8string();
+        return std::string(text.begin(), text.end());
+    } catch (const std::exception&) {
+        return {};
+    }
+}
+
+bool fail(std::string* error, const std::filesystem::path& path, const std::error_code& code) {
     if (error != nullptr) {
-        *error = PathText(path) + ": " + WindowsErrorText(code);
+        *error = pathText(path) + ": " + code.message();
     }
     return false;
 }
 
+bool fail(std::string* error, const std::filesystem::path& path, DWORD code) {
+    return fail(error, path, std::error_code(static_cast<int>(code), std::system_category()));
+}
+
 }  // namespace
 
-bool EnsurePrivateFolder(const std::filesystem::path& folder, std::string* error) {
+bool ensurePrivateFolder(const std::filesystem::path& folder, std::string* error) {
     std::error_code failure;
     std::filesystem::create_directories(folder, failure);
     if (failure) {
-        return Fail(error, folder, static_cast<DWORD>(failure.value()));
+        return fail(error, folder, failure);
     }
     const DWORD attributes = ::GetFileAttributesW(folder.c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES) {
-        return Fail(error, folder, ::GetLastError());
+        return fail(error, folder, ::GetLastError());
     }
     if ((attributes & FILE_ATTRIBUTE_DIRECTORY) == 0) {
-        return Fail(error, folder, ERROR_DIRECTORY);
+        return fail(error, folder, static_cast<DWORD>(ERROR_DIRECTORY));
     }
     return true;
 }
 
-bool WritePrivateFileAtomically(const std::filesystem::path& path, std::string_view contents,
+bool writePrivateFileAtomically(const std::filesystem::path& path, std::string_view contents,
                                 std::string* error) {
     if (contents.size() > static_cast<std::size_t>(LONG_MAX)) {
-        return Fail(error, path, ERROR_FILE_TOO_LARGE);
+        return fail(error, path, static_cast<DWORD>(ERROR_FILE_TOO_LARGE));
     }
     // A name of this process and moment; CREATE_NEW refuses a leftover of the same name.
     const std::filesystem::path temporary = path.native() + L"." +
@@ -51,11 +63,11 @@ bool WritePrivateFileAtomically(const std::filesystem::path& path, std::string_v
     const HANDLE file = ::CreateFileW(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
                                       FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE) {
-        return Fail(error, path, ::GetLastError());
+        return fail(error, path, ::GetLastError());
     }
     const auto discard = [&](DWORD code) {
         ::DeleteFileW(temporary.c_str());
-        return Fail(error, path, code);
+        return fail(error, path, code);
     };
     std::size_t written = 0;
     bool good = true;
@@ -79,4 +91,4 @@ bool WritePrivateFileAtomically(const std::filesystem::path& path, std::string_v
     return true;
 }
 
-}  // namespace tamrel::host
+}  // namespace tamrel

@@ -1,4 +1,4 @@
-#include "bridge/private_file.h"
+#include "foundation/private_file.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -8,8 +8,10 @@
 #include <cstring>
 #include <utility>
 
-namespace tamrel::host {
+namespace tamrel {
 namespace {
+
+constexpr mode_t kOwnerOnly = 0700;
 
 bool fail(std::string* error, const std::filesystem::path& path, int code) {
     if (error != nullptr) {
@@ -38,12 +40,13 @@ private:
 
 }  // namespace
 
-bool EnsurePrivateFolder(const std::filesystem::path& folder, std::string* error) {
+bool ensurePrivateFolder(const std::filesystem::path& folder, std::string* error) {
+    // Each missing component is created owner-only; existing parents stay as they are.
     std::filesystem::path current;
     for (const std::filesystem::path& part : folder) {
         current /= part;
-        if (::mkdir(current.c_str(), 0700) != 0 && errno != EEXIST) {
-            return fail(error, current, errno);
+        if (::mkdir(current.c_str(), kOwnerOnly) != 0 && errno != EEXIST) {
+            return fail(error, folder, errno);
         }
     }
     struct stat info {};
@@ -53,10 +56,14 @@ bool EnsurePrivateFolder(const std::filesystem::path& folder, std::string* error
     if (!S_ISDIR(info.st_mode)) {
         return fail(error, folder, ENOTDIR);
     }
+    // An existing folder is tightened too: what it will hold is the user's alone.
+    if ((info.st_mode & 07777) != kOwnerOnly && ::chmod(folder.c_str(), kOwnerOnly) != 0) {
+        return fail(error, folder, errno);
+    }
     return true;
 }
 
-bool WritePrivateFileAtomically(const std::filesystem::path& path, std::string_view contents,
+bool writePrivateFileAtomically(const std::filesystem::path& path, std::string_view contents,
                                 std::string* error) {
     std::string temporary = path.string() + ".XXXXXX";
     Descriptor file(::mkostemp(temporary.data(), O_CLOEXEC));  // created 0600
@@ -97,4 +104,4 @@ bool WritePrivateFileAtomically(const std::filesystem::path& path, std::string_v
     return true;
 }
 
-}  // namespace tamrel::host
+}  // namespace tamrel

@@ -1,0 +1,131 @@
+#include "foundation/private_file.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+#include <random>
+#include <set>
+#include <string>
+
+// Plain C++: also built by the Windows cross build, where it runs the win32 body under Wine.
+
+namespace tamrel {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string readFile(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return in ? std::string(std::istreambuf_iterator<char>(in), {}) : "<missing>";
+}
+
+std::set<fs::path> entries(const fs::path& folder) {
+    std::set<fs::path> names;
+    for (const fs::directory_entry& entry : fs::directory_iterator(folder)) {
+        names.insert(entry.path().filename());
+    }
+    return names;
+}
+
+// What a failure text starts with: the path as passed, in UTF-8.
+std::string failurePrefix(const fs::path& path) {
+    const std::u8string text = path.u8string();
+    return std::string(text.begin(), text.end()) + ": ";
+}
+
+class PrivateFileTest : public ::testing::Test {
+protected:
+    PrivateFileTest() {
+        std::random_device random;
+        do {
+            folder_ =
+                fs::temp_directory_path() / ("tamrel-private-file-" + std::to_string(random()));
+        } while (!fs::create_directory(folder_));
+    }
+    ~PrivateFileTest() override {
+        std::error_code ignored;
+        fs::remove_all(folder_, ignored);
+    }
+
+    fs::path folder_;
+};
+
+TEST_F(PrivateFileTest, ReplacesTheFileWholeOrLeavesItAsItWas) {
+    const fs::path file = folder_ / "state.txt";
+    fs::create_directory(folder_ / "taken");
+    struct Case {
+        const char* name;
+        fs::path path;
+        std::string contents;
+        bool written;
+    };
+    const Case cases[] = {
+        {"a new file", file, "first", true},
+        {"a longer replacement", file, std::string(1 << 20, 'x'), true},
+        {"a shorter replacement", file, "third", true},
+        {"into a missing folder", folder_ / "missing" / "state.txt", "lost", false},
+        {"over a folder", folder_ / "taken", "lost", false},
+    };
+    std::string expected;
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        std::string error;
+        EXPECT_EQ(writePrivateFileAtomically(test.path, test.contents, &error), test.written);
+        if (test.written) {
+            expected = test.contents;
+#ifndef _WIN32
+            EXPECT_EQ(fs::status(file).permissions(),
+                      fs::perms::owner_read | fs::perms::owner_write);
+#endif
+        } else {
+            const std::string prefix = failurePrefix(test.path);
+            EXPECT_TRUE(error.starts_with(prefix) && error.size() > prefix.size()) << error;
+        }
+        EXPECT_TRUE(readFile(file) == expected);  // not printed: one case is a mebibyte
+        // No temporary file is left beside it, whether the write succeeded or not.
+        EXPECT_EQ(entries(folder_), (std::set<fs::path>{"state.txt", "taken"}));
+    }
+}
+
+TEST_F(PrivateFileTest, MakesTheFolderAndTheParentsItCreatesOwnerOnly) {
+    const fs::path nested = folder_ / "a" / "b";
+    std::ofstream(folder_ / "file") << "in the way";
+#ifndef _WIN32
+    fs::permissions(folder_, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec);
+#endif
+    struct Case {
+        const char* name;
+        fs::path folder;
+        bool made;
+    };
+    const Case cases[] = {
+        {"missing with a missing parent", nested, true},
+        {"existing", nested, true},
+        {"a file in the way", folder_ / "file", false},
+        {"below a file", folder_ / "file" / "below", false},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        std::string error;
+        EXPECT_EQ(ensurePrivateFolder(test.folder, &error), test.made);
+        if (test.made) {
+            EXPECT_TRUE(fs::is_directory(test.folder));
+#ifndef _WIN32
+            EXPECT_EQ(fs::status(nested).permissions(), fs::perms::owner_all);
+            EXPECT_EQ(fs::status(nested.parent_path()).permissions(), fs::perms::owner_all);
+            // A parent that existed is left as it was.
+            EXPECT_EQ(fs::status(folder_).permissions(),
+                      fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec);
+            // Loosened, to be tightened again by the next case.
+            fs::permissions(nested, fs::perms::group_read, fs::perm_options::add);
+#endif
+        } else {
+            const std::string prefix = failurePrefix(test.folder);
+            EXPECT_TRUE(error.starts_with(prefix) && error.size() > prefix.size()) << error;
+        }
+    }
+}
+
+}  // namespace
+}  // namespace tamrel
