@@ -14,6 +14,7 @@
 #include "ui/message_bar.h"
 #include "ui/signed_in_card.h"
 #include "ui/signed_out_card.h"
+#include "ui/widgets/see_through_scroll.h"
 #include "ui/window_chrome_bar.h"
 
 namespace tamrel {
@@ -122,17 +123,7 @@ public:
           columnLayout_(new ContentColumnLayout(column_)) {
         column_->setObjectName(QStringLiteral("contentColumn"));
         scroll_->setObjectName(QStringLiteral("contentScroll"));
-        scroll_->setFrameShape(QFrame::NoFrame);
-        scroll_->setWidgetResizable(true);
-        scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-        scroll_->setFocusPolicy(Qt::NoFocus);
-        scroll_->setWidget(column_);
-        // The scaffold shows through the scrolling column (setWidget turned the column's own
-        // fill on).
-        for (QWidget* layer : {static_cast<QWidget*>(scroll_), scroll_->viewport(), column_}) {
-            layer->setAutoFillBackground(false);
-            layer->setAttribute(Qt::WA_NoSystemBackground);
-        }
+        ui::setSeeThroughScrollColumn(scroll_, column_);
 
         auto* page = new QWidget;
         auto* pageLayout = new QVBoxLayout(page);

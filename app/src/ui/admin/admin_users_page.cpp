@@ -21,6 +21,7 @@
 #include "ui/admin/admin_users_card.h"
 #include "ui/widgets/buttons.h"
 #include "ui/widgets/progress_spinner.h"
+#include "ui/widgets/see_through_scroll.h"
 #include "ui/widgets/text_style.h"
 
 namespace tamrel::ui {
@@ -105,16 +106,7 @@ AdminUsersPage::AdminUsersPage(AdminUsersPageInputs inputs, QWidget* host)
     columnLayout->addStretch(1);
 
     scroll_->setObjectName(QStringLiteral("adminUsersScroll"));
-    scroll_->setFrameShape(QFrame::NoFrame);
-    scroll_->setWidgetResizable(true);
-    scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll_->setFocusPolicy(Qt::NoFocus);
-    scroll_->setWidget(column);
-    // The scaffold shows through the list (setWidget turned the column's own fill on).
-    for (QWidget* layer : {static_cast<QWidget*>(scroll_), scroll_->viewport(), column}) {
-        layer->setAutoFillBackground(false);
-        layer->setAttribute(Qt::WA_NoSystemBackground);
-    }
+    setSeeThroughScrollColumn(scroll_, column);
     scroll_->viewport()->installEventFilter(this);
 
     auto* content = new QWidget;
