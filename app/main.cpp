@@ -30,6 +30,7 @@
 #include "services/xray_desktop_api.h"
 #include "ui/vpn_app.h"
 #include "ui/vpn_workbench.h"
+#include "workbench/debug_auto_connect.h"
 
 namespace tamrel {
 namespace {

@@ -1,56 +1,16 @@
 #include "workbench/vpn_workbench_state.h"
 
-#include <QCoro/QCoroTimer>
-#include <QElapsedTimer>
 #include <QPointer>
 #include <utility>
 
 #include "foundation/errors.h"
+#include "workbench/status_texts.h"
 
 namespace tamrel {
 
 namespace {
 
 constexpr auto kStatusPollPeriod = std::chrono::seconds(10);
-const QString kDebugPrefix = QStringLiteral("[TAMREL_DEBUG_AUTOCONNECT] ");
-constexpr qsizetype kDiagnosticBlockSize = 900;
-#ifdef _WIN32
-constexpr char kPlatformName[] = "windows";
-#else
-constexpr char kPlatformName[] = "linux";
-#endif
-
-// A diagnostic log's content as text; an absent one is empty.
-QString debugTextForm(const engine::ChannelValue& value) {
-    if (const auto* text = value.as<std::string>())
-        return QString::fromStdString(*text);
-    if (const auto* flag = value.as<bool>())
-        return *flag ? "true" : "false";
-    if (const auto* small = value.as<std::int32_t>())
-        return QString::number(*small);
-    if (const auto* large = value.as<std::int64_t>())
-        return QString::number(*large);
-    if (const auto* real = value.as<double>())
-        return QString::number(*real);
-    if (const auto* bytes = value.as<engine::ChannelBytes>()) {
-        return QString::fromUtf8(reinterpret_cast<const char*>(bytes->data()),
-                                 static_cast<qsizetype>(bytes->size()));
-    }
-    if (const auto* list = value.as<engine::ChannelList>()) {
-        QStringList parts;
-        for (const auto& item : *list)
-            parts << debugTextForm(item);
-        return "[" + parts.join(", ") + "]";
-    }
-    if (const auto* map = value.as<engine::ChannelMap>()) {
-        QStringList parts;
-        for (const auto& [key, item] : *map) {
-            parts << QString::fromStdString(key) + ": " + debugTextForm(item);
-        }
-        return "{" + parts.join(", ") + "}";
-    }
-    return QString();
-}
 
 bool sameReportedStatus(const DesktopSessionStatus& a, const DesktopSessionStatus& b) {
     // The apps to restart take no part: they change nothing the screen shows by themselves.
@@ -59,19 +19,67 @@ bool sameReportedStatus(const DesktopSessionStatus& a, const DesktopSessionStatu
            a.lastError == b.lastError;
 }
 
-QString signedInMessage(const AccountSession& session) {
-    if (session.isAdmin())
-        return QStringLiteral("Signed in as admin.");
-    return QStringLiteral("Signed in as %1.").arg(session.user.email);
-}
-
 // Points the record at `region` of `profile` and selects it.
 VpnDraft withRegion(const VpnDraft& draft, const VpnAccessProfile& profile,
                     const VpnServerOption& region) {
     return draft.applyAccessProfile(profile, region).copyWith({.selectedRegionId = region.id});
 }
 
+// Shows `session` with its `regions`, the record moved by `adoptRegion` onto the region the
+// session was stored on.
+void showAccount(WorkbenchState& s, const AccountSession& session,
+                 const QList<VpnServerOption>& regions,
+                 const std::function<VpnDraft(const VpnDraft&)>& adoptRegion) {
+    s.session = session;
+    s.draft = adoptRegion(s.draft);
+    s.regions = regions;
+}
+
+// The region with `selectedId`, else the first; raises StateException for an empty list.
+VpnServerOption resolveSelectedRegion(const QList<VpnServerOption>& regions,
+                                      const QString& selectedId) {
+    if (regions.isEmpty()) {
+        throw StateException(QStringLiteral("No VPN regions are available for this account."));
+    }
+    if (!selectedId.isEmpty()) {
+        for (const auto& region : regions) {
+            if (region.id == selectedId)
+                return region;
+        }
+    }
+    return regions.first();
+}
+
+// The account's regions, or `fallback` when the list is empty or cannot be fetched.
+QCoro::Task<QList<VpnServerOption>> safeListRegions(const AccountApi& accountApi, QString token,
+                                                    QList<VpnServerOption> fallback) {
+    try {
+        auto regions = co_await accountApi.listRegions(std::move(token));
+        if (!regions.isEmpty())
+            co_return regions;
+    } catch (...) {
+        // Any failure, account errors included, falls back silently.
+    }
+    co_return fallback;
+}
+
 }  // namespace
+
+// What a flow holds on to across its waits. The services outlive the controller, so the flow
+// reads them from `services` from its start on without touching the controller. After every
+// wait it asks `attached()`, and once the controller has gone it returns without touching the
+// controller's state.
+class VpnWorkbenchState::FlowGuard {
+public:
+    explicit FlowGuard(VpnWorkbenchState& owner) : services(owner.services_), owner_(&owner) {}
+
+    bool attached() const { return !owner_.isNull(); }
+
+    const WorkbenchServices services;
+
+private:
+    QPointer<VpnWorkbenchState> owner_;
+};
 
 VpnWorkbenchState::VpnWorkbenchState(WorkbenchServices services, WorkbenchDialogs& dialogs,
                                      VpnDraft defaultDraft, QObject* parent)
@@ -95,12 +103,10 @@ void VpnWorkbenchState::initState() {
 }
 
 QCoro::Task<> VpnWorkbenchState::loadState() {
-    // Services outlive the controller; read them from here on without touching it.
-    const WorkbenchServices services = services_;
-    QPointer<VpnWorkbenchState> self(this);
+    const FlowGuard flow(*this);
     // Both loads start before either is awaited.
-    auto settingsLoad = services.settingsStore.load();
-    auto sessionLoad = services.sessionStore.load();
+    auto settingsLoad = flow.services.settingsStore.load();
+    auto sessionLoad = flow.services.sessionStore.load();
     std::optional<VpnDraft> draft;
     try {
         draft = co_await std::move(settingsLoad);
@@ -109,7 +115,7 @@ QCoro::Task<> VpnWorkbenchState::loadState() {
         // the defaults (the stored text stays as it is until the next save).
     }
     auto session = co_await std::move(sessionLoad);
-    if (!self)
+    if (!flow.attached())
         co_return;
 
     const VpnDraft loaded = draft.value_or(defaultDraft_);
@@ -127,165 +133,30 @@ QCoro::Task<> VpnWorkbenchState::loadState() {
 
     refreshDesktopStatus(true);
     refreshWhitelistOnLaunch(loaded);
-    if (debugPass_.compileTimeSwitch && debugPass_.writeLine) {
-        debugPass_.writeLine(QStringLiteral("%1hydrate done flag=true hasSession=%2 platform=%3")
-                                 .arg(kDebugPrefix, session ? "true" : "false", kPlatformName));
-    }
+    debugPass_.reportStateLoaded(session.has_value());
     if (session)
         refreshAccountSession();
-    scheduleDebugAutoConnectIfEnabled();
-}
-
-void VpnWorkbenchState::scheduleDebugAutoConnectIfEnabled() {
-    if (state_.debugAutoConnectStarted)
-        return;
-    if (!debugPass_.requested && !debugPass_.compileTimeSwitch)
-        return;
-    if (!debugPass_.writeLine)
-        return;
-    state_.debugAutoConnectStarted = true;  // a plain mark: nothing on screen changes
-    runDebugAutoConnectFlow();
-}
-
-QCoro::Task<> VpnWorkbenchState::runDebugAutoConnectFlow() {
-    QPointer<VpnWorkbenchState> self(this);
-    const auto writeLine = debugPass_.writeLine;
-    const std::function<void(const QString&)> log = [writeLine](const QString& line) {
-        writeLine(kDebugPrefix + line);
-    };
-    log(QStringLiteral("scheduler armed; waiting %1 ms before taking action")
-            .arg(debugPass_.startDelay.count()));
-    co_await QCoro::sleepFor(debugPass_.startDelay);
-    if (!self)
-        co_return;
-    if (!state_.session) {
-        log(QStringLiteral("no session cached on this device; sign in manually to proceed."));
-        co_return;
-    }
-    if (state_.isRunning()) {
-        log(QStringLiteral("tunnel already running; aborting."));
-        co_return;
-    }
-    // Never the token or a password: only what identifies the account and the route.
-    log(QStringLiteral("begin email=%1 region=%2 address=%3")
-            .arg(state_.session->user.email, state_.draft.selectedRegionId(),
-                 state_.draft.serverAddress()));
-    co_await connect();
-    if (!self)
-        co_return;
-    log(QStringLiteral("connect returned isRunning=%1 lastError=%2")
-            .arg(state_.isRunning() ? "true" : "false",
-                 state_.desktopStatus.lastError.value_or(QStringLiteral("none"))));
-    co_await QCoro::sleepFor(debugPass_.probeDelay);
-    if (!self)
-        co_return;
-    co_await probeTunnelReachability(log);
-    if (!self)
-        co_return;
-    std::optional<QString> fetchFailure;
-    try {
-        const engine::ChannelValue answer = co_await debugPass_.diagnosticLogs();
-        if (!self)
-            co_return;
-        writeDiagnosticLogs(answer);
-    } catch (...) {
-        fetchFailure = describeError(std::current_exception());
-    }
-    if (fetchFailure)
-        log(QStringLiteral("diagnostic-log fetch failed: ") + *fetchFailure);
-    co_await QCoro::sleepFor(debugPass_.disconnectDelay);
-    if (!self)
-        co_return;
-    if (state_.isRunning()) {
-        log(QStringLiteral("auto-disconnecting."));
-        co_await disconnect();
-        if (!self)
-            co_return;
-    }
-    log(QStringLiteral("done."));
-}
-
-void VpnWorkbenchState::writeDiagnosticLogs(const engine::ChannelValue& answer) {
-    const auto& writeLine = debugPass_.writeLine;
-    const auto* logs = answer.as<engine::ChannelMap>();
-    if (logs == nullptr || logs->empty()) {
-        writeLine(kDebugPrefix + QStringLiteral("diagnostic logs: (empty)"));
-        return;
-    }
-    writeLine(kDebugPrefix + QStringLiteral("diagnostic logs:"));
-    for (const auto& [name, value] : *logs) {
-        const QString title = QString::fromStdString(name);
-        const QString content = debugTextForm(value);
-        writeLine(QStringLiteral("---- %1 (%2 bytes) ----").arg(title).arg(content.size()));
-        for (qsizetype at = 0; at < content.size(); at += kDiagnosticBlockSize) {
-            writeLine(content.mid(at, kDiagnosticBlockSize));
-        }
-        writeLine(QStringLiteral("---- end %1 ----").arg(title));
-    }
-}
-
-QCoro::Task<> VpnWorkbenchState::probeTunnelReachability(std::function<void(const QString&)> log) {
-    const auto urls = debugPass_.probeUrls;
-    const auto probe = debugPass_.probe;
-    for (const QUrl& url : urls) {
-        const QString endpoint = url.toString();
-        QElapsedTimer stopwatch;
-        stopwatch.start();
-        QString line;
-        try {
-            const auto response = co_await probe(url);
-            if (!response) {
-                line = QStringLiteral("probe %1 -> error: no complete answer within 10 seconds.")
-                           .arg(endpoint);
-            } else {
-                line = QStringLiteral("probe %1 -> HTTP %2 in %3 ms (%4 bytes)")
-                           .arg(endpoint)
-                           .arg(response->status)
-                           .arg(stopwatch.elapsed())
-                           .arg(response->body.size());
-            }
-        } catch (...) {
-            line = QStringLiteral("probe %1 -> error: %2")
-                       .arg(endpoint, describeError(std::current_exception()));
-        }
-        log(line);
-    }
-}
-
-std::optional<QString> VpnWorkbenchState::restartRecommendationMessage(
-    const DesktopSessionStatus& status) {
-    const QStringList& names = status.restartRecommendedAppNames;
-    if (!status.isRunning || names.isEmpty())
-        return std::nullopt;
-    QString joined = names.last();
-    if (names.size() > 1) {
-        joined = names.first(names.size() - 1).join(QStringLiteral(", ")) +
-                 QStringLiteral(" and ") + names.last();
-    }
-    return QStringLiteral("Reopen %1 if it was already open before you connected.").arg(joined);
+    debugPass_.scheduleIfEnabled(*this);
 }
 
 QCoro::Task<> VpnWorkbenchState::refreshWhitelistOnLaunch(VpnDraft loaded) {
-    // Services outlive the controller; read them from here on without touching it.
-    const WorkbenchServices services = services_;
-    QPointer<VpnWorkbenchState> self(this);
-    // The services outlive the workbench; the store is still there if the window closed.
-    SettingsStore& settingsStore = services.settingsStore;
+    const FlowGuard flow(*this);
     try {
         const RemoteWhitelistSnapshot snapshot =
-            co_await services.whitelistService.fetchLatest(loaded.whitelistPayloadSha256());
+            co_await flow.services.whitelistService.fetchLatest(loaded.whitelistPayloadSha256());
         const DraftChange adoptWhitelist = [snapshot](const VpnDraft& draft) {
             return draft.copyWith({.whitelistEntries = snapshot.entries(),
                                    .whitelistPayloadSha256 = snapshot.payloadSha256(),
                                    .whitelistSuffixRules = snapshot.suffixRules()});
         };
-        if (!self) {
-            // Closed meanwhile: keep the new whitelist for the next start all the same.
-            co_await settingsStore.save(adoptWhitelist(loaded));
+        if (!flow.attached()) {
+            // Closed meanwhile: keep the new whitelist for the next start all the same (the
+            // store is still there).
+            co_await flow.services.settingsStore.save(adoptWhitelist(loaded));
             co_return;
         }
         co_await saveDraft(adoptWhitelist);
-        if (!self)
+        if (!flow.attached())
             co_return;
         update([&](WorkbenchState& s) { s.draft = adoptWhitelist(s.draft); });
     } catch (...) {
@@ -293,37 +164,15 @@ QCoro::Task<> VpnWorkbenchState::refreshWhitelistOnLaunch(VpnDraft loaded) {
     }
 }
 
-QString VpnWorkbenchState::buildStatusMessage(const std::optional<AccountSession>& session,
-                                              const DesktopSessionStatus& status) {
-    if (status.isRunning) {
-        if (!session) {
-            return QStringLiteral(
-                "A VPN route is still active. Sign in to refresh access or disconnect it.");
-        }
-        QString text =
-            QStringLiteral("Connected as %1. Tamrel is routing managed apps through the VPN path.")
-                .arg(session->user.email);
-        if (const auto recommendation = restartRecommendationMessage(status)) {
-            text += u' ' + *recommendation;
-        }
-        return text;
-    }
-    if (!session)
-        return QStringLiteral("Sign in to connect.");
-    return signedInMessage(*session);
-}
-
 QCoro::Task<> VpnWorkbenchState::refreshDesktopStatus(bool force) {
-    // Services outlive the controller; read them from here on without touching it.
-    const WorkbenchServices services = services_;
     if (state_.loading)
         co_return;
     if (state_.busy && !force)
         co_return;
-    QPointer<VpnWorkbenchState> self(this);
+    const FlowGuard flow(*this);
     try {
-        auto status = co_await services.desktopApi.status();
-        if (!self)
+        auto status = co_await flow.services.desktopApi.status();
+        if (!flow.attached())
             co_return;
         const QString lastError = status.lastError ? status.lastError->trimmed() : QString();
         const QString message =
@@ -349,19 +198,17 @@ void VpnWorkbenchState::showMessage(const QString& text) {
 }
 
 QCoro::Task<> VpnWorkbenchState::saveDraft(DraftChange change) {
-    // Services outlive the controller; read them from here on without touching it.
-    const WorkbenchServices services = services_;
-    QPointer<VpnWorkbenchState> self(this);
+    const FlowGuard flow(*this);
     VpnDraft next = change(draftBeingSaved_ ? *draftBeingSaved_ : state_.draft);
     draftBeingSaved_ = next;
     ++savesUnderWay_;
     std::exception_ptr failure;
     try {
-        co_await services.settingsStore.save(std::move(next));
+        co_await flow.services.settingsStore.save(std::move(next));
     } catch (...) {
         failure = std::current_exception();
     }
-    if (self && --savesUnderWay_ == 0)
+    if (flow.attached() && --savesUnderWay_ == 0)
         draftBeingSaved_.reset();
     if (failure)
         std::rethrow_exception(failure);
@@ -369,60 +216,18 @@ QCoro::Task<> VpnWorkbenchState::saveDraft(DraftChange change) {
 
 QCoro::Task<std::optional<VpnWorkbenchState::DraftChange>> VpnWorkbenchState::storeSessionOnRegion(
     AccountSession session, VpnServerOption region) {
-    // Services outlive the controller; read them from here on without touching it.
-    const WorkbenchServices services = services_;
-    QPointer<VpnWorkbenchState> self(this);
+    const FlowGuard flow(*this);
     const VpnAccessProfile profile = session.vpnAccess;
     DraftChange adoptRegion = [profile, region](const VpnDraft& draft) {
         return withRegion(draft, profile, region);
     };
-    co_await services.sessionStore.save(session);
-    if (!self)
+    co_await flow.services.sessionStore.save(session);
+    if (!flow.attached())
         co_return std::nullopt;
     co_await saveDraft(adoptRegion);
-    if (!self)
+    if (!flow.attached())
         co_return std::nullopt;
     co_return adoptRegion;
-}
-
-QCoro::Task<QList<VpnServerOption>> VpnWorkbenchState::safeListRegions(
-    const AccountApi& accountApi, QString token, QList<VpnServerOption> fallback) {
-    try {
-        auto regions = co_await accountApi.listRegions(std::move(token));
-        if (!regions.isEmpty())
-            co_return regions;
-    } catch (...) {
-        // Any failure, account errors included, falls back silently.
-    }
-    co_return fallback;
-}
-
-VpnServerOption VpnWorkbenchState::resolveSelectedRegion(const QList<VpnServerOption>& regions,
-                                                         const QString& selectedId) {
-    if (regions.isEmpty()) {
-        throw StateException(QStringLiteral("No VPN regions are available for this account."));
-    }
-    if (!selectedId.isEmpty()) {
-        for (const auto& region : regions) {
-            if (region.id == selectedId)
-                return region;
-        }
-    }
-    return regions.first();
-}
-
-QString VpnWorkbenchState::describeError(const std::exception_ptr& error) {
-    try {
-        std::rethrow_exception(error);
-    } catch (const ChannelCallException& channelError) {
-        return channelError.message().isEmpty() ? channelError.code() : channelError.message();
-    } catch (const TamrelException& known) {
-        return known.message();
-    } catch (const std::exception& other) {
-        return QString::fromUtf8(other.what());
-    } catch (...) {
-        return QStringLiteral("Something went wrong.");
-    }
 }
 
 // Callers make sure the controller still exists when they call these two.
@@ -437,7 +242,6 @@ QCoro::Task<> VpnWorkbenchState::handleAccountApiError(AccountApiException error
 }
 
 QCoro::Task<> VpnWorkbenchState::handleFlowError(std::exception_ptr error) {
-    QPointer<VpnWorkbenchState> self(this);
     std::optional<AccountApiException> accountError;
     try {
         std::rethrow_exception(error);
@@ -455,18 +259,16 @@ QCoro::Task<> VpnWorkbenchState::handleFlowError(std::exception_ptr error) {
 }
 
 QCoro::Task<> VpnWorkbenchState::resetAccountState(QString message, bool notify) {
-    // Services outlive the controller; read them from here on without touching it.
-    const WorkbenchServices services = services_;
-    QPointer<VpnWorkbenchState> self(this);
-    co_await services.sessionStore.clear();
-    if (!self)
+    const FlowGuard flow(*this);
+    co_await flow.services.sessionStore.clear();
+    if (!flow.attached())
         co_return;
     const DraftChange blankCredentials = [](const VpnDraft& draft) {
         return draft.copyWith(
             {.clientId = QString(), .realityPassword = QString(), .shortId = QString()});
     };
     co_await saveDraft(blankCredentials);
-    if (!self)
+    if (!flow.attached())
         co_return;
     passwordField_.clear();
     update([&](WorkbenchState& s) {
@@ -480,7 +282,7 @@ QCoro::Task<> VpnWorkbenchState::resetAccountState(QString message, bool notify)
 }
 
 QCoro::Task<> VpnWorkbenchState::runUserOperation(QString progress, OperationBody body) {
-    QPointer<VpnWorkbenchState> self(this);
+    const FlowGuard flow(*this);
     update([&](WorkbenchState& s) {
         s.busy = true;
         s.statusMessage = progress;
@@ -491,30 +293,29 @@ QCoro::Task<> VpnWorkbenchState::runUserOperation(QString progress, OperationBod
     } catch (...) {
         failure = std::current_exception();
     }
-    if (failure && self)
+    if (failure && flow.attached())
         co_await handleFlowError(failure);
-    if (self)
+    if (flow.attached())
         setBusy(false);
 }
 
 QCoro::Task<> VpnWorkbenchState::signIn() {
-    // Services outlive the controller; read them from here on without touching it.
-    const WorkbenchServices services = services_;
     const QString email = emailField_.text().trimmed();
     const QString password = passwordField_.text();
     if (email.isEmpty() || password.isEmpty()) {
         showMessage(QStringLiteral("Email and password are required."));
         co_return;
     }
-    QPointer<VpnWorkbenchState> self(this);
+    const FlowGuard flow(*this);
     const OperationBody work = [=, this]() -> QCoro::Task<> {
-        const AccountSession session = co_await services.accountApi.login(email, password);
+        const AccountApi& accountApi = flow.services.accountApi;
+        const AccountSession session = co_await accountApi.login(email, password);
         const auto regions =
-            co_await safeListRegions(services.accountApi, session.token, session.vpnAccess.servers);
+            co_await safeListRegions(accountApi, session.token, session.vpnAccess.servers);
         QList<AccountUser> users;
         if (session.isAdmin())
-            users = co_await services.accountApi.listUsers(session.token);
-        if (!self)
+            users = co_await accountApi.listUsers(session.token);
+        if (!flow.attached())
             co_return;
         const VpnServerOption region =
             resolveSelectedRegion(regions, state_.draft.selectedRegionId());
@@ -523,10 +324,8 @@ QCoro::Task<> VpnWorkbenchState::signIn() {
             co_return;
         passwordField_.clear();
         update([&](WorkbenchState& s) {
-            s.session = session;
-            s.draft = (*adoptRegion)(s.draft);
+            showAccount(s, session, regions, *adoptRegion);
             s.users = users;
-            s.regions = regions;
             s.statusMessage = signedInMessage(session);
         });
         showMessage(session.isAdmin()
@@ -537,63 +336,52 @@ QCoro::Task<> VpnWorkbenchState::signIn() {
 }
 
 QCoro::Task<> VpnWorkbenchState::signOut() {
-    // Services outlive the controller; read them from here on without touching it.
-    const WorkbenchServices services = services_;
-    QPointer<VpnWorkbenchState> self(this);
+    const FlowGuard flow(*this);
     const std::optional<AccountSession> session = state_.session;
-    update([](WorkbenchState& s) {
-        s.busy = true;
-        s.statusMessage = QStringLiteral("Signing out...");
-    });
-    try {
+    const OperationBody work = [=, this]() -> QCoro::Task<> {
         if (state_.desktopStatus.isRunning) {
-            auto status = co_await services.desktopApi.disconnect();
-            if (self)
-                update([&](WorkbenchState& s) { s.desktopStatus = std::move(status); });
+            DesktopSessionStatus status;
+            try {
+                status = co_await flow.services.desktopApi.disconnect();
+            } catch (...) {
+                // The session stays while the tunnel could not be stopped; the poll rewrites
+                // the status line.
+                co_return;
+            }
+            if (!flow.attached())
+                co_return;
+            update([&](WorkbenchState& s) { s.desktopStatus = std::move(status); });
         }
-    } catch (...) {
-        // The session stays while the tunnel could not be stopped; the poll rewrites the
-        // status line.
-        if (self)
-            setBusy(false);
-        co_return;
-    }
-    if (session) {
-        try {
-            co_await services.accountApi.logout(session->token);
-        } catch (...) {
-            // Signing out locally does not depend on the service.
+        if (session) {
+            try {
+                co_await flow.services.accountApi.logout(session->token);
+            } catch (...) {
+                // Signing out locally does not depend on the service.
+            }
+            if (!flow.attached())
+                co_return;
         }
-    }
-    std::exception_ptr failure;
-    try {
         co_await resetAccountState(QStringLiteral("Signed out."), false);
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (failure && self)
-        co_await handleFlowError(failure);
-    if (self)
-        setBusy(false);
+    };
+    co_await runUserOperation(QStringLiteral("Signing out..."), work);
 }
 
 QCoro::Task<> VpnWorkbenchState::refreshAccountSession() {
-    // Services outlive the controller; read them from here on without touching it.
-    const WorkbenchServices services = services_;
     if (!state_.session)
         co_return;
-    QPointer<VpnWorkbenchState> self(this);
+    const FlowGuard flow(*this);
+    const AccountApi& accountApi = flow.services.accountApi;
     const AccountSession current = *state_.session;
     const QString token = current.token;
     std::optional<AccountApiException> accountError;
     try {
-        const AccountUser user = co_await services.accountApi.currentUser(token);
-        const VpnAccessProfile profile = co_await services.accountApi.currentVpnAccess(token);
-        const auto regions = co_await safeListRegions(services.accountApi, token, profile.servers);
+        const AccountUser user = co_await accountApi.currentUser(token);
+        const VpnAccessProfile profile = co_await accountApi.currentVpnAccess(token);
+        const auto regions = co_await safeListRegions(accountApi, token, profile.servers);
         QList<AccountUser> users;
         if (user.isAdmin())
-            users = co_await services.accountApi.listUsers(token);
-        if (!self)
+            users = co_await accountApi.listUsers(token);
+        if (!flow.attached())
             co_return;
         const AccountSession session = current.copyWith(user, profile);
         const VpnServerOption region =
@@ -602,34 +390,30 @@ QCoro::Task<> VpnWorkbenchState::refreshAccountSession() {
         if (!adoptRegion)
             co_return;
         update([&](WorkbenchState& s) {
-            s.session = session;
-            s.draft = (*adoptRegion)(s.draft);
+            showAccount(s, session, regions, *adoptRegion);
             s.users = users;
-            s.regions = regions;
         });
     } catch (const AccountApiException& error) {
         accountError = error;
     } catch (...) {
         // A background refresh that cannot finish leaves things as they were.
     }
-    if (accountError && self)
+    if (accountError && flow.attached())
         co_await handleAccountApiError(*accountError, false);
 }
 
 QCoro::Task<> VpnWorkbenchState::changePassword() {
-    // Services outlive the controller; read them from here on without touching it.
-    const WorkbenchServices services = services_;
     if (!state_.session)
         co_return;
-    QPointer<VpnWorkbenchState> self(this);
+    const FlowGuard flow(*this);
     const auto request = co_await dialogs_.askPasswordChange();
-    if (!self || !request)
+    if (!flow.attached() || !request)
         co_return;
     const QString token = state_.session ? state_.session->token : QString();
     const OperationBody work = [=, this]() -> QCoro::Task<> {
-        co_await services.accountApi.changePassword(token, request->currentPassword,
-                                                    request->newPassword);
-        if (!self)
+        co_await flow.services.accountApi.changePassword(token, request->currentPassword,
+                                                         request->newPassword);
+        if (!flow.attached())
             co_return;
         update([](WorkbenchState& s) { s.statusMessage = QStringLiteral("Password updated."); });
         showMessage(QStringLiteral("Password updated."));
@@ -638,20 +422,19 @@ QCoro::Task<> VpnWorkbenchState::changePassword() {
 }
 
 QCoro::Task<> VpnWorkbenchState::connect() {
-    // Services outlive the controller; read them from here on without touching it.
-    const WorkbenchServices services = services_;
     if (!state_.session) {
         showMessage(QStringLiteral("Sign in before connecting."));
         co_return;
     }
-    QPointer<VpnWorkbenchState> self(this);
+    const FlowGuard flow(*this);
     const AccountSession current = *state_.session;
     const QString token = current.token;
     const OperationBody work = [=, this]() -> QCoro::Task<> {
-        const AccountUser user = co_await services.accountApi.currentUser(token);
-        const VpnAccessProfile profile = co_await services.accountApi.currentVpnAccess(token);
-        const auto regions = co_await safeListRegions(services.accountApi, token, profile.servers);
-        if (!self)
+        const AccountApi& accountApi = flow.services.accountApi;
+        const AccountUser user = co_await accountApi.currentUser(token);
+        const VpnAccessProfile profile = co_await accountApi.currentVpnAccess(token);
+        const auto regions = co_await safeListRegions(accountApi, token, profile.servers);
+        if (!flow.attached())
             co_return;
         if (regions.isEmpty()) {
             const QString text = QStringLiteral("No VPN regions are available for this account.");
@@ -670,59 +453,42 @@ QCoro::Task<> VpnWorkbenchState::connect() {
             co_return;
         // The tunnel starts from the newest record: the whitelist refresh may have landed.
         const VpnDraft draft = (*adoptRegion)(state_.draft);
-        const DesktopSessionStatus status = co_await services.desktopApi.connect(draft);
-        const auto recommendation = restartRecommendationMessage(status);
-        if (!self)
+        const DesktopSessionStatus status = co_await flow.services.desktopApi.connect(draft);
+        if (!flow.attached())
             co_return;
         update([&](WorkbenchState& s) {
-            s.session = session;
-            s.draft = (*adoptRegion)(s.draft);
-            s.regions = regions;
+            showAccount(s, session, regions, *adoptRegion);
             s.desktopStatus = status;
-            if (status.isRunning) {
-                s.statusMessage = QStringLiteral("Connected. Managed apps are routed through VPN.");
-                if (recommendation)
-                    s.statusMessage += u' ' + *recommendation;
-            } else {
-                s.statusMessage =
-                    status.lastError.value_or(QStringLiteral("Xray did not stay running."));
-            }
+            s.statusMessage = connectOutcomeMessage(status);
         });
-        if (status.isRunning && recommendation)
+        if (const auto recommendation = restartRecommendationMessage(status))
             showMessage(*recommendation);
     };
     co_await runUserOperation(QStringLiteral("Refreshing VPN access..."), work);
 }
 
 QCoro::Task<> VpnWorkbenchState::disconnect() {
-    // Services outlive the controller; read them from here on without touching it.
-    const WorkbenchServices services = services_;
-    QPointer<VpnWorkbenchState> self(this);
+    const FlowGuard flow(*this);
     update([](WorkbenchState& s) {
         s.busy = true;
         s.statusMessage = QStringLiteral("Stopping...");
     });
     try {
-        const DesktopSessionStatus status = co_await services.desktopApi.disconnect();
-        if (!self)
+        const DesktopSessionStatus status = co_await flow.services.desktopApi.disconnect();
+        if (!flow.attached())
             co_return;
         update([&](WorkbenchState& s) {
             s.desktopStatus = status;
-            if (!status.isRunning) {
-                s.statusMessage = QStringLiteral("Disconnected.");
-            } else {
-                s.statusMessage =
-                    status.lastError.value_or(QStringLiteral("Disconnect is still in progress."));
-            }
+            s.statusMessage = disconnectOutcomeMessage(status);
         });
     } catch (...) {
-        if (self) {
+        if (flow.attached()) {
             const QString text = describeError(std::current_exception());
             update([&](WorkbenchState& s) { s.statusMessage = text; });
             showMessage(text);
         }
     }
-    if (self)
+    if (flow.attached())
         setBusy(false);
 }
 
@@ -759,20 +525,18 @@ void VpnWorkbenchState::openAdminPage() {
 }
 
 QCoro::Task<> VpnWorkbenchState::createUser() {
-    // Services outlive the controller; read them from here on without touching it.
-    const WorkbenchServices services = services_;
     if (!state_.isAdmin())
         co_return;
-    QPointer<VpnWorkbenchState> self(this);
+    const FlowGuard flow(*this);
     const auto request = co_await dialogs_.askCreateUser();
-    if (!self || !request || !state_.isAdmin())
+    if (!flow.attached() || !request || !state_.isAdmin())
         co_return;
     const QString token = state_.session->token;
     const OperationBody work = [=, this]() -> QCoro::Task<> {
-        co_await services.accountApi.createUser(token, request->email, request->password,
-                                                request->role);
-        const QList<AccountUser> users = co_await services.accountApi.listUsers(token);
-        if (!self)
+        const AccountApi& accountApi = flow.services.accountApi;
+        co_await accountApi.createUser(token, request->email, request->password, request->role);
+        const QList<AccountUser> users = co_await accountApi.listUsers(token);
+        if (!flow.attached())
             co_return;
         update([&](WorkbenchState& s) {
             s.users = users;
@@ -784,11 +548,9 @@ QCoro::Task<> VpnWorkbenchState::createUser() {
 }
 
 QCoro::Task<> VpnWorkbenchState::toggleUserActive(AccountUser user) {
-    // Services outlive the controller; read them from here on without touching it.
-    const WorkbenchServices services = services_;
     if (!state_.isAdmin())
         co_return;
-    QPointer<VpnWorkbenchState> self(this);
+    const FlowGuard flow(*this);
     const QString token = state_.session->token;
     // The texts follow the row as it was before the change.
     const bool wasActive = user.isActive;
@@ -796,9 +558,10 @@ QCoro::Task<> VpnWorkbenchState::toggleUserActive(AccountUser user) {
         QStringLiteral("%1 %2...")
             .arg(wasActive ? QStringLiteral("Disabling") : QStringLiteral("Enabling"), user.email);
     const OperationBody work = [=, this]() -> QCoro::Task<> {
-        co_await services.accountApi.setUserActive(token, user.id, !wasActive);
-        const QList<AccountUser> users = co_await services.accountApi.listUsers(token);
-        if (!self)
+        const AccountApi& accountApi = flow.services.accountApi;
+        co_await accountApi.setUserActive(token, user.id, !wasActive);
+        const QList<AccountUser> users = co_await accountApi.listUsers(token);
+        if (!flow.attached())
             co_return;
         const QString text =
             user.email + (wasActive ? QStringLiteral(" disabled.") : QStringLiteral(" enabled."));
@@ -812,18 +575,16 @@ QCoro::Task<> VpnWorkbenchState::toggleUserActive(AccountUser user) {
 }
 
 QCoro::Task<> VpnWorkbenchState::resetUserPassword(AccountUser user) {
-    // Services outlive the controller; read them from here on without touching it.
-    const WorkbenchServices services = services_;
     if (!state_.isAdmin())
         co_return;
-    QPointer<VpnWorkbenchState> self(this);
+    const FlowGuard flow(*this);
     const auto request = co_await dialogs_.askPasswordReset(user.email);
-    if (!self || !request || !state_.isAdmin())
+    if (!flow.attached() || !request || !state_.isAdmin())
         co_return;
     const QString token = state_.session->token;
     const OperationBody work = [=, this]() -> QCoro::Task<> {
-        co_await services.accountApi.adminChangePassword(token, user.id, request->newPassword);
-        if (!self)
+        co_await flow.services.accountApi.adminChangePassword(token, user.id, request->newPassword);
+        if (!flow.attached())
             co_return;
         const QString text = QStringLiteral("Password reset for %1.").arg(user.email);
         update([&](WorkbenchState& s) { s.statusMessage = text; });
@@ -835,27 +596,21 @@ QCoro::Task<> VpnWorkbenchState::resetUserPassword(AccountUser user) {
 QCoro::Task<> VpnWorkbenchState::changeRegion(QString regionId) {
     if (state_.regions.isEmpty())
         co_return;
-    QPointer<VpnWorkbenchState> self(this);
-    VpnServerOption region = state_.regions.first();
-    for (const auto& candidate : state_.regions) {
-        if (candidate.id == regionId) {
-            region = candidate;
-            break;
-        }
-    }
+    const FlowGuard flow(*this);
+    const VpnServerOption region = resolveSelectedRegion(state_.regions, regionId);
     std::optional<VpnAccessProfile> profile;
     if (state_.session)
         profile = state_.session->vpnAccess;
     const DraftChange select = [profile, region](const VpnDraft& draft) {
-        const VpnDraft pointed = profile ? draft.applyAccessProfile(*profile, region) : draft;
-        return pointed.copyWith({.selectedRegionId = region.id});
+        return profile ? withRegion(draft, *profile, region)
+                       : draft.copyWith({.selectedRegionId = region.id});
     };
     try {
         co_await saveDraft(select);
     } catch (...) {
         co_return;  // the shown record stays as it is
     }
-    if (!self)
+    if (!flow.attached())
         co_return;
     update([&](WorkbenchState& s) { s.draft = select(s.draft); });
 }

@@ -6,52 +6,23 @@
 
 #include <QCoro/QCoroTask>
 #include <QObject>
-#include <QPointer>
 #include <QString>
 #include <QTimer>
-#include <QUrl>
-#include <chrono>
 #include <exception>
 #include <functional>
 #include <optional>
 
 #include "services/account_api.h"
 #include "services/account_session_store.h"
-#include "services/https_exchange.h"
 #include "services/remote_whitelist_service.h"
 #include "services/settings_store.h"
 #include "services/xray_desktop_api.h"
+#include "workbench/debug_auto_connect.h"
 #include "workbench/text_field_controller.h"
 #include "workbench/workbench_dialogs.h"
 #include "workbench/workbench_state.h"
 
 namespace tamrel {
-
-// The unattended debug pass: connect with the stored session, probe a few endpoints, dump the
-// host's diagnostic logs, disconnect, writing each step as a line.
-struct DebugAutoConnectConfig {
-    // The environment asked for the pass.
-    bool requested = false;
-    // The build-time switch: requests the pass whatever the environment says, and adds the
-    // start-up line.
-    bool compileTimeSwitch = false;
-    // Probed in this order.
-    QList<QUrl> probeUrls{};
-    // Writes one line (the real one flushes standard output after each).
-    std::function<void(const QString&)> writeLine{};
-    // One GET; nothing when no complete answer came in time; raises on any other failure.
-    std::function<QCoro::Task<std::optional<HttpsResponse>>(QUrl)> probe{};
-    // The host's "diagnosticLogs" answer: nothing, or a map of log name to content.
-    std::function<QCoro::Task<engine::ChannelValue>()> diagnosticLogs{};
-    std::chrono::milliseconds startDelay{1500};
-    std::chrono::milliseconds probeDelay{3000};
-    std::chrono::milliseconds disconnectDelay{5000};
-};
-
-// The environment asks for the debug pass with TAMREL_DEBUG_AUTOCONNECT exactly "1".
-inline bool debugAutoConnectRequestedBy(const QByteArray& environmentValue) {
-    return environmentValue == "1";
-}
 
 // The services the workbench works with; created once, outliving the workbench.
 struct WorkbenchServices {
@@ -73,7 +44,7 @@ public:
     ~VpnWorkbenchState() override;
 
     // Arms the debug pass for this start; call before `initState`.
-    void setDebugAutoConnect(DebugAutoConnectConfig config) { debugPass_ = std::move(config); }
+    void setDebugAutoConnect(DebugAutoConnectConfig config) { debugPass_.arm(std::move(config)); }
 
     // Start-up: loads the stored state (without waiting for it) and starts the 10 s poll.
     void initState();
@@ -102,18 +73,6 @@ public:
     // Merges the newest whitelist into the settings record; silent whatever happens.
     QCoro::Task<> refreshWhitelistOnLaunch(VpnDraft loaded);
 
-    // "Reopen … if it was already open before you connected." for the apps a running tunnel
-    // lists, or nothing.
-    static std::optional<QString> restartRecommendationMessage(const DesktopSessionStatus& status);
-    static QString buildStatusMessage(const std::optional<AccountSession>& session,
-                                      const DesktopSessionStatus& status);
-    // The text shown for an error: a channel error's message (or its code), otherwise the
-    // error's own message.
-    static QString describeError(const std::exception_ptr& error);
-    // The region with `selectedId`, else the first; raises StateException for an empty list.
-    static VpnServerOption resolveSelectedRegion(const QList<VpnServerOption>& regions,
-                                                 const QString& selectedId);
-
 signals:
     // One state update happened; the screen rebuilds from `state()`.
     void stateChanged();
@@ -124,11 +83,10 @@ private:
     // A change to the fields of the settings record that one flow owns.
     using DraftChange = std::function<VpnDraft(const VpnDraft&)>;
 
+    // What a flow holds on to across its waits; defined with the flows.
+    class FlowGuard;
+
     QCoro::Task<> loadState();
-    void scheduleDebugAutoConnectIfEnabled();
-    QCoro::Task<> runDebugAutoConnectFlow();
-    QCoro::Task<> probeTunnelReachability(std::function<void(const QString&)> log);
-    void writeDiagnosticLogs(const engine::ChannelValue& answer);
     // Applies `change` onto the newest settings record (the one shown, or one still being
     // saved), so flows that overlap never drop each other's fields, and saves the result.
     QCoro::Task<> saveDraft(DraftChange change);
@@ -138,9 +96,6 @@ private:
     QCoro::Task<std::optional<DraftChange>> storeSessionOnRegion(AccountSession session,
                                                                  VpnServerOption region);
     void setBusy(bool busy);
-    static QCoro::Task<QList<VpnServerOption>> safeListRegions(const AccountApi& accountApi,
-                                                               QString token,
-                                                               QList<VpnServerOption> fallback);
     QCoro::Task<> resetAccountState(QString message, bool notify);
     QCoro::Task<> handleAccountApiError(AccountApiException error, bool notify);
     // A user operation: busy with `progress` on the status line from its start, its failures
@@ -165,7 +120,7 @@ private:
     TextFieldController emailField_;
     TextFieldController passwordField_;
     QTimer* statusTimer_ = nullptr;
-    DebugAutoConnectConfig debugPass_;
+    DebugAutoConnect debugPass_;
     // The record of the latest save still under way, while any is.
     std::optional<VpnDraft> draftBeingSaved_;
     int savesUnderWay_ = 0;

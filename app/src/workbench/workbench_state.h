@@ -24,7 +24,6 @@ struct WorkbenchState {
     bool busy = false;
     bool loading = true;
     QString statusMessage = QStringLiteral("Loading local session...");
-    bool debugAutoConnectStarted = false;
 
     bool isAdmin() const { return session && session->isAdmin(); }
     bool isRunning() const { return desktopStatus.isRunning; }

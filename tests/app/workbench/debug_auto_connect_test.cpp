@@ -1,5 +1,7 @@
 // The unattended debug pass: its lines, in order, with every wait shortened to nothing.
 
+#include "workbench/debug_auto_connect.h"
+
 #include <gtest/gtest.h>
 
 #include "app/workbench/workbench_fixture.h"

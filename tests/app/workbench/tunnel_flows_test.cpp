@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "app/workbench/workbench_fixture.h"
+#include "workbench/status_texts.h"
 #include "workbench/vpn_workbench_state.h"
 
 namespace tamrel::test {
@@ -70,9 +71,9 @@ TEST_F(TunnelFlowTest, RestartRecommendationNamesTheApps) {
         DesktopSessionStatus status;
         status.isRunning = true;
         status.restartRecommendedAppNames = row.apps;
-        EXPECT_EQ(VpnWorkbenchState::restartRecommendationMessage(status), row.expected);
+        EXPECT_EQ(restartRecommendationMessage(status), row.expected);
         status.isRunning = false;
-        EXPECT_EQ(VpnWorkbenchState::restartRecommendationMessage(status), std::nullopt);
+        EXPECT_EQ(restartRecommendationMessage(status), std::nullopt);
     }
 
     startSignedIn();

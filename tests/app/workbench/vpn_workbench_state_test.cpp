@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "app/workbench/workbench_fixture.h"
+#include "workbench/status_texts.h"
 
 namespace tamrel::test {
 namespace {
@@ -75,7 +76,7 @@ TEST(WorkbenchStatusMessageTest, FollowsSessionAndTunnel) {
     for (const auto& row : rows) {
         DesktopSessionStatus status;
         status.isRunning = row.running;
-        EXPECT_EQ(VpnWorkbenchState::buildStatusMessage(row.session, status), row.expected);
+        EXPECT_EQ(buildStatusMessage(row.session, status), row.expected);
     }
 }
 

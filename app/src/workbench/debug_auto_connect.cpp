@@ -1,0 +1,184 @@
+#include "workbench/debug_auto_connect.h"
+
+#include <QCoro/QCoroTimer>
+#include <QElapsedTimer>
+#include <QPointer>
+#include <QStringList>
+#include <utility>
+
+#include "workbench/status_texts.h"
+#include "workbench/vpn_workbench_state.h"
+
+namespace tamrel {
+
+namespace {
+
+using LineWriter = std::function<void(const QString&)>;
+
+const QString kDebugPrefix = QStringLiteral("[TAMREL_DEBUG_AUTOCONNECT] ");
+// Long logs go out in blocks of this many characters, one line each.
+constexpr qsizetype kDiagnosticBlockSize = 900;
+#ifdef _WIN32
+constexpr char kPlatformName[] = "windows";
+#else
+constexpr char kPlatformName[] = "linux";
+#endif
+
+// A diagnostic log's content as text; an absent one is empty.
+QString debugTextForm(const engine::ChannelValue& value) {
+    if (const auto* text = value.as<std::string>())
+        return QString::fromStdString(*text);
+    if (const auto* flag = value.as<bool>())
+        return *flag ? "true" : "false";
+    if (const auto* small = value.as<std::int32_t>())
+        return QString::number(*small);
+    if (const auto* large = value.as<std::int64_t>())
+        return QString::number(*large);
+    if (const auto* real = value.as<double>())
+        return QString::number(*real);
+    if (const auto* bytes = value.as<engine::ChannelBytes>()) {
+        return QString::fromUtf8(reinterpret_cast<const char*>(bytes->data()),
+                                 static_cast<qsizetype>(bytes->size()));
+    }
+    if (const auto* list = value.as<engine::ChannelList>()) {
+        QStringList parts;
+        for (const auto& item : *list)
+            parts << debugTextForm(item);
+        return "[" + parts.join(", ") + "]";
+    }
+    if (const auto* map = value.as<engine::ChannelMap>()) {
+        QStringList parts;
+        for (const auto& [key, item] : *map) {
+            parts << QString::fromStdString(key) + ": " + debugTextForm(item);
+        }
+        return "{" + parts.join(", ") + "}";
+    }
+    return QString();
+}
+
+void writeDiagnosticLogs(const LineWriter& writeLine, const engine::ChannelValue& answer) {
+    const auto* logs = answer.as<engine::ChannelMap>();
+    if (logs == nullptr || logs->empty()) {
+        writeLine(kDebugPrefix + QStringLiteral("diagnostic logs: (empty)"));
+        return;
+    }
+    writeLine(kDebugPrefix + QStringLiteral("diagnostic logs:"));
+    for (const auto& [name, value] : *logs) {
+        const QString title = QString::fromStdString(name);
+        const QString content = debugTextForm(value);
+        writeLine(QStringLiteral("---- %1 (%2 bytes) ----").arg(title).arg(content.size()));
+        for (qsizetype at = 0; at < content.size(); at += kDiagnosticBlockSize) {
+            writeLine(content.mid(at, kDiagnosticBlockSize));
+        }
+        writeLine(QStringLiteral("---- end %1 ----").arg(title));
+    }
+}
+
+QCoro::Task<> probeTunnelReachability(QList<QUrl> urls, DebugAutoConnectConfig::Probe probe,
+                                      LineWriter log) {
+    for (const QUrl& url : urls) {
+        const QString endpoint = url.toString();
+        QElapsedTimer stopwatch;
+        stopwatch.start();
+        QString line;
+        try {
+            const auto response = co_await probe(url);
+            if (!response) {
+                line = QStringLiteral("probe %1 -> error: no complete answer within 10 seconds.")
+                           .arg(endpoint);
+            } else {
+                line = QStringLiteral("probe %1 -> HTTP %2 in %3 ms (%4 bytes)")
+                           .arg(endpoint)
+                           .arg(response->status)
+                           .arg(stopwatch.elapsed())
+                           .arg(response->body.size());
+            }
+        } catch (...) {
+            line = QStringLiteral("probe %1 -> error: %2")
+                       .arg(endpoint, describeError(std::current_exception()));
+        }
+        log(line);
+    }
+}
+
+// After every wait the pass checks the controller is still there and otherwise ends quietly.
+QCoro::Task<> runDebugAutoConnectFlow(DebugAutoConnectConfig pass,
+                                      QPointer<VpnWorkbenchState> workbench) {
+    const LineWriter writeLine = pass.writeLine;
+    const LineWriter log = [writeLine](const QString& line) {
+        writeLine(kDebugPrefix + line);
+    };
+    log(QStringLiteral("scheduler armed; waiting %1 ms before taking action")
+            .arg(pass.startDelay.count()));
+    co_await QCoro::sleepFor(pass.startDelay);
+    if (!workbench)
+        co_return;
+    const WorkbenchState& state = workbench->state();
+    if (!state.session) {
+        log(QStringLiteral("no session cached on this device; sign in manually to proceed."));
+        co_return;
+    }
+    if (state.isRunning()) {
+        log(QStringLiteral("tunnel already running; aborting."));
+        co_return;
+    }
+    // Never the token or a password: only what identifies the account and the route.
+    log(QStringLiteral("begin email=%1 region=%2 address=%3")
+            .arg(state.session->user.email, state.draft.selectedRegionId(),
+                 state.draft.serverAddress()));
+    co_await workbench->connect();
+    if (!workbench)
+        co_return;
+    log(QStringLiteral("connect returned isRunning=%1 lastError=%2")
+            .arg(workbench->state().isRunning() ? "true" : "false",
+                 workbench->state().desktopStatus.lastError.value_or(QStringLiteral("none"))));
+    co_await QCoro::sleepFor(pass.probeDelay);
+    if (!workbench)
+        co_return;
+    co_await probeTunnelReachability(pass.probeUrls, pass.probe, log);
+    if (!workbench)
+        co_return;
+    std::optional<QString> fetchFailure;
+    try {
+        const engine::ChannelValue answer = co_await pass.diagnosticLogs();
+        if (!workbench)
+            co_return;
+        writeDiagnosticLogs(writeLine, answer);
+    } catch (...) {
+        fetchFailure = describeError(std::current_exception());
+    }
+    if (fetchFailure)
+        log(QStringLiteral("diagnostic-log fetch failed: ") + *fetchFailure);
+    co_await QCoro::sleepFor(pass.disconnectDelay);
+    if (!workbench)
+        co_return;
+    if (workbench->state().isRunning()) {
+        log(QStringLiteral("auto-disconnecting."));
+        co_await workbench->disconnect();
+        if (!workbench)
+            co_return;
+    }
+    log(QStringLiteral("done."));
+}
+
+}  // namespace
+
+void DebugAutoConnect::reportStateLoaded(bool hasSession) const {
+    if (!config_.compileTimeSwitch || !config_.writeLine)
+        return;
+    config_.writeLine(QStringLiteral("%1hydrate done flag=true hasSession=%2 platform=%3")
+                          .arg(kDebugPrefix, hasSession ? "true" : "false", kPlatformName));
+}
+
+void DebugAutoConnect::scheduleIfEnabled(VpnWorkbenchState& workbench) {
+    if (started_)
+        return;
+    if (!config_.requested && !config_.compileTimeSwitch)
+        return;
+    if (!config_.writeLine)
+        return;
+    started_ = true;
+    runDebugAutoConnectFlow(config_, QPointer<VpnWorkbenchState>(&workbench));
+}
+
+}  // namespace tamrel

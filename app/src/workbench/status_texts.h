@@ -1,0 +1,36 @@
+#pragma once
+
+// The texts the controller puts on the status line and in the message bar, made from what it
+// knows of the account and the tunnel.
+
+#include <QString>
+#include <exception>
+#include <optional>
+
+#include "models/account_session.h"
+#include "services/xray_desktop_api.h"
+
+namespace tamrel {
+
+// "Signed in as …." for a signed-in account (administrators are not named).
+QString signedInMessage(const AccountSession& session);
+
+// "Reopen … if it was already open before you connected." for the apps a running tunnel
+// lists, or nothing.
+std::optional<QString> restartRecommendationMessage(const DesktopSessionStatus& status);
+
+// The status line for the account and the tunnel as they stand.
+QString buildStatusMessage(const std::optional<AccountSession>& session,
+                           const DesktopSessionStatus& status);
+
+// The status line once a connect has answered with `status`.
+QString connectOutcomeMessage(const DesktopSessionStatus& status);
+
+// The status line once a disconnect has answered with `status`.
+QString disconnectOutcomeMessage(const DesktopSessionStatus& status);
+
+// The text shown for an error: a channel error's message (or its code), otherwise the error's
+// own message.
+QString describeError(const std::exception_ptr& error);
+
+}  // namespace tamrel
