@@ -14,7 +14,7 @@
 #include "ui/message_bar.h"
 #include "ui/signed_in_card.h"
 #include "ui/signed_out_card.h"
-#include "ui/widgets/see_through_scroll.h"
+#include "ui/widgets/scrolling_page.h"
 #include "ui/window_chrome_bar.h"
 
 namespace tamrel {
@@ -123,14 +123,7 @@ public:
           columnLayout_(new ContentColumnLayout(column_)) {
         column_->setObjectName(QStringLiteral("contentColumn"));
         scroll_->setObjectName(QStringLiteral("contentScroll"));
-        ui::setSeeThroughScrollColumn(scroll_, column_);
-
-        auto* page = new QWidget;
-        auto* pageLayout = new QVBoxLayout(page);
-        pageLayout->setContentsMargins(0, 0, 0, 0);
-        pageLayout->setSpacing(0);
-        pageLayout->addWidget(chrome_);
-        pageLayout->addWidget(scroll_, 1);
+        QWidget* page = ui::makeScrollingPage(chrome_, scroll_, column_);
 
         auto* scaffold = new SolvekScaffoldBackground(page);
         auto* rootLayout = new QVBoxLayout(owner);

@@ -21,7 +21,7 @@
 #include "ui/admin/admin_users_card.h"
 #include "ui/widgets/buttons.h"
 #include "ui/widgets/progress_spinner.h"
-#include "ui/widgets/see_through_scroll.h"
+#include "ui/widgets/scrolling_page.h"
 #include "ui/widgets/text_style.h"
 
 namespace tamrel::ui {
@@ -106,15 +106,8 @@ AdminUsersPage::AdminUsersPage(AdminUsersPageInputs inputs, QWidget* host)
     columnLayout->addStretch(1);
 
     scroll_->setObjectName(QStringLiteral("adminUsersScroll"));
-    setSeeThroughScrollColumn(scroll_, column);
+    QWidget* content = makeScrollingPage(topBar, scroll_, column);
     scroll_->viewport()->installEventFilter(this);
-
-    auto* content = new QWidget;
-    auto* contentLayout = new QVBoxLayout(content);
-    contentLayout->setContentsMargins(0, 0, 0, 0);
-    contentLayout->setSpacing(0);
-    contentLayout->addWidget(topBar);
-    contentLayout->addWidget(scroll_, 1);
     indicator_ = new ProgressSpinner(kIndicatorDiameter, SpinnerLook::raisedDisc, content);
     indicator_->setObjectName(QStringLiteral("pullRefreshIndicator"));
     indicator_->setAccessibleName(QStringLiteral("Refreshing"));

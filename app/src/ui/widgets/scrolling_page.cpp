@@ -1,10 +1,11 @@
-#include "ui/widgets/see_through_scroll.h"
+#include "ui/widgets/scrolling_page.h"
 
+#include <QBoxLayout>
 #include <QFrame>
 
 namespace tamrel::ui {
 
-void setSeeThroughScrollColumn(QScrollArea* scroll, QWidget* column) {
+QWidget* makeScrollingPage(QWidget* bar, QScrollArea* scroll, QWidget* column) {
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -15,6 +16,14 @@ void setSeeThroughScrollColumn(QScrollArea* scroll, QWidget* column) {
         layer->setAutoFillBackground(false);
         layer->setAttribute(Qt::WA_NoSystemBackground);
     }
+
+    auto* page = new QWidget;
+    auto* layout = new QVBoxLayout(page);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(bar);
+    layout->addWidget(scroll, 1);
+    return page;
 }
 
 }  // namespace tamrel::ui
