@@ -1,29 +1,36 @@
 #include "bridge/xray_process.h"
 
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/stat.h>
 
-#include <cerrno>
+#include <algorithm>
+#include <chrono>
 #include <condition_variable>
+#include <filesystem>
 #include <fstream>
-#include <iterator>
-#include <nlohmann/json.hpp>
+#include <functional>
+#include <mutex>
+#include <optional>
+#include <string>
 #include <thread>
+#include <tuple>
+#include <vector>
 
-#include "support/scoped_environment.h"
+#include "bridge/path_text.h"
 #include "support/temp_folder.h"
+// This platform's side of the tests (linux/ or win32/ beside this file, on the include path).
+#include "xray_process_support.h"
 
 namespace tamrel::host {
 namespace {
 
 using namespace std::chrono_literals;
-using Json = nlohmann::json;
+using testing::CoreConfig;
+using testing::IsGone;
+using testing::Json;
+using testing::kCore;
+using testing::ProcessId;
 
-const std::filesystem::path kCore = TAMREL_STAND_IN_XRAY;
 constexpr const char* kEndpoint = "127.0.0.1:10808";
-// Only a safety net for a test that would otherwise hang.
-constexpr auto kPatience = 30s;
 
 // Counts runs of the unexpected-exit callback and lets the test wait for them.
 class CallbackProbe {
@@ -40,7 +47,7 @@ public:
     }
     bool waitForCalls(int calls) {
         std::unique_lock<std::mutex> guard(lock_);
-        return changed_.wait_for(guard, kPatience, [&] { return calls_ >= calls; });
+        return changed_.wait_for(guard, testing::kPatience, [&] { return calls_ >= calls; });
     }
     int calls() {
         const std::lock_guard<std::mutex> guard(lock_);
@@ -53,64 +60,21 @@ private:
     int calls_ = 0;
 };
 
-// True once the process has ended and been reaped (a zombie still counts as there).
-bool IsGone(pid_t pid) {
-    return ::kill(pid, 0) != 0 && errno == ESRCH;
-}
-
-// Descriptors open in this process, to see that none is left behind.
-std::size_t OpenDescriptors() {
-    const std::filesystem::directory_iterator entries("/proc/self/fd");
-    return static_cast<std::size_t>(std::distance(begin(entries), end(entries)));
-}
-
-std::string ReadFile(const std::filesystem::path& path) {
-    std::ifstream file(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(file), {});
-}
-
-mode_t Permissions(const std::filesystem::path& path) {
-    struct stat info {};
-    ::stat(path.c_str(), &info);
-    return info.st_mode & 0777;
-}
-
 class XrayProcessTest : public ::testing::Test {
 protected:
-    XrayProcessTest() {
-        environment_.set("XDG_DATA_HOME", folder_.path().string());
-        process_.SetUnexpectedExitCallback(probe_.callback());
-    }
-
-    // A configuration the stand-in core accepts, with its test switches.
-    static std::string config(const Json& standIn = Json::object()) {
-        const Json inbound = {{"listen", "127.0.0.1"}, {"port", 0}, {"protocol", "socks"}};
-        return Json{{"inbounds", {inbound, inbound}}, {"standIn", standIn}}.dump();
-    }
+    XrayProcessTest() { process_.SetUnexpectedExitCallback(probe_.callback()); }
 
     std::filesystem::path file(const std::string& name) const { return folder_.path() / name; }
-    std::filesystem::path configPath() const {
-        return folder_.path() / "Tamrel" / "xray-client.json";
-    }
+    std::filesystem::path configPath() const { return dataHome_.hostFolder() / "xray-client.json"; }
 
-    // The stand-in's report, written once it is up (after any flood).
-    static Json report(const std::filesystem::path& path) {
-        const auto deadline = std::chrono::steady_clock::now() + kPatience;
-        while (!std::filesystem::exists(path) && std::chrono::steady_clock::now() < deadline) {
-            std::this_thread::sleep_for(5ms);
-        }
-        const std::string text = ReadFile(path);
-        return text.empty() ? Json() : Json::parse(text);
-    }
-
-    // Launches a core that stays up until `trigger` exists, and gives its pid.
-    pid_t launchRunning(XrayProcess& process, Json standIn = Json::object()) {
+    // Launches a core that stays up (until `standIn` says otherwise) and gives its process id.
+    ProcessId launchRunning(XrayProcess& process, Json standIn = Json::object()) {
         const std::filesystem::path reportFile = file("report-" + std::to_string(++launches_));
-        standIn["reportFile"] = reportFile.string();
+        standIn["reportFile"] = PathText(reportFile);
         std::string error;
-        EXPECT_TRUE(process.Launch(config(standIn), kCore, kEndpoint, &error)) << error;
-        const Json started = report(reportFile);
-        return started.is_object() ? started.value("pid", 0) : 0;
+        EXPECT_TRUE(process.Launch(CoreConfig(standIn), kCore, kEndpoint, &error)) << error;
+        const Json started = testing::WaitForReport(reportFile);
+        return started.is_object() ? started.value("pid", ProcessId{0}) : ProcessId{0};
     }
 
     void expectSnapshot(const XrayStatusSnapshot& snapshot, bool isRunning,
@@ -123,15 +87,17 @@ protected:
     }
 
     testing::TempFolder folder_;
-    testing::ScopedEnvironment environment_;
+    testing::HostDataHome dataHome_{folder_.path()};
     CallbackProbe probe_;
     int launches_ = 0;
     XrayProcess process_;  // last: ends before what its callback and core use
 };
 
 TEST_F(XrayProcessTest, ImmediateExitFailsWithTheTrimmedErrorOutput) {
+    testing::WarmUpCore();
     const std::pair<Json, std::string> cases[] = {
         {"Failed to start: bad config\n", "Failed to start: bad config"},
+        {"Failed to start: bad config\r\n", "Failed to start: bad config"},
         {" \tbad config \t\r\n", "bad config"},
         {"\nfirst\nsecond\r\n", "\nfirst\nsecond"},
         {"caf\u00e9\n", "caf\u00e9"},
@@ -142,9 +108,9 @@ TEST_F(XrayProcessTest, ImmediateExitFailsWithTheTrimmedErrorOutput) {
     for (const auto& [errorOutput, expected] : cases) {
         SCOPED_TRACE(errorOutput.dump());
         std::string error;
-        EXPECT_FALSE(
-            process_.Launch(config({{"exitAfterMs", 0}, {"exitCode", 23}, {"stderr", errorOutput}}),
-                            kCore, kEndpoint, &error));
+        EXPECT_FALSE(process_.Launch(
+            CoreConfig({{"exitAfterMs", 0}, {"exitCode", 23}, {"stderr", errorOutput}}), kCore,
+            kEndpoint, &error));
         EXPECT_EQ(error, expected);
         expectSnapshot(process_.Snapshot(), false, kEndpoint, expected);
     }
@@ -156,35 +122,32 @@ TEST_F(XrayProcessTest, ImmediateExitFailsWithTheTrimmedErrorOutput) {
     EXPECT_EQ(probe_.calls(), 0);
 }
 
-TEST_F(XrayProcessTest, LaunchStartsTheCoreInItsFolderWithOnlyItsStandardDescriptors) {
+TEST_F(XrayProcessTest, LaunchWritesTheConfigurationAndStartsTheCoreInItsFolder) {
     const std::filesystem::path reportFile = file("report");
-    const std::string text = config({{"reportFile", reportFile.string()}});
+    const std::string text = CoreConfig({{"reportFile", PathText(reportFile)}});
     std::string error;
     ASSERT_TRUE(process_.Launch(text, kCore, kEndpoint, &error)) << error;
 
-    const Json started = report(reportFile);
-    EXPECT_EQ(started["arguments"], Json({"run", "-config", configPath().string()}));
-    EXPECT_EQ(started["cwd"], kCore.parent_path().string());
-    EXPECT_EQ(started["fds"], Json({0, 1, 2}));
+    const Json started = testing::WaitForReport(reportFile);
+    EXPECT_EQ(started["arguments"], Json({"run", "-config", PathText(configPath())}));
+    EXPECT_EQ(started["cwd"], PathText(kCore.parent_path()));
+    EXPECT_EQ(testing::ReadWholeFile(configPath()), text);  // exactly the bytes given
+    testing::ExpectPlatformLaunchDetails(started, configPath());
     expectSnapshot(process_.Snapshot(), true, kEndpoint, "");
-
-    // The configuration holds the account's keys: exactly the bytes given, owner-only.
-    EXPECT_EQ(ReadFile(configPath()), text);
-    EXPECT_EQ(Permissions(configPath()), 0600u);
-    EXPECT_EQ(Permissions(configPath().parent_path()), 0700u);
 }
 
 TEST_F(XrayProcessTest, LaterExitIsRecordedAndRunsTheCallback) {
     const std::tuple<int, std::string, std::string> cases[] = {
         {1, "", "Xray exited with status 1."},
+        {-1, "", "Xray exited with status " + std::string(testing::kMinusOneExitStatus) + "."},
         {0, "  lost the server\r\n", "lost the server"},
     };
-    const std::size_t descriptors = OpenDescriptors();
+    const std::optional<std::size_t> descriptors = testing::OpenDescriptorCount();
     int calls = 0;
     for (const auto& [code, errorOutput, expected] : cases) {
         SCOPED_TRACE(expected);
         const std::filesystem::path trigger = file("exit-" + std::to_string(calls));
-        launchRunning(process_, {{"exitWhenFileExists", trigger.string()},
+        launchRunning(process_, {{"exitWhenFileExists", PathText(trigger)},
                                  {"exitCode", code},
                                  {"stderr", errorOutput}});
         std::ofstream{trigger};
@@ -192,15 +155,15 @@ TEST_F(XrayProcessTest, LaterExitIsRecordedAndRunsTheCallback) {
         expectSnapshot(process_.Snapshot(), false, "", expected);
     }
 
-    // Killed from outside, as by the out-of-memory killer: the shell's 128 + signal number.
-    const pid_t killed = launchRunning(process_);
-    ::kill(killed, SIGKILL);
+    const ProcessId killed = launchRunning(process_);
+    const int status = testing::EndFromOutside(killed);
     ASSERT_TRUE(probe_.waitForCalls(++calls));
     EXPECT_TRUE(IsGone(killed));  // reaped, no zombie
-    expectSnapshot(process_.Snapshot(), false, "", "Xray exited with status 137.");
+    expectSnapshot(process_.Snapshot(), false, "",
+                   "Xray exited with status " + std::to_string(status) + ".");
     // The fired watch is released by the next Stop (the disconnect that follows).
     process_.Stop();
-    EXPECT_EQ(OpenDescriptors(), descriptors);
+    EXPECT_EQ(testing::OpenDescriptorCount(), descriptors);
 }
 
 TEST_F(XrayProcessTest, CallbackMayCallBackIntoTheProcess) {
@@ -210,20 +173,20 @@ TEST_F(XrayProcessTest, CallbackMayCallBackIntoTheProcess) {
         process_.Stop();
     }));
     const std::filesystem::path trigger = file("exit");
-    launchRunning(process_, {{"exitWhenFileExists", trigger.string()}, {"exitCode", 3}});
+    launchRunning(process_, {{"exitWhenFileExists", PathText(trigger)}, {"exitCode", 3}});
     std::ofstream{trigger};
     ASSERT_TRUE(probe_.waitForCalls(1));
     EXPECT_FALSE(seen.isRunning);
     EXPECT_EQ(seen.lastError, "Xray exited with status 3.");
-    // The Stop inside the callback emptied it.
+    // The Stop inside the callback, on the exit watch's thread, emptied it.
     expectSnapshot(process_.Snapshot(), false, "", "");
 }
 
 TEST_F(XrayProcessTest, SecondLaunchReplacesTheFirstSilently) {
-    const pid_t first = launchRunning(process_);
-    const pid_t second = launchRunning(process_);
-    ASSERT_NE(first, 0);
-    ASSERT_NE(second, 0);
+    const ProcessId first = launchRunning(process_);
+    const ProcessId second = launchRunning(process_);
+    ASSERT_NE(first, ProcessId{0});
+    ASSERT_NE(second, ProcessId{0});
     EXPECT_TRUE(IsGone(first));
     EXPECT_FALSE(IsGone(second));
     EXPECT_EQ(probe_.calls(), 0);
@@ -231,24 +194,54 @@ TEST_F(XrayProcessTest, SecondLaunchReplacesTheFirstSilently) {
 }
 
 TEST_F(XrayProcessTest, StopEndsTheCoreSilentlyAndKeepsThePaths) {
-    const std::size_t descriptors = OpenDescriptors();
-    const pid_t pid = launchRunning(process_);
+    const std::optional<std::size_t> descriptors = testing::OpenDescriptorCount();
+    const ProcessId pid = launchRunning(process_);
     process_.Stop();
     EXPECT_TRUE(IsGone(pid));
-    EXPECT_EQ(OpenDescriptors(), descriptors);
+    EXPECT_EQ(testing::OpenDescriptorCount(), descriptors);
     expectSnapshot(process_.Snapshot(), false, "", "");
     process_.Stop();
     expectSnapshot(process_.Snapshot(), false, "", "");
     EXPECT_EQ(probe_.calls(), 0);
 
     // Without a process, Stop only empties lastError.
-    EXPECT_FALSE(process_.Launch(config({{"exitAfterMs", 0}}), kCore, kEndpoint, nullptr));
+    EXPECT_FALSE(process_.Launch(CoreConfig({{"exitAfterMs", 0}}), kCore, kEndpoint, nullptr));
     process_.Stop();
     expectSnapshot(process_.Snapshot(), false, kEndpoint, "");
 }
 
+TEST_F(XrayProcessTest, StopRacingTheCoresOwnEndLeavesOneConsistentOutcome) {
+    for (int round = 0; round < 20; ++round) {
+        SCOPED_TRACE(round);
+        const std::filesystem::path trigger = file("race-" + std::to_string(round));
+        const int before = probe_.calls();
+        const ProcessId pid = launchRunning(process_, {{"exitWhenFileExists", PathText(trigger)}});
+        std::ofstream{trigger};
+        std::this_thread::sleep_for(std::chrono::milliseconds(round % 4 * 5));
+        process_.Stop();
+        EXPECT_TRUE(IsGone(pid));
+        // Either the stop came first and the end stays silent, or the watch came first: then its
+        // callback has run once (Stop waits for it) and the end is recorded, unless the watch
+        // was done before Stop began, which then empties it.
+        const XrayStatusSnapshot snapshot = process_.Snapshot();
+        EXPECT_FALSE(snapshot.isRunning);
+        EXPECT_EQ(snapshot.localEndpoint, "");
+        if (probe_.calls() == before) {
+            EXPECT_EQ(snapshot.lastError, "");
+        } else {
+            EXPECT_EQ(probe_.calls(), before + 1);
+            EXPECT_TRUE(snapshot.lastError.empty() ||
+                        snapshot.lastError == "Xray exited with status 0.")
+                << snapshot.lastError;
+        }
+    }
+}
+
 TEST_F(XrayProcessTest, StopForcesACoreThatIgnoresSigtermWithinTheBound) {
-    const pid_t pid = launchRunning(process_, {{"ignoreSigterm", true}});
+    if (!testing::kCoreCanRefuseToStop) {
+        GTEST_SKIP() << "this system's stop cannot be refused";
+    }
+    const ProcessId pid = launchRunning(process_, {{"ignoreSigterm", true}});
     const auto start = std::chrono::steady_clock::now();
     process_.Stop();
     EXPECT_LT(std::chrono::steady_clock::now() - start, XrayProcess::kStopWait + 2s);
@@ -256,7 +249,7 @@ TEST_F(XrayProcessTest, StopForcesACoreThatIgnoresSigtermWithinTheBound) {
 }
 
 TEST_F(XrayProcessTest, DestroyingTheProcessStopsTheCore) {
-    pid_t pid = 0;
+    ProcessId pid = 0;
     {
         XrayProcess process;
         process.SetUnexpectedExitCallback(probe_.callback());
@@ -268,14 +261,15 @@ TEST_F(XrayProcessTest, DestroyingTheProcessStopsTheCore) {
 
 TEST_F(XrayProcessTest, FloodingCoreNeitherStallsNorCrowdsOutItsExitReason) {
     // The report comes only after the flood: without draining, the core blocks on a full pipe.
-    const pid_t flooding = launchRunning(process_, {{"floodMegabytes", 32}});
-    EXPECT_NE(flooding, 0);
+    const ProcessId flooding =
+        launchRunning(process_, {{"floodMegabytes", testing::kLongFloodMegabytes}});
+    EXPECT_NE(flooding, ProcessId{0});
     process_.Stop();
     EXPECT_TRUE(IsGone(flooding));
 
     const std::filesystem::path trigger = file("exit");
-    launchRunning(process_, {{"floodMegabytes", 4},
-                             {"exitWhenFileExists", trigger.string()},
+    launchRunning(process_, {{"floodMegabytes", testing::kShortFloodMegabytes},
+                             {"exitWhenFileExists", PathText(trigger)},
                              {"exitCode", 1},
                              {"stderr", "final reason\n"}});
     std::ofstream{trigger};
@@ -283,36 +277,45 @@ TEST_F(XrayProcessTest, FloodingCoreNeitherStallsNorCrowdsOutItsExitReason) {
     const std::string lastError = process_.Snapshot().lastError;
     EXPECT_LE(lastError.size(), OutputDrain::kKeptErrorBytes);
     EXPECT_GT(lastError.size(), OutputDrain::kKeptErrorBytes / 2);
-    EXPECT_TRUE(lastError.ends_with("xxfinal reason")) << lastError.substr(lastError.size() - 40);
+    EXPECT_TRUE(lastError.ends_with("xxfinal reason"))
+        << lastError.substr(lastError.size() - std::min<std::size_t>(lastError.size(), 40));
 }
 
 TEST_F(XrayProcessTest, FailedLaunchStopsTheEarlierCoreAndReportsWhy) {
-    const std::filesystem::path notExecutable = file("not-executable");
-    std::ofstream{notExecutable} << "#!/bin/sh\n";
-    std::ofstream{file("regular-file")};
-    const std::filesystem::path missing = file("missing/xray");
+    const std::filesystem::path missing = file("missing") / "xray";
+    const testing::RefusedProgram refused = testing::MakeRefusedProgram(folder_.path());
     struct Case {
         std::filesystem::path core;
-        std::optional<std::string> dataHome;
+        std::optional<std::filesystem::path> dataHome;
         std::string error;
+        bool systemTextFollows = false;
     };
-    const Case cases[] = {
+    std::vector<Case> cases = {
         {missing, std::nullopt,
-         "Xray runtime not found: " + missing.string() +
+         "Xray runtime not found: " + PathText(missing) +
              ". Rebuild the app bundle or set a manual Xray path in setup."},
-        {notExecutable, std::nullopt, "Unable to launch Xray. Permission denied"},
-        {kCore, file("regular-file").string(), "Unable to write the local Xray config file."},
+        {refused.path, std::nullopt, refused.error, refused.systemTextFollows},
     };
+    if (testing::HostDataHome::kMovable) {
+        // A data folder that cannot be made: a file stands where it would go.
+        std::ofstream{file("regular-file")};
+        cases.push_back(
+            {kCore, file("regular-file"), "Unable to write the local Xray config file."});
+    }
     for (const Case& failing : cases) {
         SCOPED_TRACE(failing.error);
-        const pid_t earlier = launchRunning(process_);
-        testing::ScopedEnvironment environment;
+        const ProcessId earlier = launchRunning(process_);
+        std::optional<testing::HostDataHome> dataHome;
         if (failing.dataHome) {
-            environment.set("XDG_DATA_HOME", failing.dataHome);
+            dataHome.emplace(*failing.dataHome);
         }
         std::string error;
-        EXPECT_FALSE(process_.Launch(config(), failing.core, kEndpoint, &error));
-        EXPECT_EQ(error, failing.error);
+        EXPECT_FALSE(process_.Launch(CoreConfig(), failing.core, kEndpoint, &error));
+        if (failing.systemTextFollows) {
+            EXPECT_EQ(error.substr(0, failing.error.size()), failing.error) << error;
+        } else {
+            EXPECT_EQ(error, failing.error);
+        }
         EXPECT_TRUE(IsGone(earlier));
         expectSnapshot(process_.Snapshot(), false, "", "");
     }
@@ -320,7 +323,7 @@ TEST_F(XrayProcessTest, FailedLaunchStopsTheEarlierCoreAndReportsWhy) {
 }
 
 TEST_F(XrayProcessTest, EmptyConfigurationChangesNothing) {
-    const pid_t running = launchRunning(process_);
+    const ProcessId running = launchRunning(process_);
     std::string error;
     EXPECT_FALSE(process_.Launch("", kCore, "other:1", &error));
     EXPECT_EQ(error, "Missing Xray launch arguments.");

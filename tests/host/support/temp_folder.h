@@ -1,7 +1,7 @@
 #pragma once
 
 // A fresh folder under the system's temporary folder, removed with everything in it when the
-// object goes.
+// object goes. One body per platform (linux/, win32/).
 
 #include <filesystem>
 

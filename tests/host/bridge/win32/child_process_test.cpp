@@ -7,8 +7,8 @@
 #include <mutex>
 
 #include "bridge/exit_watch.h"
-#include "core_support.h"
 #include "support/temp_folder.h"
+#include "xray_process_support.h"
 
 namespace tamrel::host {
 namespace {

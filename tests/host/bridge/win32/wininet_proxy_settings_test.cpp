@@ -1,13 +1,13 @@
-#include <windows.h>
-
 #include "bridge/win32/wininet_proxy_settings.h"
+
+#include <windows.h>
 // After windows.h, which it needs.
 #include <gtest/gtest.h>
 #include <wininet.h>
 
 #include "bridge/system_proxy.h"
-#include "core_support.h"
 #include "support/temp_folder.h"
+#include "support/whole_file.h"
 
 namespace tamrel::host {
 
