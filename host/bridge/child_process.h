@@ -1,7 +1,8 @@
 #pragma once
 
 // Platform seam: a hidden child process whose standard output and standard error are pipes that
-// the host reads, standard input inherited from the host. Linux: posix_spawn + pidfd.
+// the host reads, standard input inherited from the host, that dies with the host. Linux:
+// fork/exec with a parent-death signal, watched through a pidfd.
 
 #include <chrono>
 #include <cstdint>
@@ -71,7 +72,9 @@ struct SpawnFailure {
 };
 
 // Starts `request.executable` with no window, standard output and standard error on fresh pipes
-// and no other handle of the host inherited. Nothing is left open on failure.
+// and no other handle of the host inherited. The child is ended when the host ends, however it
+// ends (Linux: when the calling thread ends, so call it from the host's main thread). Nothing
+// is left open on failure.
 std::optional<SpawnedChild> SpawnHidden(const SpawnRequest& request, SpawnFailure* failure);
 
 }  // namespace tamrel::host

@@ -3,7 +3,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
-#include <spawn.h>
+#include <sys/prctl.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -34,28 +34,64 @@ int Fd(const OwnedHandle& handle) {
     return handle.IsValid() ? handle.Get() : -1;
 }
 
-// Owns an initialised posix_spawn object and destroys it on every path.
-template <typename Object, int (*destroy)(Object*)>
-class SpawnObject {
-public:
-    explicit SpawnObject(int (*init)(Object*)) : ready_(init(&object_) == 0) {}
-    ~SpawnObject() {
-        if (ready_) {
-            destroy(&object_);
-        }
-    }
-    SpawnObject(const SpawnObject&) = delete;
-    SpawnObject& operator=(const SpawnObject&) = delete;
-    bool ready() const { return ready_; }
-    Object* get() { return &object_; }
-
-private:
-    Object object_{};
-    bool ready_;
+// What the child needs between fork and exec, prepared by the parent.
+struct ChildStart {
+    const char* executable;
+    char* const* argv;
+    const char* folder;
+    int stdoutWrite;
+    int stderrWrite;
+    int reportWrite;
+    pid_t parent;
 };
 
-using FileActions = SpawnObject<posix_spawn_file_actions_t, &posix_spawn_file_actions_destroy>;
-using Attributes = SpawnObject<posix_spawnattr_t, &posix_spawnattr_destroy>;
+// Sends `error` to the parent and ends the child.
+[[noreturn]] void AbandonStart(int reportWrite, int error) {
+    ssize_t written = 0;
+    do {
+        written = ::write(reportWrite, &error, sizeof error);
+    } while (written < 0 && errno == EINTR);
+    ::_exit(127);
+}
+
+// The child's side of SpawnHidden, from fork to exec. Only async-signal-safe calls.
+[[noreturn]] void RunChild(const ChildStart& start) {
+    // The core dies with the host, however the host ends; if the host is already gone, the
+    // signal was missed, so the child ends here. The signal follows the thread that forked,
+    // which is why the host starts the core from its main thread.
+    if (::prctl(PR_SET_PDEATHSIG, SIGKILL) != 0) {
+        AbandonStart(start.reportWrite, errno);
+    }
+    if (::getppid() != start.parent) {
+        ::_exit(127);
+    }
+    // An ignored SIGTERM or SIGPIPE, or a blocked signal, of the host does not carry over.
+    struct sigaction standard {};
+    standard.sa_handler = SIG_DFL;
+    for (int signal = 1; signal < NSIG; ++signal) {
+        ::sigaction(signal, &standard, nullptr);
+    }
+    sigset_t noSignals;
+    sigemptyset(&noSignals);
+    ::sigprocmask(SIG_SETMASK, &noSignals, nullptr);
+    // dup2 clears close-on-exec on 1 and 2. Anything else a library of the host opened without
+    // close-on-exec is dropped, all but the report pipe, which exec closes.
+    if (::dup2(start.stdoutWrite, STDOUT_FILENO) < 0 ||
+        ::dup2(start.stderrWrite, STDERR_FILENO) < 0) {
+        AbandonStart(start.reportWrite, errno);
+    }
+    const auto first = static_cast<unsigned>(STDERR_FILENO + 1);
+    const auto report = static_cast<unsigned>(start.reportWrite);
+    if (report > first) {
+        ::syscall(SYS_close_range, first, report - 1, 0u);
+    }
+    ::syscall(SYS_close_range, report + 1, ~0u, 0u);
+    if (::chdir(start.folder) != 0) {
+        AbandonStart(start.reportWrite, errno);
+    }
+    ::execve(start.executable, start.argv, environ);
+    AbandonStart(start.reportWrite, errno);
+}
 
 }  // namespace
 
@@ -156,6 +192,13 @@ std::optional<SpawnedChild> SpawnHidden(const SpawnRequest& request, SpawnFailur
     }
     OwnedHandle stderrRead(errorPipe[0]);
     OwnedHandle stderrWrite(errorPipe[1]);
+    // The child reports a failed start here; exec closes it, so end of file means it ran.
+    int reportPipe[2] = {-1, -1};
+    if (::pipe2(reportPipe, O_CLOEXEC) != 0) {
+        return fail(preparing, errno);
+    }
+    OwnedHandle reportRead(reportPipe[0]);
+    OwnedHandle reportWrite(reportPipe[1]);
 
     // The child changes folder before exec, so relative paths would be read from the new one.
     std::error_code pathError;
@@ -168,42 +211,6 @@ std::optional<SpawnedChild> SpawnHidden(const SpawnRequest& request, SpawnFailur
         return fail(preparing, pathError.value());
     }
 
-    FileActions actions(&posix_spawn_file_actions_init);
-    Attributes attributes(&posix_spawnattr_init);
-    if (!actions.ready() || !attributes.ready()) {
-        return fail(preparing, ENOMEM);
-    }
-    sigset_t noSignals;
-    sigset_t allSignals;
-    sigemptyset(&noSignals);
-    sigfillset(&allSignals);
-    // dup2 clears close-on-exec on 1 and 2; closefrom drops anything else a library of the host
-    // opened without it. Signal mask and dispositions are reset, so an ignored SIGTERM or SIGPIPE
-    // of the host does not carry over to the core.
-    int error = posix_spawn_file_actions_adddup2(actions.get(), stdoutWrite.Get(), STDOUT_FILENO);
-    if (error == 0) {
-        error = posix_spawn_file_actions_adddup2(actions.get(), stderrWrite.Get(), STDERR_FILENO);
-    }
-    if (error == 0) {
-        error = posix_spawn_file_actions_addclosefrom_np(actions.get(), STDERR_FILENO + 1);
-    }
-    if (error == 0) {
-        error = posix_spawn_file_actions_addchdir_np(actions.get(), folder.c_str());
-    }
-    if (error == 0) {
-        error = posix_spawnattr_setsigmask(attributes.get(), &noSignals);
-    }
-    if (error == 0) {
-        error = posix_spawnattr_setsigdefault(attributes.get(), &allSignals);
-    }
-    if (error == 0) {
-        error = posix_spawnattr_setflags(attributes.get(),
-                                         POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
-    }
-    if (error != 0) {
-        return fail(preparing, error);
-    }
-
     std::vector<std::string> argumentTexts;
     argumentTexts.push_back(executable.native());
     argumentTexts.insert(argumentTexts.end(), request.arguments.begin(), request.arguments.end());
@@ -213,14 +220,31 @@ std::optional<SpawnedChild> SpawnHidden(const SpawnRequest& request, SpawnFailur
     }
     argv.push_back(nullptr);
 
-    pid_t pid = 0;
-    // glibc reports a failed chdir or exec of the child as the result.
-    error = ::posix_spawn(&pid, executable.c_str(), actions.get(), attributes.get(), argv.data(),
-                          environ);
+    // Everything the child needs is ready before fork: between fork and exec it may only make
+    // system calls, as another thread of the host may have held a lock at the fork.
+    const ChildStart start{executable.c_str(), argv.data(),       folder.c_str(), stdoutWrite.Get(),
+                           stderrWrite.Get(),  reportWrite.Get(), ::getpid()};
+    const pid_t pid = ::fork();
+    if (pid < 0) {
+        return fail(preparing, errno);
+    }
+    if (pid == 0) {
+        RunChild(start);
+    }
     stdoutWrite.Reset();
     stderrWrite.Reset();
-    if (error != 0) {
-        return fail(SpawnFailure::Stage::launching, error);
+    reportWrite.Reset();
+
+    int childError = 0;
+    ssize_t got = 0;
+    do {
+        got = ::read(reportRead.Get(), &childError, sizeof childError);
+    } while (got < 0 && errno == EINTR);
+    if (got > 0) {
+        // The child ended before exec; reap it so it leaves no zombie.
+        while (::waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
+        }
+        return fail(SpawnFailure::Stage::launching, childError);
     }
 
     const int pidfd = PidfdOpen(pid);
