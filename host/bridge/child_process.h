@@ -2,7 +2,8 @@
 
 // Platform seam: a hidden child process whose standard output and standard error are pipes that
 // the host reads, standard input inherited from the host, that dies with the host. Linux:
-// fork/exec with a parent-death signal, watched through a pidfd.
+// fork/exec with a parent-death signal, watched through a pidfd. Windows: CreateProcessW,
+// suspended until it is in a job that ends its processes when the host ends.
 
 #include <chrono>
 #include <cstdint>

@@ -103,6 +103,27 @@ bool IsInheritable(HANDLE handle) {
            ::GetHandleInformation(handle, &flags) && (flags & HANDLE_FLAG_INHERIT) != 0;
 }
 
+// The job every child of the host runs in. Windows closes the host's handle when the host
+// ends, however it ends, and the job then ends every process still in it. Kept open for the
+// whole life of the host: closing it would end the running core. Null when it cannot be made.
+HANDLE ChildrenJob() {
+    static const HANDLE job = [] {
+        HANDLE made = ::CreateJobObjectW(nullptr, nullptr);
+        if (made == nullptr) {
+            return HANDLE{};
+        }
+        JOBOBJECT_EXTENDED_LIMIT_INFORMATION limits{};
+        limits.BasicLimitInformation.LimitFlags = JOB_OBJECT_LIMIT_KILL_ON_JOB_CLOSE;
+        if (!::SetInformationJobObject(made, JobObjectExtendedLimitInformation, &limits,
+                                       sizeof limits)) {
+            ::CloseHandle(made);
+            return HANDLE{};
+        }
+        return made;
+    }();
+    return job;
+}
+
 }  // namespace
 
 ChildProcess::ChildProcess(OwnedHandle handle, std::uint32_t id)
@@ -200,20 +221,34 @@ std::optional<SpawnedChild> SpawnHidden(const SpawnRequest& request, SpawnFailur
     }
     startup.lpAttributeList = attributes.get();
 
+    const HANDLE job = ChildrenJob();
+    if (job == nullptr) {
+        return fail(preparing, ::GetLastError());
+    }
+
     std::wstring commandLine = CommandLine(request.executable, request.arguments);
     PROCESS_INFORMATION started{};
+    // Suspended until it is in the job, so no code of it runs outside.
     const BOOL created =
         ::CreateProcessW(request.executable.c_str(), commandLine.data(), nullptr, nullptr, TRUE,
-                         CREATE_NO_WINDOW | EXTENDED_STARTUPINFO_PRESENT, nullptr, folder.c_str(),
-                         &startup.StartupInfo, &started);
+                         CREATE_NO_WINDOW | CREATE_SUSPENDED | EXTENDED_STARTUPINFO_PRESENT,
+                         nullptr, folder.c_str(), &startup.StartupInfo, &started);
     const DWORD createError = ::GetLastError();
     stdoutWrite.Reset();
     stderrWrite.Reset();
     if (!created) {
         return fail(SpawnFailure::Stage::launching, createError);
     }
-    ::CloseHandle(started.hThread);
-    return SpawnedChild{ChildProcess(OwnedHandle(started.hProcess), started.dwProcessId),
+    OwnedHandle process(started.hProcess);
+    const OwnedHandle thread(started.hThread);
+    if (!::AssignProcessToJobObject(job, process.Get()) ||
+        ::ResumeThread(thread.Get()) == static_cast<DWORD>(-1)) {
+        const DWORD jobError = ::GetLastError();
+        ::TerminateProcess(process.Get(), 1);
+        ::WaitForSingleObject(process.Get(), INFINITE);
+        return fail(SpawnFailure::Stage::launching, jobError);
+    }
+    return SpawnedChild{ChildProcess(std::move(process), started.dwProcessId),
                         std::move(stdoutRead), std::move(stderrRead)};
 }
 

@@ -5,6 +5,8 @@
 #include <atomic>
 #include <condition_variable>
 #include <mutex>
+#include <string>
+#include <thread>
 
 #include "bridge/exit_watch.h"
 #include "support/temp_folder.h"
@@ -83,6 +85,34 @@ TEST_F(ChildProcessTest, FailedStartsLeaveNothingRunningAndSayWhy) {
     SpawnFailure failure;
     EXPECT_FALSE(SpawnHidden({kCore, {}, folder_.path() / L"no such folder"}, &failure));
     EXPECT_EQ(failure.stage, SpawnFailure::Stage::launching);
+}
+
+// However the host ends, the core must not keep running (and keep its ports) after it.
+TEST_F(ChildProcessTest, TheChildIsEndedWhenItsHostIsKilled) {
+    const std::filesystem::path host = kCore.parent_path() / L"spawning_host.exe";
+    config_ = folder_.path() / L"config.json";
+    std::ofstream(config_, std::ios::binary) << CoreConfig(Json::object());
+    SpawnFailure failure;
+    std::optional<SpawnedChild> started = SpawnHidden(
+        {host, {PathText(kCore), "run", "-config", PathText(config_)}, folder_.path()}, &failure);
+    ASSERT_TRUE(started) << failure.reason;
+    std::string line;
+    char c = 0;
+    DWORD got = 0;
+    while (::ReadFile(started->stdoutRead.Get(), &c, 1, &got, nullptr) && got == 1 && c != '\n') {
+        line += c;
+    }
+    ASSERT_FALSE(line.empty()) << "the stand-in host did not start its child";
+    const auto core = static_cast<DWORD>(std::stoul(line));
+    ASSERT_FALSE(testing::IsGone(core));
+
+    testing::Kill(started->process.Id(), 9);
+    const auto deadline = std::chrono::steady_clock::now() + testing::kPatience;
+    while (!testing::IsGone(core) && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(20ms);
+    }
+    EXPECT_TRUE(testing::IsGone(core)) << "the child outlived its host";
+    testing::Kill(core, 9);
 }
 
 // Counts the watch's callbacks.

@@ -1,10 +1,10 @@
 // A stand-in for the host in the tests of a child that dies with its host: starts the program it
 // is given as a hidden child, prints the child's process id and waits to be killed.
 
-#include <unistd.h>
-
+#include <chrono>
 #include <cstdio>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "bridge/child_process.h"
@@ -24,6 +24,6 @@ int main(int argc, char** argv) {
     std::printf("%u\n", child->process.Id());
     std::fflush(stdout);
     for (;;) {
-        ::pause();
+        std::this_thread::sleep_for(std::chrono::hours(1));
     }
 }
