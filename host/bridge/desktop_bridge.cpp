@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "bridge/core_record.h"
 #include "bridge/host_data_folder.h"
 #include "bridge/path_text.h"
 #include "bridge/socks_endpoint.h"
@@ -48,6 +49,10 @@ engine::ChannelMap BuildStatusMap(const XrayStatusSnapshot& snapshot) {
 DesktopBridge::DesktopBridge(std::unique_ptr<SystemProxy> proxy,
                              std::unique_ptr<XrayProcess> process)
     : proxy_(std::move(proxy)), process_(std::move(process)) {
+    // A core left running by a run that crashed would hold the tunnel's ports.
+    if (const std::optional<std::filesystem::path> folder = HostDataFolder()) {
+        EndLeftoverCore(*folder);
+    }
     // A state file left by a run that ended while a tunnel was up holds the user's setting.
     proxy_->RestorePersisted();
     process_->SetUnexpectedExitCallback([proxy = proxy_.get()] { proxy->RestorePersisted(); });

@@ -11,6 +11,7 @@ set(HOST_BRIDGE_SOURCES
     proxy_settings_backend.cpp
     proxy_state_file.cpp
     system_proxy.cpp
+    core_record.cpp
 )
 # The channel's dispatch, which needs the engine; the cross-built backend has none.
 set(HOST_BRIDGE_ENGINE_SOURCES
@@ -24,6 +25,7 @@ set(HOST_BRIDGE_LINUX_SOURCES
     linux/host_data_folder.cpp
     linux/output_drain.cpp
     linux/owned_handle.cpp
+    linux/process_identity.cpp
     linux/system_error_text.cpp
     linux/xray_locator.cpp
     linux/gnome_proxy_settings.cpp
@@ -35,6 +37,7 @@ set(HOST_BRIDGE_WIN32_SOURCES
     win32/output_drain.cpp
     win32/owned_handle.cpp
     win32/path_text.cpp
+    win32/process_identity.cpp
     win32/title_bar_theme.cpp
     win32/windows_text.cpp
     win32/wininet_proxy_settings.cpp

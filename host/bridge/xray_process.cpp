@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "bridge/core_record.h"
 #include "bridge/host_data_folder.h"
 #include "bridge/path_text.h"
 #include "bridge/socks_endpoint.h"
@@ -82,6 +83,8 @@ bool XrayProcess::Launch(std::string_view configJson, const std::filesystem::pat
 
     const ChildProcess::WaitResult started = child->process.WaitForExit(kStartupWait);
     if (started == ChildProcess::WaitResult::running) {
+        bool watched = false;
+        std::uint32_t coreId = 0;
         {
             const std::lock_guard<std::mutex> guard(lock_);
             process_ = std::move(child->process);
@@ -96,9 +99,14 @@ bool XrayProcess::Launch(std::string_view configJson, const std::filesystem::pat
             // this lock first).
             exitWait_ = ExitWatch::Start(
                 *process_, [this] { OnProcessExited(); }, &reason);
-            if (exitWait_) {
-                return true;
-            }
+            watched = exitWait_ != nullptr;
+            coreId = process_->Id();
+            recordFolder_ = *folder;
+        }
+        if (watched) {
+            // Should the core ever outlive this host, the next start ends it by this record.
+            RecordCore(*folder, coreId);
+            return true;
         }
         SetError(error, "Unable to monitor the local Xray process. " + reason);
         Stop();
@@ -128,6 +136,7 @@ bool XrayProcess::Launch(std::string_view configJson, const std::filesystem::pat
 }
 
 void XrayProcess::Stop() {
+    std::filesystem::path recordFolder;
     std::unique_ptr<ExitWatch> watch;
     std::optional<ChildProcess> process;
     std::unique_ptr<OutputDrain> output;
@@ -140,6 +149,7 @@ void XrayProcess::Stop() {
             output = std::move(output_);
             stopRequested_ = true;
             localEndpoint_.clear();
+            recordFolder = recordFolder_;
         }
         lastError_.clear();
     }
@@ -150,6 +160,7 @@ void XrayProcess::Stop() {
     }
     if (process) {
         process->Terminate(kStopWait);
+        ForgetCore(recordFolder);
     }
     // The drain keeps reading during the termination, so a core writing at its end cannot block.
     output.reset();
@@ -171,6 +182,7 @@ void XrayProcess::SetUnexpectedExitCallback(std::function<void()> callback) {
 }
 
 void XrayProcess::OnProcessExited() {
+    std::filesystem::path recordFolder;
     std::optional<ChildProcess> process;
     std::unique_ptr<OutputDrain> output;
     bool stopped = false;
@@ -184,10 +196,12 @@ void XrayProcess::OnProcessExited() {
         stopped = stopRequested_;
         localEndpoint_.clear();
         callback = onUnexpectedExit_;
+        recordFolder = recordFolder_;
     }
 
     std::string message;
     if (process) {
+        ForgetCore(recordFolder);
         const std::uint32_t code = process->ExitCode();
         message = ExitMessage(output ? output->Finish() : std::string());
         if (message.empty()) {

@@ -75,6 +75,8 @@ private:
     bool stopRequested_ = false;
     std::filesystem::path binaryPath_;
     std::filesystem::path configPath_;
+    // Where the running core's record is (the host data folder).
+    std::filesystem::path recordFolder_;
     std::string localEndpoint_;
     std::string lastError_;
     std::function<void()> onUnexpectedExit_;

@@ -15,6 +15,7 @@
 #include <tuple>
 #include <vector>
 
+#include "bridge/core_record.h"
 #include "bridge/path_text.h"
 #include "support/temp_folder.h"
 // This platform's side of the tests (linux/ or win32/ beside this file, on the include path).
@@ -180,6 +181,26 @@ TEST_F(XrayProcessTest, CallbackMayCallBackIntoTheProcess) {
     EXPECT_EQ(seen.lastError, "Xray exited with status 3.");
     // The Stop inside the callback, on the exit watch's thread, emptied it.
     expectSnapshot(process_.Snapshot(), false, "", "");
+}
+
+// While the core runs, its record names it, so a crashed host's successor can end it; a core
+// that is stopped or ends on its own leaves no record.
+TEST_F(XrayProcessTest, TheRunningCoreIsRecordedUntilItEnds) {
+    const std::filesystem::path record = dataHome_.hostFolder() / kCoreRecordFileName;
+    const ProcessId pid = launchRunning(process_);
+    const std::optional<CoreRecord> recorded = ParseCoreRecord(testing::ReadWholeFile(record));
+    ASSERT_TRUE(recorded);
+    EXPECT_EQ(recorded->id, static_cast<std::uint32_t>(pid));
+    EXPECT_EQ(IdentifyProcess(recorded->id), recorded->identity);
+    process_.Stop();
+    EXPECT_FALSE(std::filesystem::exists(record));
+
+    const std::filesystem::path trigger = file("exit");
+    launchRunning(process_, {{"exitWhenFileExists", PathText(trigger)}});
+    EXPECT_TRUE(std::filesystem::exists(record));
+    std::ofstream{trigger};
+    ASSERT_TRUE(probe_.waitForCalls(1));
+    EXPECT_FALSE(std::filesystem::exists(record));
 }
 
 TEST_F(XrayProcessTest, SecondLaunchReplacesTheFirstSilently) {
