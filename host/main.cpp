@@ -1,7 +1,8 @@
 // The program's entry: builds the engine project from the folder "data" beside the program,
 // creates the window (hidden until the application's first frame), runs the event loop and
 // ends with 0 after a normal close, 1 when the application cannot be started and 2 when its
-// configuration is unusable.
+// configuration is unusable. With "--restore-proxy" alone it only puts the user's proxy setting
+// back (see restore_proxy_at_login.h).
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -10,8 +11,10 @@
 #include <cstdio>
 #include <utility>
 
+#include "bridge/login_restore.h"
 #include "engine_project.h"
 #include "host_window.h"
+#include "restore_proxy_at_login.h"
 #include "termination_signals.h"
 
 #ifdef _WIN32
@@ -26,6 +29,10 @@ int main(int argc, char** argv) {
 #endif
     // Read before Qt takes the arguments it knows out of argv.
     std::vector<std::string> arguments = tamrel::host::ProcessArguments(argc, argv);
+    // The restore at log-in after Tamrel ended while connected: no window, no application.
+    if (arguments.size() == 1 && arguments[0] == tamrel::host::kRestoreProxyOption) {
+        return tamrel::host::RestoreProxyAtLogin();
+    }
 
     QApplication application(argc, argv);
     // Only the host window's close ends the program, not the last of the application's dialogs.

@@ -29,13 +29,17 @@ std::optional<Number> ParseNumber(std::string_view text) {
 std::string FormatCoreRecord(const CoreRecord& record) {
     return "pid=" + std::to_string(record.id) +
            "\nstart=" + std::to_string(record.identity.startTime) +
-           "\nprogram=" + PathText(record.identity.program) + "\n";
+           "\nprogram=" + PathText(record.identity.program) +
+           "\nhost=" + std::to_string(record.hostId) +
+           "\nhoststart=" + std::to_string(record.hostStartTime) + "\n";
 }
 
 std::optional<CoreRecord> ParseCoreRecord(std::string_view text) {
     std::optional<std::uint32_t> id;
     std::optional<std::uint64_t> start;
     std::optional<std::filesystem::path> program;
+    std::optional<std::uint32_t> hostId;
+    std::optional<std::uint64_t> hostStart;
     while (!text.empty()) {
         const std::size_t end = text.find('\n');
         if (end == std::string_view::npos) {
@@ -59,6 +63,16 @@ std::optional<CoreRecord> ParseCoreRecord(std::string_view text) {
             if (!start) {
                 return std::nullopt;
             }
+        } else if (key == "host" && !hostId) {
+            hostId = ParseNumber<std::uint32_t>(value);
+            if (!hostId || *hostId == 0) {
+                return std::nullopt;
+            }
+        } else if (key == "hoststart" && !hostStart) {
+            hostStart = ParseNumber<std::uint64_t>(value);
+            if (!hostStart) {
+                return std::nullopt;
+            }
         } else if (key == "program" && !program && !value.empty()) {
             program = PathFromText(value);
             if (program->empty()) {
@@ -68,18 +82,20 @@ std::optional<CoreRecord> ParseCoreRecord(std::string_view text) {
             return std::nullopt;
         }
     }
-    if (!id || !start || !program) {
+    if (!id || !start || !program || !hostId || !hostStart) {
         return std::nullopt;
     }
-    return CoreRecord{*id, {*start, *program}};
+    return CoreRecord{*id, {*start, *program}, *hostId, *hostStart};
 }
 
 bool RecordCore(const std::filesystem::path& folder, std::uint32_t id) {
+    const std::uint32_t hostId = CurrentProcessId();
     const std::optional<ProcessIdentity> identity = IdentifyProcess(id);
-    if (!identity) {
+    const std::optional<ProcessIdentity> host = IdentifyProcess(hostId);
+    if (!identity || !host) {
         return false;
     }
-    const std::string text = FormatCoreRecord({id, *identity});
+    const std::string text = FormatCoreRecord({id, *identity, hostId, host->startTime});
     // A program path with a line end cannot be written as a record.
     if (!ParseCoreRecord(text)) {
         return false;
@@ -104,6 +120,13 @@ bool EndLeftoverCore(const std::filesystem::path& folder) {
         std::ifstream file(path, std::ios::binary);
         const std::string text{std::istreambuf_iterator<char>(file), {}};
         record = ParseCoreRecord(text);
+    }
+    if (record) {
+        // The core of a host that still runs is that host's to end.
+        const std::optional<ProcessIdentity> host = IdentifyProcess(record->hostId);
+        if (host && host->startTime == record->hostStartTime) {
+            return false;
+        }
     }
     const bool ended = record && EndProcessIfStill(record->id, record->identity);
     ForgetCore(folder);

@@ -1,5 +1,6 @@
 #include "bridge/desktop_bridge.h"
 
+#include <system_error>
 #include <utility>
 
 #include "bridge/core_record.h"
@@ -47,20 +48,38 @@ engine::ChannelMap BuildStatusMap(const XrayStatusSnapshot& snapshot) {
 }
 
 DesktopBridge::DesktopBridge(std::unique_ptr<SystemProxy> proxy,
-                             std::unique_ptr<XrayProcess> process)
-    : proxy_(std::move(proxy)), process_(std::move(process)) {
+                             std::unique_ptr<XrayProcess> process,
+                             std::unique_ptr<LoginRestore> loginRestore)
+    : loginRestore_(std::move(loginRestore)),
+      proxy_(std::move(proxy)),
+      process_(std::move(process)) {
     // A core left running by a run that crashed would hold the tunnel's ports.
     if (const std::optional<std::filesystem::path> folder = HostDataFolder()) {
         EndLeftoverCore(*folder);
     }
     // A state file left by a run that ended while a tunnel was up holds the user's setting.
-    proxy_->RestorePersisted();
-    process_->SetUnexpectedExitCallback([proxy = proxy_.get()] { proxy->RestorePersisted(); });
+    RestoreUsersProxy();
+    // The process is stopped in the destructor, before any member goes.
+    process_->SetUnexpectedExitCallback([this] { RestoreUsersProxy(); });
 }
 
 DesktopBridge::~DesktopBridge() {
-    proxy_->RestorePersisted();
+    RestoreUsersProxy();
     process_->Stop();
+}
+
+void DesktopBridge::RestoreUsersProxy() {
+    proxy_->RestorePersisted();
+    DropLoginRestoreUnlessSaved();
+}
+
+void DesktopBridge::DropLoginRestoreUnlessSaved() {
+    // A failed restore keeps the state file, and with it the restore at the next log-in.
+    std::error_code error;
+    const std::optional<std::filesystem::path> stateFile = proxy_->StateFilePath();
+    if (loginRestore_ && (!stateFile || !std::filesystem::exists(*stateFile, error))) {
+        loginRestore_->Unregister();
+    }
 }
 
 engine::MethodReply DesktopBridge::HandleChannelCall(const engine::MethodCall& call) {
@@ -79,7 +98,7 @@ engine::MethodReply DesktopBridge::HandleChannelCall(const engine::MethodCall& c
     }
     if (call.method == "disconnect") {
         // The user's proxy first, so nothing points at a closing port.
-        proxy_->RestorePersisted();
+        RestoreUsersProxy();
         process_->Stop();
         return engine::MethodSuccess{BuildStatusMap(process_->Snapshot())};
     }
@@ -101,7 +120,13 @@ std::optional<DesktopBridge::Failure> DesktopBridge::HandleConnect(
     if (!process_->Launch(*configJson, PathFromText(binaryPath), endpoint->text(), &error)) {
         return Failure{"XRAY_LAUNCH_FAILED", error};
     }
+    // In place before the switch, so no moment of the tunnel's setting goes without it.
+    // Without it the tunnel still works; the next start of Tamrel restores as before.
+    if (loginRestore_) {
+        loginRestore_->Register(nullptr);
+    }
     if (!proxy_->ApplySocksProxy(*endpoint, &error)) {
+        DropLoginRestoreUnlessSaved();
         process_->Stop();
         return Failure{"XRAY_SYSTEM_PROXY_FAILED", error};
     }
@@ -109,7 +134,7 @@ std::optional<DesktopBridge::Failure> DesktopBridge::HandleConnect(
     // to restore, and the proxy would point at a closed port until the next disconnect.
     const XrayStatusSnapshot snapshot = process_->Snapshot();
     if (!snapshot.isRunning) {
-        proxy_->RestorePersisted();
+        RestoreUsersProxy();
         return Failure{"XRAY_LAUNCH_FAILED", snapshot.lastError.empty()
                                                  ? std::string("Xray exited immediately.")
                                                  : snapshot.lastError};
@@ -124,10 +149,11 @@ void RegisterDesktopBridge(engine::BinaryMessenger* messenger,
     }
     slot = std::make_unique<engine::MethodChannel>(*messenger, std::string(kXrayChannelName));
     const std::optional<std::filesystem::path> dataFolder = HostDataFolder();
+    const std::optional<std::filesystem::path> program = RunningProgram();
     auto bridge = std::make_shared<DesktopBridge>(
         std::make_unique<SystemProxy>(CreatePlatformProxySettingsBackend(),
                                       dataFolder.value_or(std::filesystem::path())),
-        std::make_unique<XrayProcess>());
+        std::make_unique<XrayProcess>(), program ? CreatePlatformLoginRestore(*program) : nullptr);
     slot->setMethodCallHandler(
         [bridge](const engine::MethodCall& call) { return bridge->HandleChannelCall(call); });
 }

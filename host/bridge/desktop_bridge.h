@@ -2,14 +2,16 @@
 
 // The host's answer to the channel "orvaldmoor.vpn/xray": "connect" starts Xray and points the
 // system proxy at it, "disconnect" puts the user's proxy back and stops Xray, "sessionStatus"
-// reports. Creating the bridge puts back a proxy setting that a crashed run left behind;
-// destroying it (at window close) restores the proxy and stops Xray.
+// reports. Creating the bridge ends a core and puts back a proxy setting that a crashed run left
+// behind; destroying it (at window close) restores the proxy and stops Xray. While the tunnel's
+// setting is in force, a restore waits for the user's next log-in.
 
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 
+#include "bridge/login_restore.h"
 #include "bridge/system_proxy.h"
 #include "bridge/xray_process.h"
 #include "channel_value.h"
@@ -22,7 +24,9 @@ inline constexpr std::string_view kXrayChannelName = "orvaldmoor.vpn/xray";
 
 class DesktopBridge {
 public:
-    DesktopBridge(std::unique_ptr<SystemProxy> proxy, std::unique_ptr<XrayProcess> process);
+    // `loginRestore` may be null: then nothing waits for the next log-in.
+    DesktopBridge(std::unique_ptr<SystemProxy> proxy, std::unique_ptr<XrayProcess> process,
+                  std::unique_ptr<LoginRestore> loginRestore = nullptr);
     ~DesktopBridge();
     DesktopBridge(const DesktopBridge&) = delete;
     DesktopBridge& operator=(const DesktopBridge&) = delete;
@@ -36,9 +40,13 @@ private:
         std::string message;
     };
     std::optional<Failure> HandleConnect(const engine::ChannelMap& arguments);
+    // Puts the user's setting back; once no saved setting is left, the restore at log-in goes.
+    void RestoreUsersProxy();
+    void DropLoginRestoreUnlessSaved();
 
-    // Released in reverse order: the process (and its exit watch, whose callback uses the
-    // proxy) goes before the proxy.
+    // Released in reverse order: the process (and its exit watch, whose callback restores the
+    // proxy) goes before the proxy and the restore at log-in.
+    std::unique_ptr<LoginRestore> loginRestore_;
     std::unique_ptr<SystemProxy> proxy_;
     std::unique_ptr<XrayProcess> process_;
 };

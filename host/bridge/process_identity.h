@@ -19,6 +19,9 @@ struct ProcessIdentity {
     friend bool operator==(const ProcessIdentity&, const ProcessIdentity&) = default;
 };
 
+// This process's id.
+std::uint32_t CurrentProcessId();
+
 // The identity of the running process `id`; nothing when no such process runs or it cannot be
 // read.
 std::optional<ProcessIdentity> IdentifyProcess(std::uint32_t id);

@@ -21,9 +21,11 @@ set(HOST_BRIDGE_ENGINE_SOURCES
 # The seams' bodies.
 set(HOST_BRIDGE_LINUX_SOURCES
     linux/child_process.cpp
+    linux/environment_variable.cpp
     linux/exit_watch.cpp
     linux/host_data_folder.cpp
     linux/output_drain.cpp
+    linux/login_restore.cpp
     linux/owned_handle.cpp
     linux/process_identity.cpp
     linux/system_error_text.cpp
@@ -34,6 +36,7 @@ set(HOST_BRIDGE_WIN32_SOURCES
     win32/child_process.cpp
     win32/exit_watch.cpp
     win32/host_data_folder.cpp
+    win32/login_restore.cpp
     win32/output_drain.cpp
     win32/owned_handle.cpp
     win32/path_text.cpp

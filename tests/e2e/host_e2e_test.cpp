@@ -9,6 +9,7 @@
 #include <QAbstractButton>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLineEdit>
@@ -143,6 +144,17 @@ bool killProcessesRunning(const QString& program) {
 QWidget* visibleChild(const QWidget& root, const QString& objectName) {
     QWidget* widget = root.findChild<QWidget*>(objectName);
     return widget != nullptr && widget->isVisible() ? widget : nullptr;
+}
+
+// What the window shows, for a failure's message: the accessible names of its visible widgets.
+std::string shownTexts(const QWidget& root) {
+    QStringList texts;
+    for (const QWidget* widget : root.findChildren<QWidget*>()) {
+        if (widget->isVisible() && !widget->accessibleName().isEmpty()) {
+            texts << widget->accessibleName();
+        }
+    }
+    return texts.join(QStringLiteral(" | ")).toStdString();
 }
 
 bool waitForEnabledButton(const QWidget& root, const QString& accessibleName) {
@@ -291,6 +303,29 @@ TEST_F(ProgramTest, StartsPutsBackACrashedRunsProxyAndEndsWithZeroWhenClosed) {
     ::kill(static_cast<pid_t>(process.processId()), SIGTERM);
     const ProgramRun result = finish(process);
     EXPECT_EQ(result.exitCode, 0) << result.standardError.toStdString();
+}
+
+// The restore at log-in after Tamrel ended while connected and was never opened again.
+TEST_F(ProgramTest, RestoreProxyPutsTheSettingBackTakesBackTheEntryAndShowsNoWindow) {
+    writeProxyStateFile(dataHome());
+    const QString entry =
+        folder.filePath(QStringLiteral("config/autostart/tamrel-restore-proxy.desktop"));
+    QDir().mkpath(QFileInfo(entry).path());
+    QFile(entry).open(QIODevice::WriteOnly);
+    QProcessEnvironment env = environment();
+    env.remove(QStringLiteral("QT_QPA_PLATFORM"));  // shows no window, so needs no display
+    env.remove(QStringLiteral("DISPLAY"));
+    env.remove(QStringLiteral("WAYLAND_DISPLAY"));
+
+    const ProgramRun result =
+        run(QStringLiteral(TAMREL_PROGRAM), {QStringLiteral("--restore-proxy")}, env);
+    EXPECT_EQ(result.exitCode, 0) << result.standardError.toStdString();
+    EXPECT_FALSE(QFile::exists(proxyStateFilePath(dataHome())));
+    EXPECT_FALSE(QFile::exists(entry));
+
+    // Nothing saved: nothing to do, and still a clean end.
+    EXPECT_EQ(
+        run(QStringLiteral(TAMREL_PROGRAM), {QStringLiteral("--restore-proxy")}, env).exitCode, 0);
 }
 
 // ---- in process ----
@@ -488,7 +523,7 @@ TEST_F(HostWindowTest, ConnectSwitchesTheProxyAndBothDisconnectAndADyingCorePutI
     queueAccessReplies(server, servers, "u-2");
     ASSERT_TRUE(waitForEnabledButton(window, "Connect"));
     QTest::mouseClick(findNamed<QAbstractButton>(window, "Connect"), Qt::LeftButton);
-    ASSERT_TRUE(waitForEnabledButton(window, "Disconnect"));
+    ASSERT_TRUE(waitForEnabledButton(window, "Disconnect")) << shownTexts(window);
 
     QFile config(dataFolder + QStringLiteral("/xray-client.json"));
     ASSERT_TRUE(config.open(QIODevice::ReadOnly));
@@ -496,6 +531,10 @@ TEST_F(HostWindowTest, ConnectSwitchesTheProxyAndBothDisconnectAndADyingCorePutI
     EXPECT_TRUE(configText.contains("u-2")) << "the refreshed client id";
     EXPECT_TRUE(configText.contains("de-1.example.net"));
     EXPECT_TRUE(QFile::exists(proxyStateFilePath(qEnvironmentVariable("XDG_DATA_HOME"))));
+    // While connected, a restore waits for the next log-in.
+    const QString loginRestore = qEnvironmentVariable("XDG_CONFIG_HOME") +
+                                 QStringLiteral("/autostart/tamrel-restore-proxy.desktop");
+    EXPECT_TRUE(QFile::exists(loginRestore));
     const QString switched = keyfileText();
     EXPECT_TRUE(switched.contains("mode='manual'")) << switched.toStdString();
     EXPECT_TRUE(switched.contains("host='127.0.0.1'")) << switched.toStdString();
@@ -505,17 +544,19 @@ TEST_F(HostWindowTest, ConnectSwitchesTheProxyAndBothDisconnectAndADyingCorePutI
     ASSERT_TRUE(waitForEnabledButton(window, "Connect"));
     EXPECT_FALSE(QFile::exists(proxyStateFilePath(qEnvironmentVariable("XDG_DATA_HOME"))));
     EXPECT_FALSE(keyfileText().contains("mode='manual'")) << keyfileText().toStdString();
+    EXPECT_FALSE(QFile::exists(loginRestore));
 
     // Connected again, the core dies on its own: the host puts the proxy back without any call
     // from the application, and the next status poll shows why the core ended.
     queueAccessReplies(server, servers, "u-2");
     QTest::mouseClick(findNamed<QAbstractButton>(window, "Connect"), Qt::LeftButton);
-    ASSERT_TRUE(waitForEnabledButton(window, "Disconnect"));
+    ASSERT_TRUE(waitForEnabledButton(window, "Disconnect")) << shownTexts(window);
     ASSERT_TRUE(keyfileText().contains("mode='manual'"));
     ASSERT_TRUE(killProcessesRunning(bin.filePath("xray")));
     EXPECT_TRUE(waitFor([&] {
         return !keyfileText().contains("mode='manual'") &&
-               !QFile::exists(proxyStateFilePath(qEnvironmentVariable("XDG_DATA_HOME")));
+               !QFile::exists(proxyStateFilePath(qEnvironmentVariable("XDG_DATA_HOME"))) &&
+               !QFile::exists(loginRestore);
     }));
     // The poll runs every 10 seconds.
     EXPECT_TRUE(QTest::qWaitFor(

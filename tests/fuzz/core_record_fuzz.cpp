@@ -1,6 +1,6 @@
 // The core record: whatever the file holds, reading it must never fail, and a record it accepts
-// must name a process and a program and read back the same once written, so the next start
-// ends the process it names and no other.
+// must name a process, its program and its host and read back the same once written, so the next
+// start ends the process it names and no other.
 
 #include <cstddef>
 #include <cstdint>
@@ -18,7 +18,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::optional<tamrel::host::CoreRecord> again =
         tamrel::host::ParseCoreRecord(tamrel::host::FormatCoreRecord(*record));
     if (!again || again->id != record->id || again->identity != record->identity ||
-        record->id == 0 || record->identity.program.empty()) {
+        again->hostId != record->hostId || again->hostStartTime != record->hostStartTime ||
+        record->id == 0 || record->hostId == 0 || record->identity.program.empty()) {
         __builtin_trap();
     }
     return 0;

@@ -47,6 +47,10 @@ std::optional<std::uint64_t> StartTime(std::uint32_t id) {
 
 }  // namespace
 
+std::uint32_t CurrentProcessId() {
+    return static_cast<std::uint32_t>(::getpid());
+}
+
 std::optional<ProcessIdentity> IdentifyProcess(std::uint32_t id) {
     if (id == 0) {
         return std::nullopt;

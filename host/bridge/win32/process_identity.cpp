@@ -34,6 +34,10 @@ std::optional<ProcessIdentity> IdentityOf(HANDLE process) {
 
 }  // namespace
 
+std::uint32_t CurrentProcessId() {
+    return ::GetCurrentProcessId();
+}
+
 std::optional<ProcessIdentity> IdentifyProcess(std::uint32_t id) {
     const HANDLE process = ::OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, id);
     if (process == nullptr) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -39,6 +40,20 @@ ChannelMap connectArguments(const std::string& configJson, ChannelValue binaryPa
             {"useFullAccess", false}};
 }
 
+// Whether a restore waits for the next log-in; set from the test's and the exit watch's threads.
+class FakeLoginRestore final : public LoginRestore {
+public:
+    explicit FakeLoginRestore(std::atomic<bool>& registered) : registered_(registered) {}
+    bool Register(std::string*) override {
+        registered_ = true;
+        return true;
+    }
+    void Unregister() override { registered_ = false; }
+
+private:
+    std::atomic<bool>& registered_;
+};
+
 // Calls go through the real channel bytes; replies are delivered at once (no event loop here).
 class DesktopBridgeTest : public ::testing::Test {
 protected:
@@ -53,7 +68,8 @@ protected:
         bridge_ = std::make_unique<DesktopBridge>(
             std::make_unique<SystemProxy>(std::make_unique<FakeBackend>(platform_),
                                           folder_.path() / "Tamrel"),
-            std::make_unique<XrayProcess>());
+            std::make_unique<XrayProcess>(),
+            std::make_unique<FakeLoginRestore>(loginRestoreRegistered_));
         channel_.setMethodCallHandler(
             [this](const engine::MethodCall& call) { return bridge_->HandleChannelCall(call); });
     }
@@ -93,6 +109,7 @@ protected:
     }};
     engine::MethodChannel channel_{messenger_, std::string(kXrayChannelName)};
     engine::MethodChannel caller_{messenger_, std::string(kXrayChannelName)};
+    std::atomic<bool> loginRestoreRegistered_ = false;
     std::unique_ptr<DesktopBridge> bridge_;
 };
 
@@ -106,6 +123,7 @@ TEST_F(DesktopBridgeTest, ConnectStartsXrayAndSwitchesTheProxyDisconnectUndoesBo
     EXPECT_EQ(running.find("lastError"), nullptr);
     EXPECT_EQ(platform_.current.back().value, "socks=127.0.0.1:10808");
     EXPECT_TRUE(std::filesystem::exists(stateFile()));
+    EXPECT_TRUE(loginRestoreRegistered_);
 
     const ChannelValue stopped(status("disconnect"));
     EXPECT_EQ(*stopped.find("isRunning"), ChannelValue(false));
@@ -115,6 +133,7 @@ TEST_F(DesktopBridgeTest, ConnectStartsXrayAndSwitchesTheProxyDisconnectUndoesBo
     EXPECT_EQ(stopped.find("lastError"), nullptr);
     EXPECT_EQ(platform_.current, kUserSetting);
     EXPECT_FALSE(std::filesystem::exists(stateFile()));
+    EXPECT_FALSE(loginRestoreRegistered_);
 }
 
 TEST_F(DesktopBridgeTest, RefusesIncompleteArgumentsAndStartsNothing) {
@@ -165,6 +184,25 @@ TEST_F(DesktopBridgeTest, AFailedProxySwitchLeavesNoXrayRunning) {
     EXPECT_EQ(errorCode(reply), "XRAY_SYSTEM_PROXY_FAILED");
     EXPECT_EQ(*ChannelValue(status("sessionStatus")).find("isRunning"), ChannelValue(false));
     EXPECT_EQ(platform_.current, kUserSetting);
+    EXPECT_FALSE(loginRestoreRegistered_);
+}
+
+// A restore that fails keeps the saved setting, and with it the restore at the next log-in.
+TEST_F(DesktopBridgeTest, AFailedRestoreKeepsTheRestoreAtLogIn) {
+    status("connect", connectArguments(coreConfig()));
+    platform_.refuseWrite = [](const ProxySettings&) {
+        return true;
+    };
+    status("disconnect");
+    EXPECT_TRUE(std::filesystem::exists(stateFile()));
+    EXPECT_TRUE(loginRestoreRegistered_);
+
+    platform_.refuseWrite = [](const ProxySettings&) {
+        return false;
+    };
+    bridge_.reset();
+    EXPECT_EQ(platform_.current, kUserSetting);
+    EXPECT_FALSE(loginRestoreRegistered_);
 }
 
 TEST_F(DesktopBridgeTest, XrayEndingOnItsOwnPutsTheUsersProxyBack) {
@@ -174,12 +212,15 @@ TEST_F(DesktopBridgeTest, XrayEndingOnItsOwnPutsTheUsersProxyBack) {
     EXPECT_EQ(platform_.current.back().value, "socks=127.0.0.1:10808");
     std::ofstream(trigger) << "";
 
+    // The exit watch restores, then takes back the restore at log-in.
     const auto deadline = std::chrono::steady_clock::now() + 30s;
-    while (std::filesystem::exists(stateFile()) && std::chrono::steady_clock::now() < deadline) {
+    while ((std::filesystem::exists(stateFile()) || loginRestoreRegistered_) &&
+           std::chrono::steady_clock::now() < deadline) {
         std::this_thread::sleep_for(10ms);
     }
     EXPECT_FALSE(std::filesystem::exists(stateFile()));
     EXPECT_EQ(platform_.current, kUserSetting);
+    EXPECT_FALSE(loginRestoreRegistered_);
     const ChannelValue ended(status("sessionStatus"));
     EXPECT_EQ(*ended.find("isRunning"), ChannelValue(false));
     EXPECT_EQ(*ended.find("lastError"), ChannelValue("Xray exited with status 1."));

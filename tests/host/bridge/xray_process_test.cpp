@@ -192,6 +192,7 @@ TEST_F(XrayProcessTest, TheRunningCoreIsRecordedUntilItEnds) {
     ASSERT_TRUE(recorded);
     EXPECT_EQ(recorded->id, static_cast<std::uint32_t>(pid));
     EXPECT_EQ(IdentifyProcess(recorded->id), recorded->identity);
+    EXPECT_EQ(recorded->hostId, CurrentProcessId());
     process_.Stop();
     EXPECT_FALSE(std::filesystem::exists(record));
 

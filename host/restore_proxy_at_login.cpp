@@ -1,0 +1,39 @@
+#include "restore_proxy_at_login.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <system_error>
+
+#include "bridge/core_record.h"
+#include "bridge/host_data_folder.h"
+#include "bridge/login_restore.h"
+#include "bridge/proxy_settings_backend.h"
+#include "bridge/system_proxy.h"
+
+namespace tamrel::host {
+
+int RestoreProxyAtLogin() {
+    const std::optional<std::filesystem::path> folder = HostDataFolder();
+    if (folder) {
+        EndLeftoverCore(*folder);
+    }
+    SystemProxy proxy(CreatePlatformProxySettingsBackend(),
+                      folder.value_or(std::filesystem::path()));
+    std::string error;
+    proxy.RestorePersisted(&error);
+    const std::optional<std::filesystem::path> stateFile = proxy.StateFilePath();
+    std::error_code ignored;
+    if (stateFile && std::filesystem::exists(*stateFile, ignored)) {
+        std::fprintf(stderr, "Tamrel: your own proxy setting could not be put back (%s).\n",
+                     error.c_str());
+        return 1;
+    }
+    if (const std::optional<std::filesystem::path> program = RunningProgram()) {
+        CreatePlatformLoginRestore(*program)->Unregister();
+    }
+    return 0;
+}
+
+}  // namespace tamrel::host
