@@ -553,11 +553,15 @@ TEST_F(HostWindowTest, ConnectSwitchesTheProxyAndBothDisconnectAndADyingCorePutI
     ASSERT_TRUE(waitForEnabledButton(window, "Disconnect")) << shownTexts(window);
     ASSERT_TRUE(keyfileText().contains("mode='manual'"));
     ASSERT_TRUE(killProcessesRunning(bin.filePath("xray")));
-    EXPECT_TRUE(waitFor([&] {
+    waitFor([&] {
         return !keyfileText().contains("mode='manual'") &&
                !QFile::exists(proxyStateFilePath(qEnvironmentVariable("XDG_DATA_HOME"))) &&
                !QFile::exists(loginRestore);
-    }));
+    });
+    // One by one, so a failure says which step of the restore did not happen.
+    EXPECT_FALSE(keyfileText().contains("mode='manual'")) << keyfileText().toStdString();
+    EXPECT_FALSE(QFile::exists(proxyStateFilePath(qEnvironmentVariable("XDG_DATA_HOME"))));
+    EXPECT_FALSE(QFile::exists(loginRestore));
     // The poll runs every 10 seconds.
     EXPECT_TRUE(QTest::qWaitFor(
         [&] {
