@@ -13,7 +13,8 @@ namespace tamrel::host {
 
 QString ApplicationLibraryFileName() {
 #ifdef _WIN32
-    return QStringLiteral("app.dll");
+    // The name the installed program folder gives it; Windows loads a DLL of any extension.
+    return QStringLiteral("app.so");
 #else
     return QStringLiteral("libapp.so");
 #endif

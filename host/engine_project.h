@@ -16,7 +16,7 @@ struct EngineProject {
     std::vector<std::string> entryArguments{};
 };
 
-// The library's file name inside "data": "app.dll" on Windows, "libapp.so" elsewhere.
+// The library's file name inside "data": "app.so" on Windows, "libapp.so" elsewhere.
 QString ApplicationLibraryFileName();
 
 // The project of a program in `programFolder`.

@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "foundation/errors.h"
 #include "foundation/run_on_worker.h"
 #include "services/session_protection/win32/dpapi_protection.h"
 
