@@ -126,8 +126,10 @@ QCoro::Task<> JsonFilePreferencesStore::remove(QString key) {
     co_await write(std::move(next));
 }
 
-QString windowsPreferencesFilePath(const EnvironmentLookup& environment) {
-    return environment("APPDATA") + QStringLiteral("\\Orvaldmoor\\Tamrel\\preferences.json");
+QString windowsPreferencesFilePath(const EnvironmentLookup& environment,
+                                   const ProgramNames& names) {
+    return environment("APPDATA") +
+           QStringLiteral("\\%1\\%2\\preferences.json").arg(names.company, names.product);
 }
 
 QString linuxPreferencesFilePath(const EnvironmentLookup& environment) {
@@ -136,7 +138,8 @@ QString linuxPreferencesFilePath(const EnvironmentLookup& environment) {
     if (base.isEmpty() || !QDir::isAbsolutePath(base)) {
         base = environment("HOME") + QStringLiteral("/.config");
     }
-    return base + QStringLiteral("/Orvaldmoor/Tamrel/preferences.json");
+    const ProgramNames names;
+    return base + QStringLiteral("/%1/%2/preferences.json").arg(names.company, names.product);
 }
 
 QString defaultPreferencesFilePath() {
@@ -144,7 +147,7 @@ QString defaultPreferencesFilePath() {
         return qEnvironmentVariable(name);
     };
 #ifdef Q_OS_WIN
-    return windowsPreferencesFilePath(environment);
+    return windowsPreferencesFilePath(environment, runningProgramNames());
 #else
     return linuxPreferencesFilePath(environment);
 #endif

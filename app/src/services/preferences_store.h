@@ -9,6 +9,7 @@
 #include <optional>
 
 #include "foundation/serial_queue.h"
+#include "services/program_names/program_names.h"
 
 namespace tamrel {
 
@@ -45,9 +46,10 @@ private:
 };
 
 // Where the preferences file lives for this user: the roaming application-data folder
-// (%APPDATA% on Windows; $XDG_CONFIG_HOME, else ~/.config, elsewhere) + "Orvaldmoor/Tamrel".
+// (%APPDATA% on Windows; $XDG_CONFIG_HOME, else ~/.config, elsewhere) + company + product
+// ("Orvaldmoor/Tamrel"; on Windows the names in the running program's version block).
 using EnvironmentLookup = std::function<QString(const char* name)>;
-QString windowsPreferencesFilePath(const EnvironmentLookup& environment);
+QString windowsPreferencesFilePath(const EnvironmentLookup& environment, const ProgramNames& names);
 QString linuxPreferencesFilePath(const EnvironmentLookup& environment);
 QString defaultPreferencesFilePath();
 

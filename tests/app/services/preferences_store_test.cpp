@@ -153,9 +153,28 @@ TEST(PreferencesFilePathTest, FollowsEachPlatformsRoamingFolder) {
                       environment({{"XDG_CONFIG_HOME", unusable}, {"HOME", "/home/ann"}})),
                   "/home/ann/.config/Orvaldmoor/Tamrel/preferences.json");
     }
-    EXPECT_EQ(
-        windowsPreferencesFilePath(environment({{"APPDATA", "C:\\Users\\Ann\\AppData\\Roaming"}})),
-        "C:\\Users\\Ann\\AppData\\Roaming\\Orvaldmoor\\Tamrel\\preferences.json");
+    const auto appData = environment({{"APPDATA", "C:\\Users\\Ann\\AppData\\Roaming"}});
+    EXPECT_EQ(windowsPreferencesFilePath(appData, ProgramNames{}),
+              "C:\\Users\\Ann\\AppData\\Roaming\\Orvaldmoor\\Tamrel\\preferences.json");
+    // Other names in the program's version block move the settings elsewhere.
+    EXPECT_EQ(windowsPreferencesFilePath(appData, ProgramNames{"Maker", "Product"}),
+              "C:\\Users\\Ann\\AppData\\Roaming\\Maker\\Product\\preferences.json");
+}
+
+// A version block's value becomes a folder name only when it names exactly one folder.
+TEST(PreferencesFilePathTest, ProgramNamesThatCannotNameAFolderKeepTheDefault) {
+    struct Case {
+        const char* candidate;
+        const char* expected;
+    };
+    for (const Case& c :
+         {Case{"Maker", "Maker"}, Case{"  Maker Ltd  ", "Maker Ltd"}, Case{"", "Orvaldmoor"},
+          Case{"   ", "Orvaldmoor"}, Case{"..", "Orvaldmoor"}, Case{".", "Orvaldmoor"},
+          Case{"a\\b", "Orvaldmoor"}, Case{"a/b", "Orvaldmoor"}, Case{"C:", "Orvaldmoor"}}) {
+        EXPECT_EQ(usableFolderName(QString::fromUtf8(c.candidate), QStringLiteral("Orvaldmoor")),
+                  QString::fromUtf8(c.expected))
+            << c.candidate;
+    }
 }
 
 }  // namespace
