@@ -6,9 +6,11 @@
 #include <QFileInfo>
 #include <QIcon>
 #include <QVBoxLayout>
+#include <QWindow>
 #include <utility>
 
 #include "bridge/desktop_bridge.h"
+#include "window_frame.h"
 
 #ifdef _WIN32
 #include "bridge/win32/title_bar_theme.h"
@@ -28,12 +30,15 @@ std::optional<HostWindow::StartFailure> HostWindow::CreateTopLevel(const QString
                                                                    QPoint origin, QSize size) {
     TearDown();
     setWindowTitle(title);
-    move(origin);
-    resize(size);
     const QString icon = QDir(project_.dataFolder).filePath(QStringLiteral("Tamrel.png"));
     if (QFileInfo::exists(icon)) {
         setWindowIcon(QIcon(icon));
     }
+    // The native window exists from here on (hidden), and with it, on Windows, its frame.
+    create();
+    requestedFrame_ = QRect(origin, size);
+    fittedFrame_.reset();
+    FitOuterFrame();
 #ifdef _WIN32
     ApplyTitleBarTheme(reinterpret_cast<HWND>(winId()));
 #endif
@@ -96,6 +101,32 @@ void HostWindow::ShowWhenFirstFrameReady() {
     showNormal();
 }
 
+void HostWindow::FitOuterFrame() {
+    const QMargins frame = windowHandle() != nullptr ? windowHandle()->frameMargins() : QMargins();
+    if (fittedFrame_) {
+        // Only a frame that changed, and only while the window has the size it was given (the
+        // window system may move the content to make room for the frame).
+        if (frame == *fittedFrame_ || size() != fittedSize_) {
+            return;
+        }
+    }
+    fittedFrame_ = frame;
+    resize(ContentSizeForOuterSize(requestedFrame_.size(), frame));
+    // A top-level window's position is its frame's.
+    move(requestedFrame_.topLeft());
+    fittedSize_ = size();
+}
+
+bool HostWindow::event(QEvent* event) {
+    const bool handled = QWidget::event(event);
+    // The window system reports a frame it adds on showing with a move or a resize.
+    if (shown_ && (event->type() == QEvent::Move || event->type() == QEvent::Resize ||
+                   event->type() == QEvent::Show)) {
+        FitOuterFrame();
+    }
+    return handled;
+}
+
 void HostWindow::closeEvent(QCloseEvent* event) {
     event->accept();
     TearDown();
@@ -110,6 +141,13 @@ bool HostWindow::nativeEvent(const QByteArray& eventType, void* message, qintptr
     const auto* msg = static_cast<const MSG*>(message);
     if (msg->message == WM_DWMCOLORIZATIONCOLORCHANGED) {
         ApplyTitleBarTheme(msg->hwnd);
+    }
+    // The session ends (log-off, shut-down) with the window open: the system ends the process
+    // once this returns, so the proxy is put back and Xray stopped now, as on a close.
+    if (msg->message == WM_ENDSESSION && msg->wParam == TRUE) {
+        close();
+        *result = 0;
+        return true;
     }
     return QWidget::nativeEvent(eventType, message, result);
 }

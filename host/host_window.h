@@ -7,7 +7,9 @@
 // proxy and stops Xray.
 
 #include <QLibrary>
+#include <QMargins>
 #include <QPointer>
+#include <QRect>
 #include <QString>
 #include <QWidget>
 #include <memory>
@@ -33,9 +35,10 @@ public:
     HostWindow(const HostWindow&) = delete;
     HostWindow& operator=(const HostWindow&) = delete;
 
-    // Creates the hidden window titled `title` at `origin` with a content area of `size`
-    // (logical pixels), starts the application in it and registers the bridge. On failure
-    // nothing is left running, the window stays hidden and the result says why.
+    // Creates the hidden window titled `title` whose outer frame is at `origin` with `size`
+    // (logical pixels; the system's scale makes them physical), starts the application in it and
+    // registers the bridge. On failure nothing is left running, the window stays hidden and the
+    // result says why.
     std::optional<StartFailure> CreateTopLevel(const QString& title, QPoint origin, QSize size);
 
     // Quit the event loop once the window has closed (the program's window does; a test's
@@ -48,12 +51,17 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    bool event(QEvent* event) override;
 #ifdef _WIN32
     bool nativeEvent(const QByteArray& eventType, void* message, qintptr* result) override;
 #endif
 
 private:
     void ShowWhenFirstFrameReady();
+    // Places the outer frame at the requested origin and size with the frame the window system
+    // reports now. A frame that is known only once the window is shown (X11) refits it, unless
+    // the user has already resized it.
+    void FitOuterFrame();
     // Channel first, then the application, then the messenger and with it the bridge.
     void TearDown();
 
@@ -67,6 +75,9 @@ private:
     std::unique_ptr<engine::MethodChannel> bridgeChannel_;
     bool quitWhenClosed_ = false;
     bool shown_ = false;
+    QRect requestedFrame_;
+    std::optional<QMargins> fittedFrame_;
+    QSize fittedSize_;
 };
 
 }  // namespace tamrel::host

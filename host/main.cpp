@@ -14,19 +14,12 @@
 #include "bridge/login_restore.h"
 #include "engine_project.h"
 #include "host_window.h"
+#include "process_environment.h"
 #include "restore_proxy_at_login.h"
 #include "termination_signals.h"
 
-#ifdef _WIN32
-#include <windows.h>
-#endif
-
 int main(int argc, char** argv) {
-#ifdef _WIN32
-    // Started from a console, write there; started otherwise, there is no console to write to.
-    // Qt initialises COM on the UI thread itself.
-    AttachConsole(ATTACH_PARENT_PROCESS);
-#endif
+    const tamrel::host::ProcessEnvironment environment;
     // Read before Qt takes the arguments it knows out of argv.
     std::vector<std::string> arguments = tamrel::host::ProcessArguments(argc, argv);
     // The restore at log-in after Tamrel ended while connected: no window, no application.

@@ -16,6 +16,7 @@
 #include <QMenu>
 #include <QPointer>
 #include <QProcess>
+#include <QRect>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
@@ -390,7 +391,10 @@ TEST_F(HostWindowTest, ShowsWithTheFirstFrameAndTearsDownInOrderOnClose) {
     EXPECT_FALSE(window.isVisible());  // not before the application's first frame
     ASSERT_TRUE(waitFor([&] { return window.isVisible(); }));
     EXPECT_EQ(window.windowTitle(), "Tamrel");
-    EXPECT_EQ(window.size(), QSize(1280, 720));
+    // Placed and sized by its outer frame, as the user sees it (the offscreen window system
+    // draws a frame of its own).
+    EXPECT_EQ(window.frameGeometry(), QRect(10, 10, 1280, 720));
+    EXPECT_LT(window.size().width(), 1280);
     EXPECT_FALSE(window.isMaximized());
     ASSERT_TRUE(waitFor([&] { return visibleChild(window, "signedOutCard") != nullptr; }));
     const QPointer<QWidget> card = visibleChild(window, "signedOutCard");

@@ -1,7 +1,5 @@
 #include "termination_signals.h"
 
-#ifndef _WIN32
-
 #include <signal.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -49,13 +47,3 @@ void CloseOnTerminationSignals(std::function<void()> onSignal) {
 }
 
 }  // namespace tamrel::host
-
-#else
-
-namespace tamrel::host {
-
-void CloseOnTerminationSignals(std::function<void()>) {}
-
-}  // namespace tamrel::host
-
-#endif
