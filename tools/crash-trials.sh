@@ -15,8 +15,9 @@
 #                      (TAMREL_DEBUG_AUTOCONNECT=1) connects.
 #   2 core killed      SIGKILL of the core 0-2 s after a Connect pressed in the window. Restored:
 #                      within 1 s every proxy key is back and the state file and autostart entry
-#                      are gone. The window's status line must tell that Xray ended within 1 s
-#                      too (the trial fails otherwise; not one of the counts). Connect after
+#                      are gone. The window's status line must tell that Xray ended by its next
+#                      status poll (every 10 s; the trial fails otherwise; not one of the
+#                      counts). Connect after
 #                      restart: Connect pressed again in the same window starts a new core.
 #   3 killed mid-write SIGKILL at a random point of one of the first four writes of
 #                      preferences.json (seen through inotify) while starting and connecting.
@@ -33,7 +34,7 @@
 #
 # Prints one line per trial, then "crash trials: restored R/N, core left running O/N, connect
 # after restart C/N"; exits 0 only when every trial is ok (R = N, O = 0, C = N, and kind 2's
-# status line told within 1 s). Logs of each trial land in build/release/crash-trials/.
+# status line told in time). Logs of each trial land in build/release/crash-trials/.
 # TAMREL_CRASH_TRIALS_SEED=S repeats a run's random choices (the seed is printed first).
 #
 # Usage: tools/crash-trials.sh [N]

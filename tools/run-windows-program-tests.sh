@@ -1,0 +1,30 @@
+#!/usr/bin/env bash
+# Builds the Windows program (the `windows` preset), lays it out as the installed program folder
+# in build/windows/program, and runs it under Wine on a private X server: the black-box run of
+# tests/blackbox/windows/ against the development account service built for this machine.
+# Screenshots and outputs land in build/windows/blackbox/.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+if ! command -v x86_64-w64-mingw32-g++-posix >/dev/null || [ ! -x /usr/lib/wine/wine64 ] ||
+    ! command -v xdotool >/dev/null; then
+    bash tools/install-dependencies.sh
+fi
+
+cmake --preset windows
+cmake --build --preset windows
+rm -rf build/windows/program
+cmake --install build/windows --prefix build/windows/program
+
+# The development account service runs natively.
+service_build=build/windows/native-service
+cmake -S . -B "$service_build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DTAMREL_BUILD_TESTS=OFF \
+    -DTAMREL_BUILD_BENCHMARKS=OFF -DTAMREL_BUILD_STAND_IN_CORE=OFF >/dev/null
+cmake --build "$service_build" --target tamrel-account-service
+
+/usr/bin/python3 tests/blackbox/windows/windows_blackbox_test.py \
+    --program-folder build/windows/program \
+    --stand-in-core build/windows/tests/support/stand_in_xray/stand_in_xray.exe \
+    --account-service "$service_build/tools/account-service/tamrel-account-service" \
+    --service-samples tools/account-service \
+    --artifacts build/windows/blackbox
