@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "bridge/desktop_bridge.h"
+#include "native_window_placement.h"
 #include "window_frame.h"
 
 #ifdef _WIN32
@@ -39,6 +40,7 @@ std::optional<HostWindow::StartFailure> HostWindow::CreateTopLevel(const QString
     requestedFrame_ = QRect(origin, size);
     fittedFrame_.reset();
     FitOuterFrame();
+    placedNatively_ = PlaceOuterFrameNatively(*this, origin, size);
 #ifdef _WIN32
     ApplyTitleBarTheme(reinterpret_cast<HWND>(winId()));
 #endif
@@ -99,6 +101,10 @@ void HostWindow::ShowWhenFirstFrameReady() {
     }
     shown_ = true;
     showNormal();
+    // Showing applies Qt's own, rounded geometry again; the exact one goes back on top.
+    if (placedNatively_) {
+        PlaceOuterFrameNatively(*this, requestedFrame_.topLeft(), requestedFrame_.size());
+    }
 }
 
 void HostWindow::FitOuterFrame() {
@@ -120,8 +126,9 @@ void HostWindow::FitOuterFrame() {
 bool HostWindow::event(QEvent* event) {
     const bool handled = QWidget::event(event);
     // The window system reports a frame it adds on showing with a move or a resize.
-    if (shown_ && (event->type() == QEvent::Move || event->type() == QEvent::Resize ||
-                   event->type() == QEvent::Show)) {
+    if (shown_ && !placedNatively_ &&
+        (event->type() == QEvent::Move || event->type() == QEvent::Resize ||
+         event->type() == QEvent::Show)) {
         FitOuterFrame();
     }
     return handled;

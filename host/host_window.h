@@ -78,6 +78,7 @@ private:
     QRect requestedFrame_;
     std::optional<QMargins> fittedFrame_;
     QSize fittedSize_;
+    bool placedNatively_ = false;
 };
 
 }  // namespace tamrel::host

@@ -25,6 +25,8 @@ cmake --build "$service_build" --target tamrel-account-service
 /usr/bin/python3 tests/blackbox/windows/windows_blackbox_test.py \
     --program-folder build/windows/program \
     --stand-in-core build/windows/tests/support/stand_in_xray/stand_in_xray.exe \
+    --stand-in-wininet build/windows/tests/support/win32/stand_in_wininet/wininet.dll \
+    --window-rect build/windows/tests/support/win32/window_rect/window_rect.exe \
     --account-service "$service_build/tools/account-service/tamrel-account-service" \
     --service-samples tools/account-service \
     --artifacts build/windows/blackbox
