@@ -37,19 +37,21 @@
 # status line told in time). Logs of each trial land in build/release/crash-trials/.
 # TAMREL_CRASH_TRIALS_SEED=S repeats a run's random choices (the seed is printed first).
 #
-# Usage: tools/crash-trials.sh [N]
+# Usage: tools/crash-trials.sh [N] [PRESET]
+#   PRESET  the build to try (default release); CI passes the build it has made already.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 count="${1:-20}"
+preset="${2:-release}"
 if ! [[ "$count" =~ ^[1-9][0-9]*$ ]]; then
-    echo "usage: tools/crash-trials.sh [N]   (N, the number of trials, at least 1)" >&2
+    echo "usage: tools/crash-trials.sh [N] [PRESET]   (N, the number of trials, at least 1)" >&2
     exit 2
 fi
 
 bash tools/install-dependencies.sh
-cmake --preset release
-cmake --build --preset release
-build="$PWD/build/release"
+cmake --preset "$preset"
+cmake --build --preset "$preset"
+build="$PWD/build/$preset"
 
 # Everything below keeps its files in one scratch folder: with-secret-service.sh gives the run
 # private HOME and XDG folders and a private D-Bus session with an unlocked GNOME Keyring (the

@@ -16,11 +16,10 @@ cmake --build --preset windows
 rm -rf build/windows/program
 cmake --install build/windows --prefix build/windows/program
 
-# The development account service runs natively.
-service_build=build/windows/native-service
-cmake -S . -B "$service_build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DTAMREL_BUILD_TESTS=OFF \
-    -DTAMREL_BUILD_BENCHMARKS=OFF -DTAMREL_BUILD_STAND_IN_CORE=OFF >/dev/null
-cmake --build "$service_build" --target tamrel-account-service
+# The development account service runs natively, from the Linux build CI has made already.
+cmake --preset ci >/dev/null
+cmake --build --preset ci --target tamrel-account-service
+service_build=build/ci
 
 /usr/bin/python3 tests/blackbox/windows/windows_blackbox_test.py \
     --program-folder build/windows/program \
