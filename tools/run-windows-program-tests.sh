@@ -25,7 +25,7 @@ service_build=build/ci
     --program-folder build/windows/program \
     --stand-in-core build/windows/tests/support/stand_in_xray/stand_in_xray.exe \
     --stand-in-wininet build/windows/tests/support/win32/stand_in_wininet/wininet.dll \
-    --window-rect build/windows/tests/support/win32/window_rect/window_rect.exe \
+    --window-probe build/windows/tests/support/win32/window_probe/window_probe.exe \
     --account-service "$service_build/tools/account-service/tamrel-account-service" \
     --service-samples tools/account-service \
     --artifacts build/windows/blackbox

@@ -17,6 +17,8 @@ Steps, each ending with a screenshot in the artifacts folder:
      own proxy setting is back, value for value
   5. at 150 % and 125 % scale the window's outer frame is 1920 x 1080 at (15, 15) and
      1600 x 900 at (12, 12) physical pixels (step 1 checks 1280 x 720 at (10, 10) at 100 %)
+  6. connected (the restore at the next log-in waits in RunOnce), the session ends as a log-off
+     ends it: Tamrel puts the user's proxy back, takes back the RunOnce entry and ends with 0
 """
 
 import argparse
@@ -35,6 +37,7 @@ WINE = "/usr/lib/wine/wine64"
 WINESERVER = "/usr/lib/wine/wineserver64"
 USER = ("user@tamrel.test", "user-password-1")
 INTERNET_SETTINGS = r"HKCU\Software\Microsoft\Windows\CurrentVersion\Internet Settings"
+RUN_ONCE = r"HKCU\Software\Microsoft\Windows\CurrentVersion\RunOnce"
 # The user's own proxy setting before Tamrel ran: off, with a server, a bypass list and a script
 # of its own remembered.
 EARLIER_PROXY = {"ProxyEnable": ("REG_DWORD", "0x0"),
@@ -240,9 +243,9 @@ class BlackBox:
 
     def check_outer_frame(self, origin, size):
         """The window's outer frame as Windows has it (title bar and borders included)."""
-        result = self.wine.run(str(Path(self.options.window_rect).resolve()), "Tamrel")
+        result = self.wine.run(str(Path(self.options.window_probe).resolve()), "rect", "Tamrel")
         if result.returncode != 0:
-            raise StepFailed("window_rect found no window titled \"Tamrel\"")
+            raise StepFailed("window_probe found no window titled \"Tamrel\"")
         frame = tuple(int(v) for v in result.stdout.split())
         print(f"  outer frame: {frame[2]}x{frame[3]} at ({frame[0]}, {frame[1]})", flush=True)
         if frame != (*origin, *size):
@@ -290,17 +293,30 @@ class BlackBox:
         if code != 0:
             raise StepFailed(f"closing the window ended Tamrel with {code}, not 0")
 
+    def switched(self):
+        values = self.wine.internet_settings()
+        return values if (values.get("ProxyEnable") == "0x1"
+                          and "127.0.0.1" in values.get("ProxyServer", "")) else None
+
+    def restore_at_login(self):
+        return "--restore-proxy" in self.wine.run("reg", "query", RUN_ONCE).stdout
+
+    def check_user_proxy_back(self, before):
+        after = self.wine.internet_settings()
+        for name, (_, value) in EARLIER_PROXY.items():
+            if after.get(name) != value:
+                raise StepFailed(f"{name} is {after.get(name)!r} after disconnecting, "
+                                 f"not the user's {value!r} (before: {before.get(name)!r})")
+        if (self.host_data() / "system-proxy-state.txt").exists():
+            raise StepFailed("the proxy state file is left after the restore")
+        if self.restore_at_login():
+            raise StepFailed("the restore at the next log-in is still registered")
+
     def step_4_debug_pass(self):
         before = self.wine.internet_settings()
         self.start_tamrel("4-debug-pass", {"TAMREL_DEBUG_AUTOCONNECT": "1"})
         output_path = self.artifacts / "4-debug-pass.out"
-
-        def switched():
-            values = self.wine.internet_settings()
-            return values if (values.get("ProxyEnable") == "0x1"
-                              and "127.0.0.1" in values.get("ProxyServer", "")) else None
-
-        during = wait_for("the WinINet proxy pointing at Tamrel", switched)
+        during = wait_for("the WinINet proxy pointing at Tamrel", self.switched)
         print(f"  while connected: ProxyServer={during['ProxyServer']}", flush=True)
         config = self.host_data() / "xray-client.json"
         wait_for("xray-client.json in %LOCALAPPDATA%\\Tamrel", config.exists)
@@ -318,13 +334,7 @@ class BlackBox:
             raise StepFailed("the debug pass printed the password")
         if code != 0:
             raise StepFailed(f"Tamrel ended with {code} after the debug pass")
-        after = self.wine.internet_settings()
-        for name, (_, value) in EARLIER_PROXY.items():
-            if after.get(name) != value:
-                raise StepFailed(f"{name} is {after.get(name)!r} after disconnecting, "
-                                 f"not the user's {value!r} (before: {before.get(name)!r})")
-        if (self.host_data() / "system-proxy-state.txt").exists():
-            raise StepFailed("the proxy state file is left after the restore")
+        self.check_user_proxy_back(before)
 
     def step_5_scaled_windows(self):
         for dpi, origin, size in [(144, (15, 15), (1920, 1080)), (120, (12, 12), (1600, 900))]:
@@ -336,9 +346,26 @@ class BlackBox:
             if self.close_tamrel() != 0:
                 raise StepFailed(f"Tamrel ended with an error at {dpi} DPI")
 
+    def step_6_session_end(self):
+        self.wine.set_dpi(96)
+        before = self.wine.internet_settings()
+        self.start_tamrel("6-session-end", {"TAMREL_DEBUG_AUTOCONNECT": "1"})
+        wait_for("the WinINet proxy pointing at Tamrel", self.switched)
+        wait_for("the restore at the next log-in in RunOnce", self.restore_at_login)
+        self.screen.shoot("6-connected")
+        self.wine.run(str(Path(self.options.window_probe).resolve()), "end-session", "Tamrel")
+        try:
+            code = self.tamrel.wait(30)
+        except subprocess.TimeoutExpired:
+            raise StepFailed("Tamrel did not end with the session")
+        self.output.close()
+        if code != 0:
+            raise StepFailed(f"Tamrel ended with {code} at the session's end")
+        self.check_user_proxy_back(before)
+
     def run(self):
         steps = [self.step_1_window, self.step_2_sign_in, self.step_3_close,
-                 self.step_4_debug_pass, self.step_5_scaled_windows]
+                 self.step_4_debug_pass, self.step_5_scaled_windows, self.step_6_session_end]
         failed = False
         try:
             self.set_up()
@@ -376,7 +403,7 @@ def main():
     parser.add_argument("--program-folder", required=True, help="the installed program folder")
     parser.add_argument("--stand-in-core", required=True, help="the stand-in core for Windows")
     parser.add_argument("--stand-in-wininet", required=True, help="the stand-in wininet.dll")
-    parser.add_argument("--window-rect", required=True, help="the window_rect.exe probe")
+    parser.add_argument("--window-probe", required=True, help="the window_probe.exe probe")
     parser.add_argument("--account-service", required=True, help="the development service")
     parser.add_argument("--service-samples", required=True,
                         help="the folder with sample-regions.json and sample-whitelist-rules.json")
