@@ -4,7 +4,6 @@
 #include <filesystem>
 #include <optional>
 #include <string>
-#include <system_error>
 
 #include "bridge/core_record.h"
 #include "bridge/host_data_folder.h"
@@ -23,9 +22,7 @@ int RestoreProxyAtLogin() {
                       folder.value_or(std::filesystem::path()));
     std::string error;
     proxy.RestorePersisted(&error);
-    const std::optional<std::filesystem::path> stateFile = proxy.StateFilePath();
-    std::error_code ignored;
-    if (stateFile && std::filesystem::exists(*stateFile, ignored)) {
+    if (proxy.HoldsSavedSetting()) {
         std::fprintf(stderr, "Tamrel: your own proxy setting could not be put back (%s).\n",
                      error.c_str());
         return 1;

@@ -75,9 +75,7 @@ void DesktopBridge::RestoreUsersProxy() {
 
 void DesktopBridge::DropLoginRestoreUnlessSaved() {
     // A failed restore keeps the state file, and with it the restore at the next log-in.
-    std::error_code error;
-    const std::optional<std::filesystem::path> stateFile = proxy_->StateFilePath();
-    if (loginRestore_ && (!stateFile || !std::filesystem::exists(*stateFile, error))) {
+    if (loginRestore_ && !proxy_->HoldsSavedSetting()) {
         loginRestore_->Unregister();
     }
 }

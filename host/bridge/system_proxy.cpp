@@ -32,6 +32,12 @@ std::optional<std::filesystem::path> SystemProxy::StateFilePath() const {
     return stateFolder_ / kStateFileName;
 }
 
+bool SystemProxy::HoldsSavedSetting() const {
+    const std::optional<std::filesystem::path> stateFile = StateFilePath();
+    std::error_code error;
+    return stateFile && std::filesystem::exists(*stateFile, error);
+}
+
 bool SystemProxy::ApplySocksProxy(const SocksEndpoint& endpoint, std::string* error) {
     const std::lock_guard lock(mutex_);
     ProxySettings saved;

@@ -51,6 +51,9 @@ public:
     // The state file's path; nothing without a data folder.
     std::optional<std::filesystem::path> StateFilePath() const;
 
+    // True while a state file holds the user's setting (a restore is still to come).
+    bool HoldsSavedSetting() const;
+
 private:
     enum class Saved { Absent, Present, Unreadable };
     Saved readSaved(ProxySettings& settings, std::string* error) const;
