@@ -1,10 +1,10 @@
 // The real program and the real application library against the in-process fake account
 // service. Out of process: the program's exit codes. In process: the host's window with the
-// real library loaded, driven through its widgets as a person would.
+// real library loaded, driven through its widgets as a person would. The same tests on every
+// platform; what differs (the user's folders, the proxy setting, ending a program) comes from
+// desktop_support.h of linux/ or win32/.
 
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <stdlib.h>
 
 #include <QAbstractButton>
 #include <QDir>
@@ -24,6 +24,8 @@
 #include <memory>
 #include <optional>
 
+#include "desktop_support.h"
+#include "engine_project.h"
 #include "host_window.h"
 #include "support/scripted_https_server.h"
 #include "support/test_certificates.h"
@@ -38,43 +40,41 @@ using test::RecordedRequest;
 using test::ScriptedHttpsServer;
 using test::ScriptedReply;
 
-constexpr int kDeadlineMs = 20000;
+using e2e::UserFolders;
 
-// The per-user folders of this test process, set before anything reads them (GLib reads the
-// configuration folder once per process): GSettings goes to a keyfile there, never to the
-// user's desktop, and the session key to a key file (no session bus is reachable).
-struct UserFolders {
-    UserFolders() {
-        const QByteArray path = root.path().toLocal8Bit();
-        ::setenv("HOME", (path + "/home").constData(), 1);
-        ::setenv("XDG_CONFIG_HOME", (path + "/config").constData(), 1);
-        ::setenv("XDG_DATA_HOME", (path + "/data").constData(), 1);
-        ::setenv("GSETTINGS_BACKEND", "keyfile", 1);
-        ::setenv("DBUS_SESSION_BUS_ADDRESS", ("unix:path=" + path + "/no-bus").constData(), 1);
-    }
-    QTemporaryDir root;
-};
-const UserFolders& userFolders() {
-    static const UserFolders folders;
+constexpr int kDeadlineMs = 20000;
+// The tunnel's SOCKS port, as the application configures it.
+constexpr int kSocksPort = 10808;
+
+// The user of this test process, in folders of its own, set before anything reads them.
+const UserFolders& thisUser() {
+    static const QTemporaryDir root;
+    static const UserFolders folders = [] {
+        UserFolders user(root.path());
+        user.useInThisProcess();
+        return user;
+    }();
     return folders;
 }
-[[maybe_unused]] const UserFolders& isolated = userFolders();
+[[maybe_unused]] const UserFolders& isolated = thisUser();
 
-QString preferencesPath() {
-    return qEnvironmentVariable("XDG_CONFIG_HOME") +
-           QStringLiteral("/Orvaldmoor/Tamrel/preferences.json");
+// Why the host cannot switch the proxy setting on this system, or an empty text when it can;
+// asked once.
+const QString& proxySwitchUnavailable() {
+    static const QString reason = e2e::whyTheProxyCannotBeSwitched();
+    return reason;
 }
 
-QString proxyStateFilePath(const QString& dataHome) {
-    return dataHome + QStringLiteral("/Tamrel/system-proxy-state.txt");
+QString proxyStateFilePath(const UserFolders& user) {
+    return user.hostDataFolder() + QStringLiteral("/system-proxy-state.txt");
 }
 
 // A saved proxy setting as a tunnel (or a crashed run) leaves it.
-void writeProxyStateFile(const QString& dataHome) {
-    QDir().mkpath(dataHome + QStringLiteral("/Tamrel"));
-    QFile file(proxyStateFilePath(dataHome));
+void writeProxyStateFile(const UserFolders& user) {
+    QDir().mkpath(user.hostDataFolder());
+    QFile file(proxyStateFilePath(user));
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write("mode=none\n");
+    file.write(e2e::kSavedUserProxySetting);
 }
 
 bool waitFor(const std::function<bool()>& condition) {
@@ -122,24 +122,6 @@ const RecordedRequest* findRequest(const ScriptedHttpsServer& server, const QByt
         }
     }
     return nullptr;
-}
-
-// Sends SIGKILL to every process whose command line starts with `program`; true if any.
-bool killProcessesRunning(const QString& program) {
-    bool killed = false;
-    for (const QString& entry : QDir("/proc").entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
-        bool isPid = false;
-        const int pid = entry.toInt(&isPid);
-        if (!isPid) {
-            continue;
-        }
-        QFile commandLine("/proc/" + entry + "/cmdline");
-        if (commandLine.open(QIODevice::ReadOnly) &&
-            commandLine.readAll().startsWith(program.toLocal8Bit() + '\0')) {
-            killed = ::kill(pid, SIGKILL) == 0 || killed;
-        }
-    }
-    return killed;
 }
 
 QWidget* visibleChild(const QWidget& root, const QString& objectName) {
@@ -206,15 +188,9 @@ protected:
     QProcessEnvironment environment() const {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-        env.insert(QStringLiteral("HOME"), folder.filePath(QStringLiteral("home")));
-        env.insert(QStringLiteral("XDG_CONFIG_HOME"), folder.filePath(QStringLiteral("config")));
-        env.insert(QStringLiteral("XDG_DATA_HOME"), dataHome());
-        env.insert(QStringLiteral("GSETTINGS_BACKEND"), QStringLiteral("keyfile"));
-        env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"),
-                   QStringLiteral("unix:path=") + folder.filePath(QStringLiteral("no-bus")));
+        user.addTo(env);
         return env;
     }
-    QString dataHome() const { return folder.filePath(QStringLiteral("data")); }
 
     void start(QProcess& process, const QString& program, const QStringList& arguments,
                const QProcessEnvironment& env) {
@@ -242,16 +218,17 @@ protected:
     }
 
     QTemporaryDir folder;
+    UserFolders user{folder.path()};
 };
 
 TEST_F(ProgramTest, WithoutItsDataFolderTheProgramEndsWithOne) {
-    const QString copy = folder.filePath(QStringLiteral("tamrel"));
+    const QString copy = folder.filePath(QFileInfo(QStringLiteral(TAMREL_PROGRAM)).fileName());
     ASSERT_TRUE(QFile::copy(QStringLiteral(TAMREL_PROGRAM), copy));
     const ProgramRun result = run(copy, {}, environment());
     EXPECT_EQ(result.exitCode, 1);
     EXPECT_TRUE(result.standardError.contains(
         QStringLiteral("The folder \"%1\" with the application is missing.")
-            .arg(folder.filePath(QStringLiteral("data")))))
+            .arg(QDir::toNativeSeparators(folder.filePath(QStringLiteral("data"))))))
         << result.standardError.toStdString();
 }
 
@@ -288,31 +265,49 @@ TEST_F(ProgramTest, AnUnusableConfigurationEndsWithTwoAndSaysWhy) {
 TEST_F(ProgramTest, StartsPutsBackACrashedRunsProxyAndEndsWithZeroWhenClosed) {
     ScriptedHttpsServer server;
     server.enqueueFor("/v1/whitelist", ScriptedReply::json(304, {}));
-    writeProxyStateFile(dataHome());
+    // Where the host cannot switch the proxy, the start and the close are still checked.
+    const bool restores = proxySwitchUnavailable().isEmpty();
+    // As a run that crashed while connected leaves it: the tunnel's setting in force, the
+    // user's own saved.
+    if (restores) {
+        user.leaveProxySwitchedTo(kSocksPort);
+        writeProxyStateFile(user);
+    }
     QStringList arguments;
     for (const std::string& argument : serviceArguments(server)) {
         arguments << QString::fromStdString(argument);
     }
+    QProcessEnvironment env = environment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), e2e::kClosablePlatform);
     QProcess process;
-    start(process, QStringLiteral(TAMREL_PROGRAM), arguments, environment());
+    start(process, QStringLiteral(TAMREL_PROGRAM), arguments, env);
     // The bridge exists once the window does; it restores what the state file saved.
-    EXPECT_TRUE(waitFor([&] { return !QFile::exists(proxyStateFilePath(dataHome())); }));
+    if (restores) {
+        EXPECT_TRUE(waitFor([&] { return !QFile::exists(proxyStateFilePath(user)); }));
+        EXPECT_TRUE(waitFor([&] { return !user.proxySwitched(); }))
+            << user.proxySetting().toStdString();
+    }
     // The application runs against the configured service, trusting the extra CA.
     EXPECT_TRUE(waitFor([&] { return findRequest(server, "/v1/whitelist") != nullptr; }));
     EXPECT_EQ(process.state(), QProcess::Running);
-    // The desktop's way to close a program at logout.
-    ::kill(static_cast<pid_t>(process.processId()), SIGTERM);
+    // The desktop's way to close a program.
+    EXPECT_TRUE(waitFor([&] { return e2e::askToClose(process); }));
     const ProgramRun result = finish(process);
     EXPECT_EQ(result.exitCode, 0) << result.standardError.toStdString();
+    if (!restores) {
+        GTEST_SKIP() << "The restore at start was not checked: "
+                     << proxySwitchUnavailable().toStdString();
+    }
 }
 
 // The restore at log-in after Tamrel ended while connected and was never opened again.
 TEST_F(ProgramTest, RestoreProxyPutsTheSettingBackTakesBackTheEntryAndShowsNoWindow) {
-    writeProxyStateFile(dataHome());
-    const QString entry =
-        folder.filePath(QStringLiteral("config/autostart/tamrel-restore-proxy.desktop"));
-    QDir().mkpath(QFileInfo(entry).path());
-    QFile(entry).open(QIODevice::WriteOnly);
+    if (!proxySwitchUnavailable().isEmpty()) {
+        GTEST_SKIP() << proxySwitchUnavailable().toStdString();
+    }
+    user.leaveProxySwitchedTo(kSocksPort);
+    writeProxyStateFile(user);
+    user.registerLoginRestore();
     QProcessEnvironment env = environment();
     env.remove(QStringLiteral("QT_QPA_PLATFORM"));  // shows no window, so needs no display
     env.remove(QStringLiteral("DISPLAY"));
@@ -321,8 +316,9 @@ TEST_F(ProgramTest, RestoreProxyPutsTheSettingBackTakesBackTheEntryAndShowsNoWin
     const ProgramRun result =
         run(QStringLiteral(TAMREL_PROGRAM), {QStringLiteral("--restore-proxy")}, env);
     EXPECT_EQ(result.exitCode, 0) << result.standardError.toStdString();
-    EXPECT_FALSE(QFile::exists(proxyStateFilePath(dataHome())));
-    EXPECT_FALSE(QFile::exists(entry));
+    EXPECT_FALSE(QFile::exists(proxyStateFilePath(user)));
+    EXPECT_FALSE(user.proxySwitched()) << user.proxySetting().toStdString();
+    EXPECT_FALSE(user.loginRestoreRegistered());
 
     // Nothing saved: nothing to do, and still a clean end.
     EXPECT_EQ(
@@ -346,7 +342,7 @@ protected:
         // resume, find their screen gone and end; let them, so none is left suspended when
         // the process ends.
         QTest::qWait(300);
-        QFile::remove(preferencesPath());
+        QFile::remove(thisUser().preferencesPath());
     }
 };
 
@@ -355,7 +351,7 @@ TEST_F(HostWindowTest, AnApplicationThatCannotStartShowsNoWindow) {
     QDir(programFolder.path()).mkdir(QStringLiteral("unloadable"));
     const QString unloadable = programFolder.filePath(QStringLiteral("unloadable/data"));
     QDir().mkpath(unloadable);
-    QFile library(unloadable + QStringLiteral("/libapp.so"));
+    QFile library(QDir(unloadable).filePath(host::ApplicationLibraryFileName()));
     ASSERT_TRUE(library.open(QIODevice::WriteOnly));
     library.write("not a library");
     library.close();
@@ -400,13 +396,20 @@ TEST_F(HostWindowTest, ShowsWithTheFirstFrameAndTearsDownInOrderOnClose) {
     const QPointer<QWidget> card = visibleChild(window, "signedOutCard");
 
     // As if a tunnel were up: the user's own proxy setting is saved.
-    writeProxyStateFile(qEnvironmentVariable("XDG_DATA_HOME"));
+    const bool restores = proxySwitchUnavailable().isEmpty();
+    if (restores) {
+        writeProxyStateFile(thisUser());
+    }
     window.close();
     // Synchronously within the close: the application's widgets are gone, then the bridge,
     // which put the proxy back.
     EXPECT_TRUE(card.isNull());
     EXPECT_EQ(window.messenger(), nullptr);
-    EXPECT_FALSE(QFile::exists(proxyStateFilePath(qEnvironmentVariable("XDG_DATA_HOME"))));
+    if (!restores) {
+        GTEST_SKIP() << "The restore on close was not checked: "
+                     << proxySwitchUnavailable().toStdString();
+    }
+    EXPECT_FALSE(QFile::exists(proxyStateFilePath(thisUser())));
 }
 
 TEST_F(HostWindowTest, SignInThroughTheWidgetsChooseARegionAndRestartIntoTheSession) {
@@ -459,11 +462,11 @@ TEST_F(HostWindowTest, SignInThroughTheWidgetsChooseARegionAndRestartIntoTheSess
         // Stored: the session protected, the draft with the chosen region.
         QJsonObject stored;
         ASSERT_TRUE(waitFor([&] {
-            QFile file(preferencesPath());
-            if (!file.open(QIODevice::ReadOnly)) {
+            const std::optional<QByteArray> text = e2e::readFile(thisUser().preferencesPath());
+            if (!text) {
                 return false;
             }
-            stored = QJsonDocument::fromJson(file.readAll()).object();
+            stored = QJsonDocument::fromJson(*text).object();
             const QJsonObject draft =
                 QJsonDocument::fromJson(stored.value("vpn_draft").toString().toUtf8()).object();
             return draft.value("selectedRegionId").toString() == "se-1";
@@ -502,18 +505,17 @@ TEST_F(HostWindowTest, SignInThroughTheWidgetsChooseARegionAndRestartIntoTheSess
 }
 
 TEST_F(HostWindowTest, ConnectSwitchesTheProxyAndBothDisconnectAndADyingCorePutItBack) {
+    if (!proxySwitchUnavailable().isEmpty()) {
+        GTEST_SKIP() << proxySwitchUnavailable().toStdString();
+    }
+    const UserFolders& user = thisUser();
     // The stand-in core is found as "xray" on PATH, as a person's own Xray would be.
     QTemporaryDir bin;
-    ASSERT_TRUE(QFile::link(QStringLiteral(TAMREL_STAND_IN_XRAY), bin.filePath("xray")));
+    const QString core = e2e::placeStandInCore(QStringLiteral(TAMREL_STAND_IN_XRAY), bin.path());
+    ASSERT_FALSE(core.isEmpty());
     const QByteArray path = qgetenv("PATH");
-    qputenv("PATH", bin.path().toLocal8Bit() + ":" + path);
-    const QString keyfile =
-        qEnvironmentVariable("XDG_CONFIG_HOME") + QStringLiteral("/glib-2.0/settings/keyfile");
-    const QString dataFolder = qEnvironmentVariable("XDG_DATA_HOME") + QStringLiteral("/Tamrel");
-    const auto keyfileText = [&] {
-        QFile file(keyfile);
-        return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
-    };
+    qputenv("PATH",
+            (QDir::toNativeSeparators(bin.path()) + QDir::listSeparator()).toLocal8Bit() + path);
 
     ScriptedHttpsServer server;
     const QString servers = serverJson("de-1", "Germany");
@@ -529,43 +531,38 @@ TEST_F(HostWindowTest, ConnectSwitchesTheProxyAndBothDisconnectAndADyingCorePutI
     QTest::mouseClick(findNamed<QAbstractButton>(window, "Connect"), Qt::LeftButton);
     ASSERT_TRUE(waitForEnabledButton(window, "Disconnect")) << shownTexts(window);
 
-    QFile config(dataFolder + QStringLiteral("/xray-client.json"));
-    ASSERT_TRUE(config.open(QIODevice::ReadOnly));
-    const QByteArray configText = config.readAll();
+    const std::optional<QByteArray> config =
+        e2e::readFile(user.hostDataFolder() + QStringLiteral("/xray-client.json"));
+    ASSERT_TRUE(config);
+    const QByteArray& configText = *config;
     EXPECT_TRUE(configText.contains("u-2")) << "the refreshed client id";
     EXPECT_TRUE(configText.contains("de-1.example.net"));
-    EXPECT_TRUE(QFile::exists(proxyStateFilePath(qEnvironmentVariable("XDG_DATA_HOME"))));
+    EXPECT_TRUE(QFile::exists(proxyStateFilePath(user)));
     // While connected, a restore waits for the next log-in.
-    const QString loginRestore = qEnvironmentVariable("XDG_CONFIG_HOME") +
-                                 QStringLiteral("/autostart/tamrel-restore-proxy.desktop");
-    EXPECT_TRUE(QFile::exists(loginRestore));
-    const QString switched = keyfileText();
-    EXPECT_TRUE(switched.contains("mode='manual'")) << switched.toStdString();
-    EXPECT_TRUE(switched.contains("host='127.0.0.1'")) << switched.toStdString();
-    EXPECT_TRUE(switched.contains("port=10808")) << switched.toStdString();
+    EXPECT_TRUE(user.loginRestoreRegistered());
+    EXPECT_TRUE(user.proxySwitchedTo(kSocksPort)) << user.proxySetting().toStdString();
 
     QTest::mouseClick(findNamed<QAbstractButton>(window, "Disconnect"), Qt::LeftButton);
     ASSERT_TRUE(waitForEnabledButton(window, "Connect"));
-    EXPECT_FALSE(QFile::exists(proxyStateFilePath(qEnvironmentVariable("XDG_DATA_HOME"))));
-    EXPECT_FALSE(keyfileText().contains("mode='manual'")) << keyfileText().toStdString();
-    EXPECT_FALSE(QFile::exists(loginRestore));
+    EXPECT_FALSE(QFile::exists(proxyStateFilePath(user)));
+    EXPECT_FALSE(user.proxySwitched()) << user.proxySetting().toStdString();
+    EXPECT_FALSE(user.loginRestoreRegistered());
 
     // Connected again, the core dies on its own: the host puts the proxy back without any call
     // from the application, and the next status poll shows why the core ended.
     queueAccessReplies(server, servers, "u-2");
     QTest::mouseClick(findNamed<QAbstractButton>(window, "Connect"), Qt::LeftButton);
     ASSERT_TRUE(waitForEnabledButton(window, "Disconnect")) << shownTexts(window);
-    ASSERT_TRUE(keyfileText().contains("mode='manual'"));
-    ASSERT_TRUE(killProcessesRunning(bin.filePath("xray")));
+    ASSERT_TRUE(user.proxySwitched());
+    ASSERT_TRUE(e2e::killProcessesRunning(core));
     waitFor([&] {
-        return !keyfileText().contains("mode='manual'") &&
-               !QFile::exists(proxyStateFilePath(qEnvironmentVariable("XDG_DATA_HOME"))) &&
-               !QFile::exists(loginRestore);
+        return !user.proxySwitched() && !QFile::exists(proxyStateFilePath(user)) &&
+               !user.loginRestoreRegistered();
     });
     // One by one, so a failure says which step of the restore did not happen.
-    EXPECT_FALSE(keyfileText().contains("mode='manual'")) << keyfileText().toStdString();
-    EXPECT_FALSE(QFile::exists(proxyStateFilePath(qEnvironmentVariable("XDG_DATA_HOME"))));
-    EXPECT_FALSE(QFile::exists(loginRestore));
+    EXPECT_FALSE(user.proxySwitched()) << user.proxySetting().toStdString();
+    EXPECT_FALSE(QFile::exists(proxyStateFilePath(user)));
+    EXPECT_FALSE(user.loginRestoreRegistered());
     // The poll runs every 10 seconds.
     EXPECT_TRUE(QTest::qWaitFor(
         [&] {
@@ -582,8 +579,11 @@ TEST_F(HostWindowTest, ConnectSwitchesTheProxyAndBothDisconnectAndADyingCorePutI
 }
 
 TEST_F(HostWindowTest, TheDebugPassRunsThroughAStoredSessionAndPrintsEachStep) {
+    if (!proxySwitchUnavailable().isEmpty()) {
+        GTEST_SKIP() << proxySwitchUnavailable().toStdString();
+    }
     QTemporaryDir bin;
-    ASSERT_TRUE(QFile::link(QStringLiteral(TAMREL_STAND_IN_XRAY), bin.filePath("xray")));
+    ASSERT_FALSE(e2e::placeStandInCore(QStringLiteral(TAMREL_STAND_IN_XRAY), bin.path()).isEmpty());
     ScriptedHttpsServer server;
     const QString servers = serverJson("de-1", "Germany");
     // A session stored by signing in through the window.
@@ -605,10 +605,11 @@ TEST_F(HostWindowTest, TheDebugPassRunsThroughAStoredSessionAndPrintsEachStep) {
     server.enqueueFor("/generate_204", ScriptedReply::json(204, {}));
     server.enqueueFor("/", ScriptedReply::json(404, R"({"error":"not_found","message":"No."})"));
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("QT_QPA_PLATFORM", "offscreen");
+    env.insert("QT_QPA_PLATFORM", e2e::kClosablePlatform);
     env.insert("TAMREL_DEBUG_AUTOCONNECT", "1");
     env.insert("TAMREL_CONNECTIVITY_CHECK_URLS", server.baseUrl() + "," + server.baseUrl());
-    env.insert("PATH", bin.path() + ":" + env.value("PATH"));
+    env.insert("PATH",
+               QDir::toNativeSeparators(bin.path()) + QDir::listSeparator() + env.value("PATH"));
     QStringList arguments;
     for (const std::string& argument : serviceArguments(server)) {
         arguments << QString::fromStdString(argument);
@@ -625,12 +626,13 @@ TEST_F(HostWindowTest, TheDebugPassRunsThroughAStoredSessionAndPrintsEachStep) {
             return output.contains(P + "done.") || program.state() != QProcess::Running;
         },
         60000);
-    ::kill(static_cast<pid_t>(program.processId()), SIGTERM);
+    waitFor([&] { return program.state() != QProcess::Running || e2e::askToClose(program); });
     EXPECT_TRUE(waitFor([&] { return program.state() == QProcess::NotRunning; }));
     output += QString::fromUtf8(program.readAllStandardOutput());
     ASSERT_TRUE(done) << output.toStdString();
 
-    QStringList lines = output.split('\n', Qt::SkipEmptyParts);
+    // Windows ends the printed lines with CR LF.
+    QStringList lines = output.split(QRegularExpression("\\r?\\n"), Qt::SkipEmptyParts);
     lines = lines.filter(QRegularExpression("^(\\[TAMREL_DEBUG_AUTOCONNECT\\] |---- )"));
     ASSERT_GE(lines.size(), 9) << output.toStdString();
     EXPECT_EQ(lines[0], P + "scheduler armed; waiting 1500 ms before taking action");

@@ -45,7 +45,7 @@
 // records each destination and the bytes carried) can play the far end.
 //
 // Test switches, in the optional object "standIn" of the configuration:
-//   "exitAfterMs": N            exit N ms after start-up (0: at once)
+//   "exitAfterMs": N            exit N ms after start-up (0: at once; negative: never)
 //   "exitWhenFileExists": PATH  exit once PATH exists (looked for every 10 ms)
 //   "exitCode": N               the code of either exit (default 0)
 //   "stderr": TEXT              written to standard error unchanged just before either exit;
@@ -428,7 +428,14 @@ std::string IpText(const IpAddress& address) {
 
 // "1.2.3.4" or "[::1]", as in a host:port pair.
 std::string HostText(const IpAddress& address) {
-    return address.family == AF_INET6 ? "[" + IpText(address) + "]" : IpText(address);
+    if (address.family != AF_INET6) {
+        return IpText(address);
+    }
+    // Appended rather than prepended: GCC 12 at -O3 warns falsely on a text put in front.
+    std::string text = "[";
+    text += IpText(address);
+    text += ']';
+    return text;
 }
 
 IpAddress FromSockaddr(const sockaddr* raw, std::uint16_t* port) {
@@ -1285,16 +1292,14 @@ int main([[maybe_unused]] int argc, [[maybe_unused]] char** argv) {
     }
 
     const Clock::time_point start = Clock::now();
-    const auto exitAfter =
-        standIn.contains("exitAfterMs")
-            ? std::optional(std::chrono::milliseconds(standIn["exitAfterMs"].get<long long>()))
-            : std::nullopt;
+    // A negative count for "never": GCC 12 at -O3 warns falsely on an optional duration here.
+    const std::chrono::milliseconds exitAfter(standIn.value("exitAfterMs", -1LL));
     const std::string exitFile = standIn.value("exitWhenFileExists", std::string());
     const bool limitLifetime = config.contains("standIn");
     for (;;) {
         const Clock::duration running = Clock::now() - start;
         std::error_code error;
-        if ((exitAfter && running >= *exitAfter) ||
+        if ((exitAfter.count() >= 0 && running >= exitAfter) ||
             (!exitFile.empty() && std::filesystem::exists(PathFromUtf8(exitFile), error))) {
             Exit(exitCode, errorText);
         }
