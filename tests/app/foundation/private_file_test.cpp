@@ -8,6 +8,12 @@
 #include <set>
 #include <string>
 
+#ifdef _WIN32
+#include <windows.h>
+
+#include <thread>
+#endif
+
 // Plain C++: also built by the Windows cross build, where it runs the win32 body under Wine.
 
 namespace tamrel {
@@ -87,6 +93,29 @@ TEST_F(PrivateFileTest, ReplacesTheFileWholeOrLeavesItAsItWas) {
         EXPECT_EQ(entries(folder_), (std::set<fs::path>{"state.txt", "taken"}));
     }
 }
+
+#ifdef _WIN32
+// A reader that holds the file without sharing its deletion (an indexer, a virus scanner) refuses
+// the replace for a moment; the write outlasts it rather than fail.
+TEST_F(PrivateFileTest, AReaderHoldingTheFileForAMomentDelaysTheReplaceOnly) {
+    const fs::path file = folder_ / "preferences.json";
+    ASSERT_TRUE(writePrivateFileAtomically(file, "old", nullptr));
+    const HANDLE reader =
+        ::CreateFileW(file.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                      OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(reader, INVALID_HANDLE_VALUE);
+    std::thread release([reader] {
+        ::Sleep(40);
+        ::CloseHandle(reader);
+    });
+    std::string error;
+    const bool written = writePrivateFileAtomically(file, "new", &error);
+    release.join();
+    EXPECT_TRUE(written) << error;
+    EXPECT_EQ(readFile(file), "new");
+    EXPECT_EQ(entries(folder_), (std::set<fs::path>{"preferences.json"}));
+}
+#endif
 
 TEST_F(PrivateFileTest, MakesTheFolderAndTheParentsItCreatesOwnerOnly) {
     const fs::path nested = folder_ / "a" / "b";

@@ -51,6 +51,32 @@ bool ensurePrivateFolder(const std::filesystem::path& folder, std::string* error
     return true;
 }
 
+namespace {
+
+// Moves `temporary` over `path`. A reader that has `path` open without sharing its deletion (an
+// indexer, a virus scanner, another program reading the settings) refuses the replace for a
+// moment; a few short retries outlast it.
+bool ReplaceWith(const std::filesystem::path& temporary, const std::filesystem::path& path) {
+    DWORD pause = 10;
+    for (int attempt = 1;; ++attempt) {
+        if (::MoveFileExW(temporary.c_str(), path.c_str(),
+                          MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+            return true;
+        }
+        const DWORD error = ::GetLastError();
+        const bool held = error == ERROR_ACCESS_DENIED || error == ERROR_SHARING_VIOLATION ||
+                          error == ERROR_LOCK_VIOLATION;
+        if (!held || attempt == 5) {
+            ::SetLastError(error);
+            return false;
+        }
+        ::Sleep(pause);
+        pause *= 2;
+    }
+}
+
+}  // namespace
+
 bool writePrivateFileAtomically(const std::filesystem::path& path, std::string_view contents,
                                 std::string* error) {
     if (contents.size() > static_cast<std::size_t>(LONG_MAX)) {
@@ -84,8 +110,7 @@ bool writePrivateFileAtomically(const std::filesystem::path& path, std::string_v
     if (!good) {
         return discard(writeError);
     }
-    if (!::MoveFileExW(temporary.c_str(), path.c_str(),
-                       MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+    if (!ReplaceWith(temporary, path)) {
         return discard(::GetLastError());
     }
     return true;
