@@ -58,7 +58,8 @@ rm -rf "$WINEPREFIX"/drive_c/users/*/AppData/Local/Tamrel
     /v ProxyEnable /t REG_DWORD /d 0 /f </dev/null >/dev/null 2>&1 || true
 export WINEPATH="Z:${deps//\//\\}\\bin"
 export QT_PLUGIN_PATH="Z:${deps//\//\\}\\plugins"
-ctest --test-dir "$program_build" --output-on-failure || status=$?
+# The stand-in wininet.dll beside the test and the program, not Wine's (see its source).
+WINEDLLOVERRIDES=wininet=n ctest --test-dir "$program_build" --output-on-failure || status=$?
 
 /usr/lib/wine/wineserver64 -k || true
 /usr/lib/wine/wineserver64 -w || true
