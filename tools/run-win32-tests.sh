@@ -59,7 +59,7 @@ rm -rf "$WINEPREFIX"/drive_c/users/*/AppData/Local/Tamrel
 export WINEPATH="Z:${deps//\//\\}\\bin"
 export QT_PLUGIN_PATH="Z:${deps//\//\\}\\plugins"
 # The stand-in wininet.dll beside the test and the program, not Wine's (see its source).
-WINEDLLOVERRIDES=wininet=n ctest --test-dir "$program_build" --output-on-failure || status=$?
+WINEDLLOVERRIDES=wininet=n,b ctest --test-dir "$program_build" --output-on-failure || status=$?
 
 /usr/lib/wine/wineserver64 -k || true
 /usr/lib/wine/wineserver64 -w || true

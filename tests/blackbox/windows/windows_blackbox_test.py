@@ -221,7 +221,7 @@ class BlackBox:
     def start_tamrel(self, name, extra_env=None):
         self.output = (self.artifacts / f"{name}.out").open("w")
         # The wininet.dll beside the program, not Wine's.
-        env = {**self.wine.env, "WINEDLLOVERRIDES": "wininet=n", **(extra_env or {})}
+        env = {**self.wine.env, "WINEDLLOVERRIDES": "wininet=n,b", **(extra_env or {})}
         self.tamrel = subprocess.Popen(
             [WINE, str(self.program / "Tamrel.exe"), *self.tamrel_options()], env=env,
             stdin=subprocess.DEVNULL, stdout=self.output, stderr=subprocess.STDOUT)

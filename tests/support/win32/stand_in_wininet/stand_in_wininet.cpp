@@ -3,7 +3,7 @@
 // there) and keeps only the proxy flag and server. This one behaves as Windows does for the
 // calls Tamrel makes: the four per-connection options of the LAN connection are kept whole, the
 // change notifications succeed. Placed beside Tamrel.exe as wininet.dll and preferred with
-// WINEDLLOVERRIDES=wininet=n.
+// WINEDLLOVERRIDES=wininet=n,b.
 //
 // Where the options live: HKCU\Software\Microsoft\Windows\CurrentVersion\Internet Settings, the
 // values Windows itself shows them in (ProxyEnable, ProxyServer, ProxyOverride, AutoConfigURL),
