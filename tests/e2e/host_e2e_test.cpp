@@ -271,6 +271,12 @@ TEST_F(ProgramTest, AnUnusableConfigurationEndsWithTwoAndSaysWhy) {
          QStringLiteral("TAMREL_EXTRA_CA_FILE"),
          QStringLiteral("/nonexistent/ca.pem"),
          QStringLiteral("The trusted CA file \"/nonexistent/ca.pem\" cannot be read")},
+        // Qt's own option reaches the application too, and passes; the misspelt one does not.
+        {{QStringLiteral("-platform"), QStringLiteral("offscreen"),
+          QStringLiteral("--acount-service=https://typo.example")},
+         {},
+         {},
+         QStringLiteral("The option --acount-service is not one Tamrel knows")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.sentence.toStdString());
