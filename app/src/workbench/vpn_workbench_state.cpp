@@ -453,6 +453,7 @@ QCoro::Task<> VpnWorkbenchState::connect() {
             co_return;
         // The tunnel starts from the newest record: the whitelist refresh may have landed.
         const VpnDraft draft = (*adoptRegion)(state_.draft);
+        emit tunnelStarting(draft);
         const DesktopSessionStatus status = co_await flow.services.desktopApi.connect(draft);
         if (!flow.attached())
             co_return;

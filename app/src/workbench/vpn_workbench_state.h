@@ -78,6 +78,8 @@ signals:
     void stateChanged();
     // A transient notice for the message bar.
     void messageShown(const QString& text);
+    // A connect hands `draft` to the host now: the region and route the tunnel starts on.
+    void tunnelStarting(const VpnDraft& draft);
 
 private:
     // A change to the fields of the settings record that one flow owns.
