@@ -183,12 +183,14 @@ public:
     explicit FakeSessionStore(Journal& journal) : journal_(journal) {}
 
     std::optional<AccountSession> stored{};
+    // What the load says besides the session (the keyring away, damaged state reset).
+    std::optional<QString> loadNotice{};
     Gate* loadGate = nullptr;
 
-    QCoro::Task<std::optional<AccountSession>> load() override {
+    QCoro::Task<StoredSessionLoad> load() override {
         journal_.calls << "session.load";
         co_await passGate(loadGate);
-        co_return decltype(stored)(stored);
+        co_return StoredSessionLoad{stored, loadNotice};
     }
     QCoro::Task<> save(AccountSession session) override {
         journal_.calls << "session.save";

@@ -114,22 +114,26 @@ QCoro::Task<> VpnWorkbenchState::loadState() {
         // Unreadable stored settings must not keep the screen loading for ever: start from
         // the defaults (the stored text stays as it is until the next save).
     }
-    auto session = co_await std::move(sessionLoad);
+    const StoredSessionLoad stored = co_await std::move(sessionLoad);
     if (!flow.attached())
         co_return;
 
+    const std::optional<AccountSession>& session = stored.session;
     const VpnDraft loaded = draft.value_or(defaultDraft_);
+    startNotice_ = stored.notice;
     update([&](WorkbenchState& s) {
         s.draft = loaded;
         s.session = session;
         s.desktopStatus = DesktopSessionStatus{};
         s.loading = false;
-        s.statusMessage = buildStatusMessage(session, s.desktopStatus);
+        s.statusMessage = idleStatusMessage(session, s.desktopStatus);
         if (session)
             s.regions = session->vpnAccess.servers;
     });
     if (session)
         emailField_.setText(session->user.email);
+    if (stored.notice)
+        showMessage(*stored.notice);
 
     refreshDesktopStatus(true);
     refreshWhitelistOnLaunch(loaded);
@@ -176,7 +180,7 @@ QCoro::Task<> VpnWorkbenchState::refreshDesktopStatus(bool force) {
             co_return;
         const QString lastError = status.lastError ? status.lastError->trimmed() : QString();
         const QString message =
-            !lastError.isEmpty() ? *status.lastError : buildStatusMessage(state_.session, status);
+            !lastError.isEmpty() ? *status.lastError : idleStatusMessage(state_.session, status);
         if (sameReportedStatus(status, state_.desktopStatus) && message == state_.statusMessage) {
             co_return;
         }
@@ -187,6 +191,13 @@ QCoro::Task<> VpnWorkbenchState::refreshDesktopStatus(bool force) {
     } catch (...) {
         // The next tick tries again.
     }
+}
+
+QString VpnWorkbenchState::idleStatusMessage(const std::optional<AccountSession>& session,
+                                             const DesktopSessionStatus& status) const {
+    if (startNotice_ && !session && !status.isRunning)
+        return *startNotice_;
+    return buildStatusMessage(session, status);
 }
 
 void VpnWorkbenchState::setBusy(bool busy) {
@@ -271,6 +282,7 @@ QCoro::Task<> VpnWorkbenchState::resetAccountState(QString message, bool notify)
     if (!flow.attached())
         co_return;
     passwordField_.clear();
+    startNotice_.reset();
     update([&](WorkbenchState& s) {
         s.session.reset();
         s.draft = blankCredentials(s.draft);
@@ -323,6 +335,7 @@ QCoro::Task<> VpnWorkbenchState::signIn() {
         if (!adoptRegion)
             co_return;
         passwordField_.clear();
+        startNotice_.reset();
         update([&](WorkbenchState& s) {
             showAccount(s, session, regions, *adoptRegion);
             s.users = users;

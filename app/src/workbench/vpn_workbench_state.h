@@ -97,6 +97,10 @@ private:
     // controller went away meanwhile.
     QCoro::Task<std::optional<DraftChange>> storeSessionOnRegion(AccountSession session,
                                                                  VpnServerOption region);
+    // The status line when no flow has its say: the start's notice for as long as the start's
+    // signed-out state lasts, else what the account and the tunnel are.
+    QString idleStatusMessage(const std::optional<AccountSession>& session,
+                              const DesktopSessionStatus& status) const;
     void setBusy(bool busy);
     QCoro::Task<> resetAccountState(QString message, bool notify);
     QCoro::Task<> handleAccountApiError(AccountApiException error, bool notify);
@@ -126,6 +130,9 @@ private:
     // The record of the latest save still under way, while any is.
     std::optional<VpnDraft> draftBeingSaved_;
     int savesUnderWay_ = 0;
+    // Why this start is signed out although a session may be stored (the keyring is away, the
+    // stored state was damaged); shown until the user signs in or out.
+    std::optional<QString> startNotice_;
 };
 
 }  // namespace tamrel
