@@ -583,6 +583,15 @@ TEST_F(HostWindowTest, ConnectSwitchesTheProxyAndBothDisconnectAndADyingCorePutI
             return false;
         },
         30000));
+
+    // Signing out takes the credential off the disk: the configuration the host wrote at the
+    // connect goes with the session.
+    ASSERT_TRUE(QFile::exists(config.fileName()));
+    server.enqueueFor("/v1/auth/logout", ScriptedReply::json(200, "{}"));
+    ASSERT_TRUE(waitForEnabledButton(window, "Sign out"));
+    QTest::mouseClick(findNamed<QAbstractButton>(window, "Sign out"), Qt::LeftButton);
+    ASSERT_TRUE(waitFor([&] { return visibleChild(window, "signedOutCard") != nullptr; }));
+    EXPECT_FALSE(QFile::exists(config.fileName()));
     window.close();
     qputenv("PATH", path);
 }
