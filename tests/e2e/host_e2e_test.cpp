@@ -248,6 +248,12 @@ TEST_F(ProgramTest, AnUnusableConfigurationEndsWithTwoAndSaysWhy) {
          QStringLiteral("TAMREL_EXTRA_CA_FILE"),
          QStringLiteral("/nonexistent/ca.pem"),
          QStringLiteral("The trusted CA file \"/nonexistent/ca.pem\" cannot be read")},
+        // Qt's own option reaches the application too, and passes; the misspelt one does not.
+        {{QStringLiteral("-platform"), QStringLiteral("offscreen"),
+          QStringLiteral("--acount-service=https://typo.example")},
+         {},
+         {},
+         QStringLiteral("The option --acount-service is not one Tamrel knows")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.sentence.toStdString());
@@ -574,6 +580,15 @@ TEST_F(HostWindowTest, ConnectSwitchesTheProxyAndBothDisconnectAndADyingCorePutI
             return false;
         },
         30000));
+
+    // Signing out takes the credential off the disk: the configuration the host wrote at the
+    // connect goes with the session.
+    ASSERT_TRUE(QFile::exists(config.fileName()));
+    server.enqueueFor("/v1/auth/logout", ScriptedReply::json(200, "{}"));
+    ASSERT_TRUE(waitForEnabledButton(window, "Sign out"));
+    QTest::mouseClick(findNamed<QAbstractButton>(window, "Sign out"), Qt::LeftButton);
+    ASSERT_TRUE(waitFor([&] { return visibleChild(window, "signedOutCard") != nullptr; }));
+    EXPECT_FALSE(QFile::exists(config.fileName()));
     window.close();
     qputenv("PATH", path);
 }

@@ -81,6 +81,7 @@ public:
         currentVpnAccessError, listRegionsError, listUsersError, createUserError,
         setUserActiveError, adminChangePasswordError;
     Gate* loginGate = nullptr;
+    Gate* logoutGate = nullptr;
     Gate* currentUserGate = nullptr;
     Gate* changePasswordGate = nullptr;
 
@@ -92,8 +93,8 @@ public:
     }
     QCoro::Task<> logout(QString token) const override {
         journal_.calls << "logout " + token;
+        co_await passGate(logoutGate);
         raiseIf(logoutError);
-        co_return;
     }
     QCoro::Task<> changePassword(QString token, QString currentPassword,
                                  QString newPassword) const override {
@@ -183,12 +184,14 @@ public:
     explicit FakeSessionStore(Journal& journal) : journal_(journal) {}
 
     std::optional<AccountSession> stored{};
+    // What the load says besides the session (the keyring away, damaged state reset).
+    std::optional<QString> loadNotice{};
     Gate* loadGate = nullptr;
 
-    QCoro::Task<std::optional<AccountSession>> load() override {
+    QCoro::Task<StoredSessionLoad> load() override {
         journal_.calls << "session.load";
         co_await passGate(loadGate);
-        co_return decltype(stored)(stored);
+        co_return StoredSessionLoad{stored, loadNotice};
     }
     QCoro::Task<> save(AccountSession session) override {
         journal_.calls << "session.save";
@@ -233,7 +236,7 @@ public:
     DesktopSessionStatus statusReply{};
     DesktopSessionStatus connectReply{.isRunning = true};
     DesktopSessionStatus disconnectReply{};
-    std::exception_ptr statusError, connectError, disconnectError;
+    std::exception_ptr statusError, connectError, disconnectError, removeClientConfigError;
     std::optional<VpnDraft> connectedWith{};
     Gate* statusGate = nullptr;
     Gate* connectGate = nullptr;
@@ -257,6 +260,11 @@ public:
         co_await passGate(statusGate);
         raiseIf(statusError);
         co_return DesktopSessionStatus(statusReply);
+    }
+    QCoro::Task<> removeClientConfig() override {
+        journal_.calls << "desktop.removeClientConfig";
+        raiseIf(removeClientConfigError);
+        co_return;
     }
 
 private:

@@ -2,6 +2,8 @@
 
 #include <QFile>
 #include <QUrl>
+#include <algorithm>
+#include <string_view>
 
 #include "foundation/errors.h"
 #include "services/https_exchange.h"
@@ -16,6 +18,69 @@ constexpr const char* kWhitelistKeyFileOption = "--whitelist-key-file";
 struct Unusable {
     QString sentence;
 };
+
+// Qt's own options, documented for QGuiApplication and QApplication (and, for X11, the xcb
+// window system's). Qt reads them from the same command line, also spelled with "--".
+constexpr std::string_view kQtFlags[] = {"-reverse", "-widgetcount", "-testability",
+                                         "-nograb",  "-dograb",      "-sync"};
+// These take the next argument as their value.
+constexpr std::string_view kQtOptionsWithValue[] = {
+    "-platform",    "-platformpluginpath", "-platformtheme", "-plugin", "-qwindowgeometry",
+    "-qwindowicon", "-qwindowtitle",       "-session",       "-style",  "-stylesheet",
+    "-display",     "-geometry",           "-title",         "-icon",   "-name",
+    "-visual"};
+// These carry their value after "=".
+constexpr std::string_view kQtOptionsWithEquals[] = {
+    "-style=", "-stylesheet=", "-qmljsdebugger=", "-dialogs=", "-fontengine="};
+
+// The arguments that are ours, in order. Qt's options (with the value that follows them) are
+// left to Qt; anything else is a mistake that must not start Tamrel against its defaults.
+std::vector<std::string> ownArguments(const std::vector<std::string>& arguments) {
+    std::vector<std::string> own;
+    for (std::size_t i = 0; i < arguments.size(); ++i) {
+        const std::string& argument = arguments[i];
+        if (argument.starts_with("--whitelist-key=") || argument == "--whitelist-key") {
+            throw Unusable{QStringLiteral(
+                "The whitelist key is not taken from the command line, where other users can "
+                "see it; give it with --whitelist-key-file=FILE or TAMREL_WHITELIST_KEY.")};
+        }
+        const std::string_view name = std::string_view(argument).substr(0, argument.find('='));
+        if (name == kAccountServiceOption || name == kExtraCaOption ||
+            name == kWhitelistKeyFileOption) {
+            own.push_back(argument);
+            continue;
+        }
+        // Qt treats "--platform" as "-platform".
+        std::string_view qtSpelling(argument);
+        if (qtSpelling.starts_with("--")) {
+            qtSpelling.remove_prefix(1);
+        }
+        if (std::ranges::find(kQtFlags, qtSpelling) != std::end(kQtFlags)) {
+            continue;
+        }
+        if (std::ranges::find(kQtOptionsWithValue, qtSpelling) != std::end(kQtOptionsWithValue)) {
+            ++i;  // its value, whatever it looks like, as Qt takes it
+            continue;
+        }
+        if (std::ranges::any_of(kQtOptionsWithEquals, [&](std::string_view prefix) {
+                return qtSpelling.starts_with(prefix);
+            })) {
+            continue;
+        }
+        // Only the option's name is repeated: what follows "=" may be a secret typed in the
+        // wrong place.
+        throw Unusable{
+            argument.starts_with('-')
+                ? QStringLiteral("The option %1 is not one Tamrel knows; it takes "
+                                 "--account-service=URL, --extra-ca=FILE and "
+                                 "--whitelist-key-file=FILE.")
+                      .arg(QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size())))
+                : QStringLiteral("Tamrel takes no arguments other than its options "
+                                 "--account-service=URL, --extra-ca=FILE and "
+                                 "--whitelist-key-file=FILE.")};
+    }
+    return own;
+}
 
 // The value of `--name=value` among the arguments (the last one wins, as with most programs).
 // `--name` without a value is unusable.
@@ -133,27 +198,19 @@ std::variant<AppConfiguration, UnusableConfiguration> readAppConfiguration(
     const std::vector<std::string>& arguments, const EnvironmentVariable& environment,
     const AppConfigurationDefaults& defaults) {
     try {
-        for (const std::string& argument : arguments) {
-            if (argument.starts_with("--whitelist-key=") || argument == "--whitelist-key") {
-                throw Unusable{QStringLiteral(
-                    "The whitelist key is not taken from the command line, where other users can "
-                    "see it; give it with --whitelist-key-file=FILE or TAMREL_WHITELIST_KEY.")};
-            }
-        }
+        const std::vector<std::string> own = ownArguments(arguments);
 
         AppConfiguration configuration;
-        configuration.accountServiceUrl =
-            accountServiceUrl(optionOrVariable(arguments, kAccountServiceOption, environment,
-                                               "TAMREL_ACCOUNT_SERVICE_URL")
-                                  .value_or(defaults.accountServiceUrl));
+        configuration.accountServiceUrl = accountServiceUrl(
+            optionOrVariable(own, kAccountServiceOption, environment, "TAMREL_ACCOUNT_SERVICE_URL")
+                .value_or(defaults.accountServiceUrl));
 
         if (const std::optional<QString> caFile =
-                optionOrVariable(arguments, kExtraCaOption, environment, "TAMREL_EXTRA_CA_FILE")) {
+                optionOrVariable(own, kExtraCaOption, environment, "TAMREL_EXTRA_CA_FILE")) {
             configuration.extraCaCertificates = extraCaCertificates(*caFile);
         }
 
-        if (const std::optional<QString> keyFile =
-                optionValue(arguments, kWhitelistKeyFileOption)) {
+        if (const std::optional<QString> keyFile = optionValue(own, kWhitelistKeyFileOption)) {
             configuration.whitelistKey = whitelistKey(
                 readKeyFile(*keyFile), QStringLiteral("the file \"%1\"").arg(*keyFile));
         } else if (const std::optional<QString> key =

@@ -43,8 +43,9 @@ using EnvironmentVariable = std::function<std::optional<QString>(const char* nam
 
 // Options: --account-service=URL, --extra-ca=FILE, --whitelist-key-file=FILE. Environment:
 // TAMREL_ACCOUNT_SERVICE_URL, TAMREL_EXTRA_CA_FILE, TAMREL_WHITELIST_KEY,
-// TAMREL_CONNECTIVITY_CHECK_URLS. An empty environment value counts as unset; arguments that
-// are not ours are ignored (Qt's own, for one).
+// TAMREL_CONNECTIVITY_CHECK_URLS. An empty environment value counts as unset. Qt's own options
+// (-platform NAME, -style=NAME, ...) are left to Qt; any other argument is unusable, so a
+// mistyped option never starts Tamrel against the build's defaults.
 std::variant<AppConfiguration, UnusableConfiguration> readAppConfiguration(
     const std::vector<std::string>& arguments, const EnvironmentVariable& environment,
     const AppConfigurationDefaults& defaults);

@@ -1,8 +1,11 @@
 #include "foundation/private_file_qt.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -50,6 +53,31 @@ void raiseUnlessDone(bool done, const QString& path, const QString& passed,
                  QString::fromUtf8(reason.data(), static_cast<qsizetype>(reason.size()))));
 }
 
+// Whether `name` is one the writer gives the temporary file of `target`: "<target>.XXXXXX" with
+// six letters and digits (mkostemp) on POSIX, "<target>.<process>-<ticks>.tmp" on Windows.
+bool isTemporaryNameOf(const QString& name, const QString& target) {
+    if (!name.startsWith(target + QLatin1Char('.'))) {
+        return false;
+    }
+    const QStringView suffix = QStringView(name).sliced(target.size() + 1);
+#ifdef Q_OS_WIN
+    static const QRegularExpression pattern(QStringLiteral("^[0-9]+-[0-9]+\\.tmp$"));
+    return pattern.match(suffix.toString()).hasMatch();
+#else
+    static const QRegularExpression pattern(QStringLiteral("^[A-Za-z0-9]{6}$"));
+    if (!pattern.match(suffix.toString()).hasMatch()) {
+        return false;
+    }
+    // Random picks mix kinds of character; one kind alone reads as a word or a number the user
+    // may have chosen ("backup", "BEFORE", "202401").
+    const auto all = [&](auto test) {
+        return std::all_of(suffix.begin(), suffix.end(), test);
+    };
+    return !all([](QChar c) { return c.isLower(); }) && !all([](QChar c) { return c.isUpper(); }) &&
+           !all([](QChar c) { return c.isDigit(); });
+#endif
+}
+
 }  // namespace
 
 void ensurePrivateFolder(const QString& path) {
@@ -66,6 +94,20 @@ void writePrivateFileAtomically(const QString& path, const QByteArray& contents)
             std::string_view(contents.constData(), static_cast<std::size_t>(contents.size())),
             &error),
         path, path, error);
+}
+
+void removeStaleTemporaryFiles(const QString& path, std::chrono::seconds minimumAge) {
+    const QFileInfo target(path);
+    const QDateTime touchedBefore =
+        QDateTime::currentDateTimeUtc().addSecs(-static_cast<qint64>(minimumAge.count()));
+    const QFileInfoList candidates = target.absoluteDir().entryInfoList(
+        {target.fileName() + QStringLiteral(".*")}, QDir::Files | QDir::Hidden | QDir::NoSymLinks);
+    for (const QFileInfo& candidate : candidates) {
+        if (isTemporaryNameOf(candidate.fileName(), target.fileName()) &&
+            candidate.lastModified().toUTC() < touchedBefore) {
+            QFile::remove(candidate.absoluteFilePath());
+        }
+    }
 }
 
 }  // namespace tamrel

@@ -30,6 +30,13 @@ const Json& requireArrayMember(const Json& reply, const char* key, const char* m
 AccountApiException::AccountApiException(int statusCode, QString code, const QString& message)
     : TamrelException(message), statusCode_(statusCode), code_(std::move(code)) {}
 
+UnreadableReplyException::UnreadableReplyException(int statusCode, QString detail)
+    : FormatException(
+          QStringLiteral("The account service sent an answer Tamrel does not understand (HTTP %1).")
+              .arg(statusCode)),
+      statusCode_(statusCode),
+      detail_(std::move(detail)) {}
+
 bool AccountApiException::isUnauthorized() const {
     return statusCode_ == 401 || code_ == QLatin1String("session_expired");
 }
@@ -76,8 +83,13 @@ QCoro::Task<Json> HttpAccountApi::request(QString method, QString path, std::opt
             QStringLiteral("The request timed out after %1 seconds.").arg(seconds));
     }
     // The body is read before the status: an error page that is not a JSON object is a format
-    // error whatever its status.
-    Json object = decodeJsonObject(decodeBodyText(response->body, response->contentType));
+    // error whatever its status. The parser's own text stays out of the message.
+    Json object;
+    try {
+        object = decodeJsonObject(decodeBodyText(response->body, response->contentType));
+    } catch (const FormatException& error) {
+        throw UnreadableReplyException(response->status, error.message());
+    }
     if (response->status < 200 || response->status > 299) {
         throw decodeApiError(response->status, object);
     }

@@ -33,6 +33,22 @@ private:
     QString code_;
 };
 
+// A reply that is not the JSON object every answer of the service is: a redirect, a proxy's
+// or a gateway's page, a body in no known text. The message names only the status; `detail()`
+// says what was wrong with the body, for a log (it may quote a few characters of the body, so it
+// is never shown).
+class UnreadableReplyException : public FormatException {
+public:
+    UnreadableReplyException(int statusCode, QString detail);
+
+    int statusCode() const noexcept { return statusCode_; }
+    const QString& detail() const noexcept { return detail_; }
+
+private:
+    int statusCode_;
+    QString detail_;
+};
+
 class AccountApi {
 public:
     virtual ~AccountApi() = default;

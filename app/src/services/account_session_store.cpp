@@ -1,5 +1,7 @@
 #include "services/account_session_store.h"
 
+#include <utility>
+
 #include "foundation/errors.h"
 #include "foundation/json_text.h"
 
@@ -35,27 +37,46 @@ QCoro::Task<AccountSession> SharedPreferencesAccountSessionStore::decode(QString
     co_return AccountSession::fromJson(json);
 }
 
-QCoro::Task<std::optional<AccountSession>> SharedPreferencesAccountSessionStore::load() {
+QCoro::Task<StoredSessionLoad> SharedPreferencesAccountSessionStore::load() {
     std::optional<QString> stored;
     try {
         stored = co_await preferences_.getString(kSessionKey);
     } catch (const std::exception&) {
-        co_return std::nullopt;  // the preferences cannot be read; nothing to remove either
+        co_return StoredSessionLoad{};  // the preferences cannot be read; nothing to remove either
     }
+    const std::optional<QString> damagedFile =
+        preferences_.foundDamaged() ? std::optional(kDamagedStoredStateNotice) : std::nullopt;
     if (!stored || stored->isEmpty()) {
-        co_return std::nullopt;
+        co_return StoredSessionLoad{std::nullopt, damagedFile};
     }
+    std::optional<AccountSession> session;
+    std::optional<QString> keySourceAway;
     try {
-        co_return co_await decode(*stored);
+        session = co_await decode(*stored);
+    } catch (const KeySourceUnavailable& away) {
+        keySourceAway = away.message();
     } catch (const std::exception&) {
-        // Unreadable for good (another user's or an altered value): forget it.
+        // Unreadable for good (another user's, an altered or a mistyped value): forget it below.
+    }
+    if (session) {
+        co_return StoredSessionLoad{std::move(session), damagedFile};
+    }
+    if (keySourceAway) {
+        // The keyring is away, locked or silent for now: the session itself may be fine.
+        co_return StoredSessionLoad{
+            std::nullopt,
+            QStringLiteral("Signed out for now. %1 Your saved session is kept, and Tamrel tries "
+                           "again at the next start.")
+                .arg(*keySourceAway)};
     }
     try {
+        co_await preferences_.keepDamagedCopy();
         co_await preferences_.remove(kSessionKey);
     } catch (const std::exception&) {
-        // Still nothing to return; the next load tries the removal again.
+        // Left as it is, with nothing lost; the next load tries again.
+        co_return StoredSessionLoad{};
     }
-    co_return std::nullopt;
+    co_return StoredSessionLoad{std::nullopt, kDamagedStoredStateNotice};
 }
 
 QCoro::Task<> SharedPreferencesAccountSessionStore::save(AccountSession session) {

@@ -3,6 +3,7 @@
 // Keeps the signed-in session between runs, protected at rest.
 
 #include <QCoro/QCoroTask>
+#include <QString>
 #include <optional>
 
 #include "models/account_session.h"
@@ -11,12 +12,27 @@
 
 namespace tamrel {
 
+// The sentence that tells the user stored state was found damaged and reset, a copy kept.
+inline const QString kDamagedStoredStateNotice =
+    QStringLiteral("Your stored settings were damaged and have been reset; a copy was kept.");
+
+// What the start found of the stored session.
+struct StoredSessionLoad {
+    std::optional<AccountSession> session{};
+    // Set when the user is to be told why the start is signed out: the key of the stored
+    // session cannot be reached now (the session stays stored for the next start), or stored
+    // state was damaged and reset (a copy kept: kDamagedStoredStateNotice).
+    std::optional<QString> notice{};
+};
+
 class AccountSessionStore {
 public:
     virtual ~AccountSessionStore() = default;
 
-    // The stored session, or nothing. Never raises: a value that cannot be read is removed.
-    virtual QCoro::Task<std::optional<AccountSession>> load() = 0;
+    // The stored session, or nothing, and what to tell the user about it. Never raises. A value
+    // that can never be read is removed, a copy of the stored file kept; one whose key cannot be
+    // reached now is left as it is.
+    virtual QCoro::Task<StoredSessionLoad> load() = 0;
     virtual QCoro::Task<> save(AccountSession session) = 0;
     virtual QCoro::Task<> clear() = 0;
 };
@@ -27,7 +43,7 @@ public:
     SharedPreferencesAccountSessionStore(PreferencesStore& preferences,
                                          SessionProtector& protector);
 
-    QCoro::Task<std::optional<AccountSession>> load() override;
+    QCoro::Task<StoredSessionLoad> load() override;
     QCoro::Task<> save(AccountSession session) override;
     QCoro::Task<> clear() override;
 

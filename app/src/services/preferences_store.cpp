@@ -4,7 +4,11 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
+#include <algorithm>
+#include <tuple>
 #include <utility>
+#include <vector>
 
 #include "foundation/errors.h"
 #include "foundation/json_text.h"
@@ -44,21 +48,84 @@ QByteArray encodePreferences(const QMap<QString, QString>& values) {
     return QByteArray::fromStdString(json.dump());
 }
 
-// A damaged file is kept beside the new one rather than overwritten, so nothing is lost.
-void moveAside(const QString& path) {
+constexpr QFileDevice::Permissions kOwnerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+
+// A free name for a damaged copy of `path`: "<path>.damaged-<time>", "-2", "-3"... on a clash.
+QString damagedCopyPath(const QString& path) {
     const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
     QString aside = QStringLiteral("%1.damaged-%2").arg(path, stamp);
     for (int n = 2; QFileInfo::exists(aside); ++n) {
         aside = QStringLiteral("%1.damaged-%2-%3").arg(path, stamp).arg(n);
     }
+    return aside;
+}
+
+// Keeps the newest damaged copies of `path` (by the time in their names) and removes the
+// older ones; those kept are made owner-only, as the file itself is. Files named otherwise
+// are not touched.
+void pruneDamagedCopies(const QString& path, int kept) {
+    const QFileInfo target(path);
+    static const QRegularExpression copyName(
+        QStringLiteral("\\.damaged-([0-9]{8}-[0-9]{6})(?:-([0-9]+))?$"));
+    struct Copy {
+        QString path;
+        QString stamp;
+        int number;
+    };
+    std::vector<Copy> copies;
+    const QString prefix = target.fileName() + QStringLiteral(".damaged-");
+    for (const QFileInfo& file : target.absoluteDir().entryInfoList(
+             {prefix + QLatin1Char('*')}, QDir::Files | QDir::Hidden | QDir::NoSymLinks)) {
+        const QRegularExpressionMatch match = copyName.match(file.fileName());
+        if (match.hasMatch() && match.capturedStart() == target.fileName().size()) {
+            const int number = match.hasCaptured(2) ? match.captured(2).toInt() : 1;
+            copies.push_back({file.absoluteFilePath(), match.captured(1), number});
+        }
+    }
+    std::sort(copies.begin(), copies.end(), [](const Copy& a, const Copy& b) {
+        return std::tie(a.stamp, a.number) > std::tie(b.stamp, b.number);
+    });
+    for (std::size_t i = 0; i < copies.size(); ++i) {
+        if (i < static_cast<std::size_t>(kept)) {
+            QFile::setPermissions(copies[i].path, kOwnerOnly);
+        } else {
+            QFile::remove(copies[i].path);
+        }
+    }
+}
+
+// A damaged file is kept beside the new one rather than overwritten, so nothing is lost.
+void moveAside(const QString& path) {
+    const QString aside = damagedCopyPath(path);
     if (!QFile::rename(path, aside)) {
         throw StateException(
             QStringLiteral("The damaged settings file \"%1\" cannot be moved aside.")
                 .arg(QDir::toNativeSeparators(path)));
     }
+    pruneDamagedCopies(path, JsonFilePreferencesStore::kDamagedCopiesKept);
 }
 
-QMap<QString, QString> loadPreferences(const QString& path) {
+void keepCopy(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        throw StateException(QStringLiteral("The settings file \"%1\" cannot be read: %2.")
+                                 .arg(QDir::toNativeSeparators(path), file.errorString()));
+    }
+    const QByteArray bytes = file.readAll();
+    file.close();
+    writePrivateFileAtomically(damagedCopyPath(path), bytes);
+    pruneDamagedCopies(path, JsonFilePreferencesStore::kDamagedCopiesKept);
+}
+
+struct LoadedPreferences {
+    QMap<QString, QString> values;
+    bool damaged = false;
+};
+
+LoadedPreferences loadPreferences(const QString& path) {
+    // Another Tamrel may be writing the file right now: only leftovers old enough to be no
+    // write under way go.
+    removeStaleTemporaryFiles(path, JsonFilePreferencesStore::kStaleTemporaryAge);
     QFile file(path);
     if (!file.exists()) {
         return {};
@@ -72,9 +139,9 @@ QMap<QString, QString> loadPreferences(const QString& path) {
     std::optional<QMap<QString, QString>> values = decodePreferences(bytes);
     if (!values) {
         moveAside(path);
-        return {};
+        return {{}, true};
     }
-    return std::move(*values);
+    return {std::move(*values), false};
 }
 
 }  // namespace
@@ -87,8 +154,19 @@ QCoro::Task<> JsonFilePreferencesStore::ensureLoaded() {
         auto load = [path = filePath_] {
             return loadPreferences(path);
         };
-        values_ = co_await runOnWorker(std::move(load));
+        LoadedPreferences loaded = co_await runOnWorker(std::move(load));
+        values_ = std::move(loaded.values);
+        foundDamaged_ = loaded.damaged;
     }
+}
+
+QCoro::Task<> JsonFilePreferencesStore::keepDamagedCopy() {
+    const SerialQueue::Turn turn = co_await queue_.next();
+    co_await ensureLoaded();
+    auto copy = [path = filePath_] {
+        keepCopy(path);
+    };
+    co_await runOnWorker(std::move(copy));
 }
 
 QCoro::Task<> JsonFilePreferencesStore::write(QMap<QString, QString> values) {

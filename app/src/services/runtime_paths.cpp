@@ -70,4 +70,8 @@ QString tamrelXrayErrorLogPath() {
     return hostSupportFilePath(QStringLiteral("xray-error.log"));
 }
 
+QString tamrelXrayClientConfigPath() {
+    return hostSupportFilePath(QStringLiteral("xray-client.json"));
+}
+
 }  // namespace tamrel

@@ -1,6 +1,6 @@
 #pragma once
 
-// Where Xray's logs go: the per-user support folder "Tamrel", worked out from the process
+// Where Xray's files go: the per-user support folder "Tamrel", worked out from the process
 // environment. Nothing here touches the disk; the host creates the folder before it starts
 // Xray. Both platforms' rules are plain functions of their inputs, so each is testable anywhere.
 
@@ -37,5 +37,7 @@ QString tamrelSupportFilePathFor(const QProcessEnvironment& environment,
 QString tamrelApplicationSupportDirectoryPath();
 QString tamrelXrayAccessLogPath();
 QString tamrelXrayErrorLogPath();
+// Where the host writes the Xray configuration of a connect ("xray-client.json").
+QString tamrelXrayClientConfigPath();
 
 }  // namespace tamrel

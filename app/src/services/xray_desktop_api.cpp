@@ -1,5 +1,7 @@
 #include "services/xray_desktop_api.h"
 
+#include <QDir>
+#include <QFile>
 #include <coroutine>
 #include <utility>
 
@@ -154,6 +156,17 @@ QCoro::Task<DesktopSessionStatus> MethodChannelXrayDesktopApi::disconnect() {
 
 QCoro::Task<DesktopSessionStatus> MethodChannelXrayDesktopApi::status() {
     co_return co_await call("sessionStatus", engine::ChannelValue());
+}
+
+QCoro::Task<> MethodChannelXrayDesktopApi::removeClientConfig() {
+    auto remove = [path = tamrelXrayClientConfigPath()] {
+        QFile file(path);
+        if (file.exists() && !file.remove()) {
+            throw StateException(QStringLiteral("Could not delete \"%1\": %2.")
+                                     .arg(QDir::toNativeSeparators(path), file.errorString()));
+        }
+    };
+    co_await runOnWorker(std::move(remove));
 }
 
 }  // namespace tamrel

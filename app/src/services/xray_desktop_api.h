@@ -57,6 +57,10 @@ public:
     virtual QCoro::Task<DesktopSessionStatus> connect(VpnDraft draft) = 0;
     virtual QCoro::Task<DesktopSessionStatus> disconnect() = 0;
     virtual QCoro::Task<DesktopSessionStatus> status() = 0;
+    // Deletes the Xray configuration the host wrote at the last connect: it holds the
+    // account's client id and the server's keys. The host writes it anew at every connect.
+    // Nothing to delete is no failure; raises StateException when it stays.
+    virtual QCoro::Task<> removeClientConfig() = 0;
 };
 
 // The result of a success reply; raises ChannelCallException for an error reply and
@@ -79,6 +83,9 @@ public:
     QCoro::Task<DesktopSessionStatus> connect(VpnDraft draft) override;
     QCoro::Task<DesktopSessionStatus> disconnect() override;
     QCoro::Task<DesktopSessionStatus> status() override;
+    // The file is where the host keeps it (runtime_paths.h), found by the same rules as the
+    // host's data folder: no call to the host, so a file of an earlier run goes too.
+    QCoro::Task<> removeClientConfig() override;
 
 private:
     QCoro::Task<DesktopSessionStatus> call(std::string method, engine::ChannelValue arguments);

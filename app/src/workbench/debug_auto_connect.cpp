@@ -24,6 +24,31 @@ constexpr char kPlatformName[] = "windows";
 constexpr char kPlatformName[] = "linux";
 #endif
 
+// The text with its control characters written as escapes ("\n", "\u001b"): whatever a
+// server or a log holds stays on its own line and cannot pose as a line of this pass. The
+// Unicode line and paragraph separators count too: some readers split lines at them.
+QString escapedForLine(const QString& text) {
+    QString escaped;
+    escaped.reserve(text.size());
+    for (const QChar character : text) {
+        const char16_t code = character.unicode();
+        if (code == u'\n') {
+            escaped += QStringLiteral("\\n");
+        } else if (code == u'\r') {
+            escaped += QStringLiteral("\\r");
+        } else if (code == u'\t') {
+            escaped += QStringLiteral("\\t");
+        } else if (code < 0x20 || (code >= 0x7f && code <= 0x9f) || code == 0x2028 ||
+                   code == 0x2029) {
+            escaped +=
+                QStringLiteral("\\u%1").arg(static_cast<uint>(code), 4, 16, QLatin1Char('0'));
+        } else {
+            escaped += character;
+        }
+    }
+    return escaped;
+}
+
 // A diagnostic log's content as text; an absent one is empty.
 QString debugTextForm(const engine::ChannelValue& value) {
     if (const auto* text = value.as<std::string>())
@@ -64,9 +89,10 @@ void writeDiagnosticLogs(const LineWriter& writeLine, const engine::ChannelValue
     }
     writeLine(kDebugPrefix + QStringLiteral("diagnostic logs:"));
     for (const auto& [name, value] : *logs) {
-        const QString title = QString::fromStdString(name);
-        const QString content = debugTextForm(value);
-        writeLine(QStringLiteral("---- %1 (%2 bytes) ----").arg(title).arg(content.size()));
+        const QString title = escapedForLine(QString::fromStdString(name));
+        const QString text = debugTextForm(value);
+        const QString content = escapedForLine(text);
+        writeLine(QStringLiteral("---- %1 (%2 bytes) ----").arg(title).arg(text.size()));
         for (qsizetype at = 0; at < content.size(); at += kDiagnosticBlockSize) {
             writeLine(content.mid(at, kDiagnosticBlockSize));
         }
@@ -77,7 +103,7 @@ void writeDiagnosticLogs(const LineWriter& writeLine, const engine::ChannelValue
 QCoro::Task<> probeTunnelReachability(QList<QUrl> urls, DebugAutoConnectConfig::Probe probe,
                                       LineWriter log) {
     for (const QUrl& url : urls) {
-        const QString endpoint = url.toString();
+        const QString endpoint = escapedForLine(url.toString());
         QElapsedTimer stopwatch;
         stopwatch.start();
         QString line;
@@ -95,7 +121,7 @@ QCoro::Task<> probeTunnelReachability(QList<QUrl> urls, DebugAutoConnectConfig::
             }
         } catch (...) {
             line = QStringLiteral("probe %1 -> error: %2")
-                       .arg(endpoint, describeError(std::current_exception()));
+                       .arg(endpoint, escapedForLine(describeError(std::current_exception())));
         }
         log(line);
     }
@@ -122,16 +148,35 @@ QCoro::Task<> runDebugAutoConnectFlow(DebugAutoConnectConfig pass,
         log(QStringLiteral("tunnel already running; aborting."));
         co_return;
     }
-    // Never the token or a password: only what identifies the account and the route.
-    log(QStringLiteral("begin email=%1 region=%2 address=%3")
-            .arg(state.session->user.email, state.draft.selectedRegionId(),
-                 state.draft.serverAddress()));
+    // Never the token or a password: only what identifies the account and the route. The
+    // route is the one the tunnel is started on, known once the connect has refreshed the
+    // account's access.
+    const QString email = state.session->user.email;
+    const auto begin = [log, email](const QString& region, const QString& address) {
+        log(QStringLiteral("begin email=%1 region=%2 address=%3")
+                .arg(escapedForLine(email), escapedForLine(region), escapedForLine(address)));
+    };
+    bool begun = false;
+    const QMetaObject::Connection started =
+        QObject::connect(workbench.data(), &VpnWorkbenchState::tunnelStarting, workbench.data(),
+                         [&begun, begin](const VpnDraft& draft) {
+                             begun = true;
+                             begin(draft.selectedRegionId(), draft.serverAddress());
+                         });
+    const QString selectedRegion = state.draft.selectedRegionId();
     co_await workbench->connect();
     if (!workbench)
         co_return;
+    QObject::disconnect(started);
+    if (!begun)
+        begin(selectedRegion, QStringLiteral("none"));
+    // A connect that failed left its reason on the status line, whichever step it failed at.
+    const WorkbenchState& outcome = workbench->state();
+    const QString lastError = outcome.isRunning()
+                                  ? outcome.desktopStatus.lastError.value_or(QStringLiteral("none"))
+                                  : outcome.statusMessage;
     log(QStringLiteral("connect returned isRunning=%1 lastError=%2")
-            .arg(workbench->state().isRunning() ? "true" : "false",
-                 workbench->state().desktopStatus.lastError.value_or(QStringLiteral("none"))));
+            .arg(outcome.isRunning() ? "true" : "false", escapedForLine(lastError)));
     co_await QCoro::sleepFor(pass.probeDelay);
     if (!workbench)
         co_return;
@@ -148,7 +193,7 @@ QCoro::Task<> runDebugAutoConnectFlow(DebugAutoConnectConfig pass,
         fetchFailure = describeError(std::current_exception());
     }
     if (fetchFailure)
-        log(QStringLiteral("diagnostic-log fetch failed: ") + *fetchFailure);
+        log(QStringLiteral("diagnostic-log fetch failed: ") + escapedForLine(*fetchFailure));
     co_await QCoro::sleepFor(pass.disconnectDelay);
     if (!workbench)
         co_return;

@@ -19,6 +19,12 @@ bool sameReportedStatus(const DesktopSessionStatus& a, const DesktopSessionStatu
            a.lastError == b.lastError;
 }
 
+// The record without the account's credentials, as after a sign-out.
+VpnDraft withoutCredentials(const VpnDraft& draft) {
+    return draft.copyWith(
+        {.clientId = QString(), .realityPassword = QString(), .shortId = QString()});
+}
+
 // Points the record at `region` of `profile` and selects it.
 VpnDraft withRegion(const VpnDraft& draft, const VpnAccessProfile& profile,
                     const VpnServerOption& region) {
@@ -74,6 +80,8 @@ public:
     explicit FlowGuard(VpnWorkbenchState& owner) : services(owner.services_), owner_(&owner) {}
 
     bool attached() const { return !owner_.isNull(); }
+    // The controller while it is there, else null.
+    VpnWorkbenchState* owner() const { return owner_.data(); }
 
     const WorkbenchServices services;
 
@@ -114,22 +122,26 @@ QCoro::Task<> VpnWorkbenchState::loadState() {
         // Unreadable stored settings must not keep the screen loading for ever: start from
         // the defaults (the stored text stays as it is until the next save).
     }
-    auto session = co_await std::move(sessionLoad);
+    const StoredSessionLoad stored = co_await std::move(sessionLoad);
     if (!flow.attached())
         co_return;
 
+    const std::optional<AccountSession>& session = stored.session;
     const VpnDraft loaded = draft.value_or(defaultDraft_);
+    startNotice_ = stored.notice;
     update([&](WorkbenchState& s) {
         s.draft = loaded;
         s.session = session;
         s.desktopStatus = DesktopSessionStatus{};
         s.loading = false;
-        s.statusMessage = buildStatusMessage(session, s.desktopStatus);
+        s.statusMessage = idleStatusMessage(session, s.desktopStatus);
         if (session)
             s.regions = session->vpnAccess.servers;
     });
     if (session)
         emailField_.setText(session->user.email);
+    if (stored.notice)
+        showMessage(*stored.notice);
 
     refreshDesktopStatus(true);
     refreshWhitelistOnLaunch(loaded);
@@ -149,14 +161,11 @@ QCoro::Task<> VpnWorkbenchState::refreshWhitelistOnLaunch(VpnDraft loaded) {
                                    .whitelistPayloadSha256 = snapshot.payloadSha256(),
                                    .whitelistSuffixRules = snapshot.suffixRules()});
         };
-        if (!flow.attached()) {
-            // Closed meanwhile: keep the new whitelist for the next start all the same (the
-            // store is still there).
-            co_await flow.services.settingsStore.save(adoptWhitelist(loaded));
-            co_return;
-        }
-        co_await saveDraft(adoptWhitelist);
-        if (!flow.attached())
+        // Also when the window has closed meanwhile: the new whitelist is kept for the next
+        // start, merged into the record as stored now (a sign-out may have blanked its
+        // credentials since the start).
+        const bool stillShown = co_await saveDraftChange(flow, adoptWhitelist);
+        if (!stillShown)
             co_return;
         update([&](WorkbenchState& s) { s.draft = adoptWhitelist(s.draft); });
     } catch (...) {
@@ -176,7 +185,7 @@ QCoro::Task<> VpnWorkbenchState::refreshDesktopStatus(bool force) {
             co_return;
         const QString lastError = status.lastError ? status.lastError->trimmed() : QString();
         const QString message =
-            !lastError.isEmpty() ? *status.lastError : buildStatusMessage(state_.session, status);
+            !lastError.isEmpty() ? *status.lastError : idleStatusMessage(state_.session, status);
         if (sameReportedStatus(status, state_.desktopStatus) && message == state_.statusMessage) {
             co_return;
         }
@@ -187,6 +196,13 @@ QCoro::Task<> VpnWorkbenchState::refreshDesktopStatus(bool force) {
     } catch (...) {
         // The next tick tries again.
     }
+}
+
+QString VpnWorkbenchState::idleStatusMessage(const std::optional<AccountSession>& session,
+                                             const DesktopSessionStatus& status) const {
+    if (startNotice_ && !session && !status.isRunning)
+        return *startNotice_;
+    return buildStatusMessage(session, status);
 }
 
 void VpnWorkbenchState::setBusy(bool busy) {
@@ -214,20 +230,49 @@ QCoro::Task<> VpnWorkbenchState::saveDraft(DraftChange change) {
         std::rethrow_exception(failure);
 }
 
+QCoro::Task<bool> VpnWorkbenchState::saveDraftChange(FlowGuard flow, DraftChange change) {
+    if (VpnWorkbenchState* owner = flow.owner()) {
+        co_await owner->saveDraft(change);
+        co_return flow.attached();
+    }
+    const VpnDraft stored = co_await flow.services.settingsStore.load();
+    co_await flow.services.settingsStore.save(change(stored));
+    co_return false;
+}
+
+QCoro::Task<VpnServerOption> VpnWorkbenchState::selectedRegionOf(FlowGuard flow,
+                                                                 QList<VpnServerOption> regions) {
+    QString selectedId;
+    if (const VpnWorkbenchState* owner = flow.owner()) {
+        selectedId = owner->state_.draft.selectedRegionId();
+    } else {
+        const VpnDraft stored = co_await flow.services.settingsStore.load();
+        selectedId = stored.selectedRegionId();
+    }
+    co_return resolveSelectedRegion(regions, selectedId);
+}
+
 QCoro::Task<std::optional<VpnWorkbenchState::DraftChange>> VpnWorkbenchState::storeSessionOnRegion(
-    AccountSession session, VpnServerOption region) {
-    const FlowGuard flow(*this);
+    FlowGuard flow, AccountSession session, VpnServerOption region) {
     const VpnAccessProfile profile = session.vpnAccess;
     DraftChange adoptRegion = [profile, region](const VpnDraft& draft) {
         return withRegion(draft, profile, region);
     };
     co_await flow.services.sessionStore.save(session);
-    if (!flow.attached())
-        co_return std::nullopt;
-    co_await saveDraft(adoptRegion);
-    if (!flow.attached())
+    const bool stillShown = co_await saveDraftChange(flow, adoptRegion);
+    if (!stillShown)
         co_return std::nullopt;
     co_return adoptRegion;
+}
+
+QCoro::Task<bool> VpnWorkbenchState::forgetStoredAccount(FlowGuard flow) {
+    co_await flow.services.sessionStore.clear();
+    try {
+        co_await flow.services.desktopApi.removeClientConfig();
+    } catch (...) {
+        // It stays until the next connect rewrites it; the sign-out itself goes on.
+    }
+    co_return co_await saveDraftChange(flow, withoutCredentials);
 }
 
 // Callers make sure the controller still exists when they call these two.
@@ -260,20 +305,14 @@ QCoro::Task<> VpnWorkbenchState::handleFlowError(std::exception_ptr error) {
 
 QCoro::Task<> VpnWorkbenchState::resetAccountState(QString message, bool notify) {
     const FlowGuard flow(*this);
-    co_await flow.services.sessionStore.clear();
-    if (!flow.attached())
-        co_return;
-    const DraftChange blankCredentials = [](const VpnDraft& draft) {
-        return draft.copyWith(
-            {.clientId = QString(), .realityPassword = QString(), .shortId = QString()});
-    };
-    co_await saveDraft(blankCredentials);
-    if (!flow.attached())
+    const bool stillShown = co_await forgetStoredAccount(flow);
+    if (!stillShown)
         co_return;
     passwordField_.clear();
+    startNotice_.reset();
     update([&](WorkbenchState& s) {
         s.session.reset();
-        s.draft = blankCredentials(s.draft);
+        s.draft = withoutCredentials(s.draft);
         s.users.clear();
         s.statusMessage = message;
     });
@@ -315,14 +354,13 @@ QCoro::Task<> VpnWorkbenchState::signIn() {
         QList<AccountUser> users;
         if (session.isAdmin())
             users = co_await accountApi.listUsers(session.token);
-        if (!flow.attached())
-            co_return;
-        const VpnServerOption region =
-            resolveSelectedRegion(regions, state_.draft.selectedRegionId());
-        const auto adoptRegion = co_await storeSessionOnRegion(session, region);
+        // Stored even when the window has closed meanwhile: the service has opened the session.
+        const VpnServerOption region = co_await selectedRegionOf(flow, regions);
+        const auto adoptRegion = co_await storeSessionOnRegion(flow, session, region);
         if (!adoptRegion)
             co_return;
         passwordField_.clear();
+        startNotice_.reset();
         update([&](WorkbenchState& s) {
             showAccount(s, session, regions, *adoptRegion);
             s.users = users;
@@ -348,9 +386,8 @@ QCoro::Task<> VpnWorkbenchState::signOut() {
                 // the status line.
                 co_return;
             }
-            if (!flow.attached())
-                co_return;
-            update([&](WorkbenchState& s) { s.desktopStatus = std::move(status); });
+            if (flow.attached())
+                update([&](WorkbenchState& s) { s.desktopStatus = std::move(status); });
         }
         if (session) {
             try {
@@ -358,8 +395,11 @@ QCoro::Task<> VpnWorkbenchState::signOut() {
             } catch (...) {
                 // Signing out locally does not depend on the service.
             }
-            if (!flow.attached())
-                co_return;
+        }
+        if (!flow.attached()) {
+            // Closed meanwhile: the account is forgotten on disk all the same.
+            co_await forgetStoredAccount(flow);
+            co_return;
         }
         co_await resetAccountState(QStringLiteral("Signed out."), false);
     };
@@ -381,12 +421,10 @@ QCoro::Task<> VpnWorkbenchState::refreshAccountSession() {
         QList<AccountUser> users;
         if (user.isAdmin())
             users = co_await accountApi.listUsers(token);
-        if (!flow.attached())
-            co_return;
+        // Stored even when the window has closed meanwhile.
         const AccountSession session = current.copyWith(user, profile);
-        const VpnServerOption region =
-            resolveSelectedRegion(regions, state_.draft.selectedRegionId());
-        const auto adoptRegion = co_await storeSessionOnRegion(session, region);
+        const VpnServerOption region = co_await selectedRegionOf(flow, regions);
+        const auto adoptRegion = co_await storeSessionOnRegion(flow, session, region);
         if (!adoptRegion)
             co_return;
         update([&](WorkbenchState& s) {
@@ -448,11 +486,12 @@ QCoro::Task<> VpnWorkbenchState::connect() {
             s.statusMessage = QStringLiteral("Preparing VPN via %1...").arg(region.label);
         });
         const AccountSession session = current.copyWith(user, profile);
-        const auto adoptRegion = co_await storeSessionOnRegion(session, region);
+        const auto adoptRegion = co_await storeSessionOnRegion(flow, session, region);
         if (!adoptRegion)
             co_return;
         // The tunnel starts from the newest record: the whitelist refresh may have landed.
         const VpnDraft draft = (*adoptRegion)(state_.draft);
+        emit tunnelStarting(draft);
         const DesktopSessionStatus status = co_await flow.services.desktopApi.connect(draft);
         if (!flow.attached())
             co_return;

@@ -78,6 +78,8 @@ signals:
     void stateChanged();
     // A transient notice for the message bar.
     void messageShown(const QString& text);
+    // A connect hands `draft` to the host now: the region and route the tunnel starts on.
+    void tunnelStarting(const VpnDraft& draft);
 
 private:
     // A change to the fields of the settings record that one flow owns.
@@ -90,11 +92,33 @@ private:
     // Applies `change` onto the newest settings record (the one shown, or one still being
     // saved), so flows that overlap never drop each other's fields, and saves the result.
     QCoro::Task<> saveDraft(DraftChange change);
-    // Stores `session` and moves the settings record onto `region` of the session's access.
+
+    // What is stored is stored whether or not the controller is still there: these go on with
+    // the services alone once it has gone, and never touch it then. Each returns, where it
+    // says, whether the controller is still there at its end.
+    //
+    // Saves `change` onto the newest record: through saveDraft while the controller is there,
+    // else onto the stored record. Returns whether the controller is still there.
+    static QCoro::Task<bool> saveDraftChange(FlowGuard flow, DraftChange change);
+    // The region of `regions` the newest record selects (the shown one, or the stored one once
+    // the controller has gone), else the first; raises StateException for an empty list.
+    static QCoro::Task<VpnServerOption> selectedRegionOf(FlowGuard flow,
+                                                         QList<VpnServerOption> regions);
+    // Stores `session`, then moves the settings record onto `region` of the session's access.
     // Returns that change of the record, to apply to the shown one, or nothing when the
-    // controller went away meanwhile.
-    QCoro::Task<std::optional<DraftChange>> storeSessionOnRegion(AccountSession session,
-                                                                 VpnServerOption region);
+    // controller has gone.
+    static QCoro::Task<std::optional<DraftChange>> storeSessionOnRegion(FlowGuard flow,
+                                                                        AccountSession session,
+                                                                        VpnServerOption region);
+    // Forgets the account on disk: the stored session, the Xray configuration of the last
+    // connect and the credentials in the settings record. Returns whether the controller is
+    // still there.
+    static QCoro::Task<bool> forgetStoredAccount(FlowGuard flow);
+
+    // The status line when no flow has its say: the start's notice for as long as the start's
+    // signed-out state lasts, else what the account and the tunnel are.
+    QString idleStatusMessage(const std::optional<AccountSession>& session,
+                              const DesktopSessionStatus& status) const;
     void setBusy(bool busy);
     QCoro::Task<> resetAccountState(QString message, bool notify);
     QCoro::Task<> handleAccountApiError(AccountApiException error, bool notify);
@@ -124,6 +148,9 @@ private:
     // The record of the latest save still under way, while any is.
     std::optional<VpnDraft> draftBeingSaved_;
     int savesUnderWay_ = 0;
+    // Why this start is signed out although a session may be stored (the keyring is away, the
+    // stored state was damaged); shown until the user signs in or out.
+    std::optional<QString> startNotice_;
 };
 
 }  // namespace tamrel

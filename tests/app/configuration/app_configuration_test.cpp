@@ -181,6 +181,29 @@ TEST_F(AppConfigurationTest, AnUnusableValueIsOneSentenceThatNeverShowsTheKey) {
          {},
          {{"TAMREL_CONNECTIVITY_CHECK_URLS", "https://a.example,ftp://b.example"}},
          "TAMREL_CONNECTIVITY_CHECK_URLS must be two web addresses separated by a comma."},
+        // A mistyped option must not start against the build's service; only its name is
+        // repeated, never what follows "=".
+        {"a misspelt option",
+         {"--acount-service=https://typo.example"},
+         {},
+         "The option --acount-service is not one Tamrel knows; it takes --account-service=URL, "
+         "--extra-ca=FILE and --whitelist-key-file=FILE."},
+        {"one dash instead of two",
+         {"-account-service=https://typo.example"},
+         {},
+         "The option -account-service is not one Tamrel knows; it takes --account-service=URL, "
+         "--extra-ca=FILE and --whitelist-key-file=FILE."},
+        {"an unknown option after good ones",
+         {"--account-service=https://cli.example", "-platform", "offscreen",
+          "--whitelist-kye=" + kOtherKey.toStdString()},
+         {},
+         "The option --whitelist-kye is not one Tamrel knows; it takes --account-service=URL, "
+         "--extra-ca=FILE and --whitelist-key-file=FILE."},
+        {"a word that is no option",
+         {"https://typo.example"},
+         {},
+         "Tamrel takes no arguments other than its options --account-service=URL, "
+         "--extra-ca=FILE and --whitelist-key-file=FILE."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -189,6 +212,27 @@ TEST_F(AppConfigurationTest, AnUnusableValueIsOneSentenceThatNeverShowsTheKey) {
         const QString sentence = std::get<UnusableConfiguration>(result).sentence;
         EXPECT_EQ(sentence, c.sentence);
         EXPECT_FALSE(sentence.contains(kOtherKey));
+    }
+}
+
+TEST_F(AppConfigurationTest, QtsOwnOptionsAndTheirValuesAreLeftToQt) {
+    const std::vector<std::vector<std::string>> commandLines = {
+        {"-platform", "offscreen"},
+        {"--platform", "xcb:foo=bar", "-platformtheme", "gtk3", "-platformpluginpath", "/p"},
+        {"-qwindowgeometry", "640x480+10+10", "-qwindowtitle", "--looks-like-an-option"},
+        {"-qwindowicon", "tamrel", "-plugin", "evdevtouch", "-session", "id"},
+        {"-style", "fusion", "-stylesheet", "/s.qss", "-style=fusion", "--stylesheet=/s.qss"},
+        {"-reverse", "-widgetcount", "-qmljsdebugger=port:1234"},
+        {"-display", ":1", "-geometry", "10x10", "-title", "T", "-icon", "i", "-name", "n"},
+    };
+    for (const auto& arguments : commandLines) {
+        std::vector<std::string> withOurs = arguments;
+        withOurs.push_back("--account-service=https://cli.example");
+        const auto result = read(withOurs);
+        ASSERT_TRUE(std::holds_alternative<AppConfiguration>(result))
+            << arguments.front() << ": "
+            << std::get<UnusableConfiguration>(result).sentence.toStdString();
+        EXPECT_EQ(std::get<AppConfiguration>(result).accountServiceUrl, "https://cli.example");
     }
 }
 

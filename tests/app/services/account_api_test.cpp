@@ -187,9 +187,13 @@ TEST_F(AccountApiTest, ErrorRepliesBecomeAccountApiExceptions) {
 TEST_F(AccountApiTest, BodiesThatAreNotObjectsAreFormatErrorsWhateverTheStatus) {
     struct Case {
         ScriptedReply reply;
-        const char* messageStart;
+        const char* detailStart;
     };
+    ScriptedReply redirect = ScriptedReply::withContentType(
+        302, "text/html", "<html><a href=\"https://login.example/\">Moved</a></html>");
+    redirect.headers.emplaceBack("Location", "https://login.example/");
     const Case cases[] = {
+        {redirect, "Invalid JSON at line 1, column 1"},
         {ScriptedReply::withContentType(502, "text/html", "<html>Bad gateway</html>"),
          "Invalid JSON"},
         {ScriptedReply::json(204, ""), "Invalid JSON"},
@@ -198,6 +202,7 @@ TEST_F(AccountApiTest, BodiesThatAreNotObjectsAreFormatErrorsWhateverTheStatus) 
         {ScriptedReply::json(200, "[]"), "The server returned invalid JSON."},
         {ScriptedReply::json(500, "null"), "The server returned invalid JSON."},
         {ScriptedReply::json(401, R"("session_expired")"), "The server returned invalid JSON."},
+        {ScriptedReply::json(200, "{\"a\":\"\xff\"}"), "The server's reply is not valid UTF-8"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.reply.status);
@@ -205,9 +210,15 @@ TEST_F(AccountApiTest, BodiesThatAreNotObjectsAreFormatErrorsWhateverTheStatus) 
         try {
             runTask(api.logout(QStringLiteral("tok")));
             ADD_FAILURE() << "no error raised";
-        } catch (const FormatException& error) {
-            EXPECT_TRUE(error.message().startsWith(QString::fromUtf8(c.messageStart)))
-                << error.message().toStdString();
+        } catch (const UnreadableReplyException& error) {
+            // The sentence names the status only; the parser's text is kept for a log.
+            EXPECT_EQ(error.message(),
+                      QStringLiteral("The account service sent an answer Tamrel does not "
+                                     "understand (HTTP %1).")
+                          .arg(c.reply.status));
+            EXPECT_EQ(error.statusCode(), c.reply.status);
+            EXPECT_TRUE(error.detail().startsWith(QString::fromUtf8(c.detailStart)))
+                << error.detail().toStdString();
         }
     }
 }

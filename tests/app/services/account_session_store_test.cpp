@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 
 #include "services/session_protection/linux/session_key_sources.h"
@@ -22,20 +24,56 @@ constexpr const char* kSessionText =
 
 const QString kKey = QStringLiteral("account_session");
 
+// A keyring in memory that can be made to stop answering, as a real one does when it is
+// locked, off the bus or silent. The key outlives the source, as it does in a keyring.
+class SwitchableKeySource final : public SessionKeySource {
+public:
+    SwitchableKeySource(const std::optional<QString>* away, std::optional<QByteArray>* key)
+        : away_(away), key_(key) {}
+    quint8 id() const override { return 1; }
+    std::optional<QByteArray> loadKey() override {
+        check();
+        return *key_;
+    }
+    void storeKey(const QByteArray& key) override {
+        check();
+        *key_ = key;
+    }
+
+private:
+    void check() const {
+        if (*away_) {
+            throw KeySourceUnavailable(**away_);
+        }
+    }
+    const std::optional<QString>* away_;
+    std::optional<QByteArray>* key_;
+};
+
 class AccountSessionStoreTest : public ::testing::Test {
 protected:
     QTemporaryDir dir;
-    JsonFilePreferencesStore preferences{dir.filePath(QStringLiteral("preferences.json"))};
+    QString preferencesPath = dir.filePath(QStringLiteral("preferences.json"));
+    JsonFilePreferencesStore preferences{preferencesPath};
     AesGcmSessionProtector protector{
         nullptr, std::make_unique<KeyFileKeySource>(dir.filePath(QStringLiteral("session.key")))};
     SharedPreferencesAccountSessionStore store{preferences, protector};
 
     std::optional<QString> stored() { return runTask(preferences.getString(kKey)); }
     void storeRaw(const QString& value) { runTask(preferences.setString(kKey, value)); }
+    QStringList damagedCopies() const {
+        return QDir(dir.path())
+            .entryList({QStringLiteral("preferences.json.damaged-*")}, QDir::Files, QDir::Name);
+    }
+    QByteArray contentOf(const QString& name) const {
+        QFile file(dir.filePath(name));
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
 };
 
 TEST_F(AccountSessionStoreTest, SavesProtectedAndLoadsBack) {
-    EXPECT_EQ(runTask(store.load()), std::nullopt);
+    EXPECT_EQ(runTask(store.load()).session, std::nullopt);
+    EXPECT_EQ(runTask(store.load()).notice, std::nullopt);
     const AccountSession session = AccountSession::fromJson(Json::parse(kSessionText));
     runTask(store.save(session));
 
@@ -44,32 +82,41 @@ TEST_F(AccountSessionStoreTest, SavesProtectedAndLoadsBack) {
     EXPECT_FALSE(raw.contains(QLatin1String("secret-token")));
     EXPECT_FALSE(QByteArray::fromBase64(raw.toLatin1()).contains("secret-token"));
     // Expired long ago, and still returned: the service decides.
-    EXPECT_EQ(runTask(store.load()), session);
+    const StoredSessionLoad loaded = runTask(store.load());
+    EXPECT_EQ(loaded.session, session);
+    EXPECT_EQ(loaded.notice, std::nullopt);
 
     runTask(store.clear());
     EXPECT_EQ(stored(), std::nullopt);
-    EXPECT_EQ(runTask(store.load()), std::nullopt);
+    EXPECT_EQ(runTask(store.load()).session, std::nullopt);
+    EXPECT_TRUE(damagedCopies().isEmpty());
 }
 
 TEST_F(AccountSessionStoreTest, ReadsAPlainSessionAndProtectsItOnTheNextSave) {
     storeRaw(QString::fromUtf8(kSessionText));
-    const std::optional<AccountSession> session = runTask(store.load());
+    const std::optional<AccountSession> session = runTask(store.load()).session;
     ASSERT_TRUE(session);
     EXPECT_EQ(session->token, "secret-token");
     runTask(store.save(*session));
     EXPECT_FALSE(stored()->contains(QLatin1String("secret-token")));
 }
 
-TEST_F(AccountSessionStoreTest, RemovesWhatCannotBeRead) {
+// Wrong types and unreadable blobs alike: a copy of the file is kept, the value removed, and the
+// user told once.
+TEST_F(AccountSessionStoreTest, RemovesWhatCannotBeReadKeepingACopy) {
     runTask(store.save(AccountSession::fromJson(Json::parse(kSessionText))));
     QByteArray tampered = QByteArray::fromBase64(stored()->toLatin1());
     tampered[tampered.size() - 1] = static_cast<char>(tampered[tampered.size() - 1] ^ 0x40);
 
     Json withoutAccess = Json::parse(kSessionText);
     withoutAccess.erase("vpn_access");
+    Json wrongTypes = Json::parse(kSessionText);
+    wrongTypes["token"] = 42;
+    wrongTypes["user"]["email"] = Json::array();
     const QString cases[] = {
         QStringLiteral("[]"),
         QString::fromStdString(withoutAccess.dump()),
+        QString::fromStdString(wrongTypes.dump()),
         QStringLiteral("{\"token\":"),
         QStringLiteral("not base64 at all!"),
         QString::fromLatin1(tampered.toBase64()),
@@ -77,24 +124,95 @@ TEST_F(AccountSessionStoreTest, RemovesWhatCannotBeRead) {
     };
     for (const QString& value : cases) {
         SCOPED_TRACE(value.toStdString());
+        for (const QString& copy : damagedCopies()) {
+            QFile::remove(dir.filePath(copy));
+        }
         storeRaw(value);
-        EXPECT_EQ(runTask(store.load()), std::nullopt);
+        const StoredSessionLoad loaded = runTask(store.load());
+        EXPECT_EQ(loaded.session, std::nullopt);
+        EXPECT_EQ(loaded.notice, kDamagedStoredStateNotice);
         EXPECT_EQ(stored(), std::nullopt);
+        ASSERT_EQ(damagedCopies().size(), 1);
+        const Json copy = Json::parse(contentOf(damagedCopies().first()).toStdString());
+        EXPECT_EQ(QString::fromStdString(copy.at("account_session").get<std::string>()), value);
+        // Told once: the next load finds nothing to tell.
+        EXPECT_EQ(runTask(store.load()).notice, std::nullopt);
     }
     storeRaw(QString());
-    EXPECT_EQ(runTask(store.load()), std::nullopt);
+    EXPECT_EQ(runTask(store.load()).session, std::nullopt);
 }
 
-TEST_F(AccountSessionStoreTest, ASessionProtectedUnderAnotherKeyIsForgotten) {
+TEST_F(AccountSessionStoreTest, ADamagedFileIsReportedOnceWithOrWithoutASession) {
+    QFile file(preferencesPath);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(R"({"account_session":)");
+    file.close();
+    JsonFilePreferencesStore reopened(preferencesPath);
+    SharedPreferencesAccountSessionStore reopenedStore(reopened, protector);
+    const StoredSessionLoad loaded = runTask(reopenedStore.load());
+    EXPECT_EQ(loaded.session, std::nullopt);
+    EXPECT_EQ(loaded.notice, kDamagedStoredStateNotice);
+    EXPECT_EQ(damagedCopies().size(), 1);
+}
+
+// The keyring away, locked or silent says nothing about the session: it stays stored, the start
+// is signed out with the reason, and a start with the keyring back finds it again.
+TEST_F(AccountSessionStoreTest, ASessionWhoseKeyIsOutOfReachIsKeptForTheNextStart) {
+    std::optional<QString> away;
+    std::optional<QByteArray> keyringKey;
+    // Each start has a protector of its own over the same keyring and key file.
+    const auto startWithKeyring = [&] {
+        return std::make_unique<AesGcmSessionProtector>(
+            std::make_unique<SwitchableKeySource>(&away, &keyringKey),
+            std::make_unique<KeyFileKeySource>(dir.filePath(QStringLiteral("session.key"))));
+    };
+    const AccountSession session = AccountSession::fromJson(Json::parse(kSessionText));
+    const auto first = startWithKeyring();
+    runTask(SharedPreferencesAccountSessionStore(preferences, *first).save(session));
+    const QString blob = stored().value_or(QString());
+
+    for (const QString& reason :
+         {QStringLiteral("The keyring that holds the session key is locked."),
+          QStringLiteral("The keyring (Secret Service) did not answer: Timeout was reached.")}) {
+        SCOPED_TRACE(reason.toStdString());
+        away = reason;
+        const auto later = startWithKeyring();
+        const StoredSessionLoad loaded =
+            runTask(SharedPreferencesAccountSessionStore(preferences, *later).load());
+        EXPECT_EQ(loaded.session, std::nullopt);
+        EXPECT_EQ(loaded.notice, QStringLiteral("Signed out for now. %1 Your saved session is "
+                                                "kept, and Tamrel tries again at the next start.")
+                                     .arg(reason));
+        EXPECT_EQ(stored(), blob) << "untouched";
+        EXPECT_TRUE(damagedCopies().isEmpty());
+    }
+
+    away.reset();
+    const auto back = startWithKeyring();
+    const StoredSessionLoad loaded =
+        runTask(SharedPreferencesAccountSessionStore(preferences, *back).load());
+    EXPECT_EQ(loaded.session, session);
+    EXPECT_EQ(loaded.notice, std::nullopt);
+}
+
+// A key file that is there but cannot be read now is out of reach, not gone (a folder in its
+// place stands for any read failure: it fails for every user, the superuser too).
+TEST_F(AccountSessionStoreTest, AKeyFileThatCannotBeReadNowKeepsTheSession) {
     runTask(store.save(AccountSession::fromJson(Json::parse(kSessionText))));
-    QTemporaryDir otherDir;
-    AesGcmSessionProtector otherUser(
-        nullptr,
-        std::make_unique<KeyFileKeySource>(otherDir.filePath(QStringLiteral("session.key"))));
-    runTask(otherUser.protect("make a key"));
-    SharedPreferencesAccountSessionStore otherStore(preferences, otherUser);
-    EXPECT_EQ(runTask(otherStore.load()), std::nullopt);
-    EXPECT_EQ(stored(), std::nullopt);
+    const QString blob = stored().value_or(QString());
+    const QString keyPath = dir.filePath(QStringLiteral("session.key"));
+    ASSERT_TRUE(QFile::remove(keyPath));
+    ASSERT_TRUE(QDir().mkdir(keyPath));
+    AesGcmSessionProtector laterRun(nullptr, std::make_unique<KeyFileKeySource>(keyPath));
+    const StoredSessionLoad loaded =
+        runTask(SharedPreferencesAccountSessionStore(preferences, laterRun).load());
+    EXPECT_EQ(loaded.session, std::nullopt);
+    ASSERT_TRUE(loaded.notice);
+    EXPECT_TRUE(loaded.notice->startsWith(
+        QStringLiteral("Signed out for now. The session key file \"%1\" cannot be read: ")
+            .arg(keyPath)))
+        << loaded.notice->toStdString();
+    EXPECT_EQ(stored(), blob);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -82,22 +83,104 @@ TEST_F(PreferencesStoreTest, AppliesOverlappingWritesInTheOrderAsked) {
     EXPECT_EQ(readFile(path), R"({"k":"4"})");
 }
 
-TEST_F(PreferencesStoreTest, MovesADamagedFileAsideAndStartsEmpty) {
+TEST_F(PreferencesStoreTest, MovesADamagedFileAsideOwnerOnlyAndStartsEmpty) {
     for (const QByteArray& damaged : {QByteArray("{\"a\":\"x\""), QByteArray("[]"),
                                       QByteArray("{\"a\":1}"), QByteArray("\xff\xfe")}) {
         SCOPED_TRACE(damaged.toStdString());
         QDir(QFileInfo(path).absolutePath()).removeRecursively();
         writeFile(path, damaged);
+        ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), 0644), 0);
         JsonFilePreferencesStore store(path);
+        EXPECT_FALSE(store.foundDamaged()) << "nothing known before the file is read";
         EXPECT_EQ(runTask(store.getString(QStringLiteral("a"))), std::nullopt);
+        EXPECT_TRUE(store.foundDamaged());
         runTask(store.setString(QStringLiteral("a"), QStringLiteral("new")));
 
         const QStringList aside = QDir(QFileInfo(path).absolutePath())
                                       .entryList({QStringLiteral("preferences.json.damaged-*")});
         ASSERT_EQ(aside.size(), 1);
-        EXPECT_EQ(readFile(QFileInfo(path).absolutePath() + "/" + aside.first()), damaged);
+        const QString copy = QFileInfo(path).absolutePath() + "/" + aside.first();
+        EXPECT_EQ(readFile(copy), damaged);
+        EXPECT_EQ(modeOf(copy), 0600u);
         EXPECT_EQ(readFile(path), R"({"a":"new"})");
+
+        JsonFilePreferencesStore reopened(path);
+        runTask(reopened.getString(QStringLiteral("a")));
+        EXPECT_FALSE(reopened.foundDamaged());
     }
+}
+
+// Copies pile up over damaged starts and asked-for copies alike: the newest three stay (by the
+// time in their names), older ones go, and files named otherwise are the user's.
+TEST_F(PreferencesStoreTest, KeepsOnlyTheNewestThreeDamagedCopies) {
+    const QString folder = QFileInfo(path).absolutePath();
+    const QStringList older = {"preferences.json.damaged-20200101-000000",
+                               "preferences.json.damaged-20200103-000000",
+                               "preferences.json.damaged-20200103-000000-2",
+                               "preferences.json.damaged-20200102-000000-10"};
+    for (const QString& name : older) {
+        writeFile(folder + "/" + name, name.toUtf8());
+        ASSERT_EQ(::chmod(QFile::encodeName(folder + "/" + name).constData(), 0644), 0);
+    }
+    writeFile(folder + "/preferences.json.damaged-notes.txt", "mine");
+    writeFile(path, "{\"a\":");
+
+    JsonFilePreferencesStore store(path);
+    runTask(store.getString(QStringLiteral("a")));
+    QStringList copies = QDir(folder).entryList({QStringLiteral("preferences.json.damaged-*")},
+                                                QDir::Files, QDir::Name);
+    ASSERT_EQ(copies.size(), 4);
+    EXPECT_EQ(copies.mid(0, 2), (QStringList{"preferences.json.damaged-20200103-000000",
+                                             "preferences.json.damaged-20200103-000000-2"}));
+    EXPECT_EQ(copies.last(), "preferences.json.damaged-notes.txt");
+    for (const QString& copy : copies.mid(0, 3)) {
+        EXPECT_EQ(modeOf(folder + "/" + copy), 0600u) << copy.toStdString();
+    }
+
+    // A copy asked for (a damaged value about to be removed) holds the file as it is now.
+    runTask(store.setString(QStringLiteral("session"), QStringLiteral("unreadable")));
+    runTask(store.keepDamagedCopy());
+    copies = QDir(folder).entryList({QStringLiteral("preferences.json.damaged-2*")}, QDir::Files,
+                                    QDir::Name);
+    ASSERT_EQ(copies.size(), 3);
+    EXPECT_EQ(copies.first(), "preferences.json.damaged-20200103-000000-2");
+    EXPECT_EQ(readFile(folder + "/" + copies.last()), R"({"session":"unreadable"})");
+    EXPECT_EQ(modeOf(folder + "/" + copies.last()), 0600u);
+    EXPECT_TRUE(QFile::exists(folder + "/preferences.json.damaged-notes.txt"));
+}
+
+// A write killed between creating its temporary file and the rename leaves the file behind. At
+// load the old ones go; a young one may be another Tamrel's write under way and stays, as do
+// names that read as the user's own.
+TEST_F(PreferencesStoreTest, RemovesWhatKilledWritesLeftOnceItIsOld) {
+    const QString folder = QFileInfo(path).absolutePath();
+    const QDateTime old = QDateTime::currentDateTime().addSecs(-11 * 60);
+    const QDateTime recent = QDateTime::currentDateTime().addSecs(-9 * 60);
+    struct Leftover {
+        const char* name;
+        QDateTime modified;
+        bool removed;
+    } leftovers[] = {
+        {"preferences.json.aB3dE9", old, true},     {"preferences.json.Q7xk2M", old, true},
+        {"preferences.json.Xy12Zq", recent, false}, {"preferences.json.backup", old, false},
+        {"preferences.json.BEFORE", old, false},    {"preferences.json.202401", old, false},
+        {"preferences.json.aB3dE9x", old, false},   {"settings.json.aB3dE9", old, false},
+    };
+    for (const Leftover& leftover : leftovers) {
+        const QString file = folder + "/" + leftover.name;
+        writeFile(file, R"({"vpn_draft":"half-writ)");
+        QFile touched(file);
+        ASSERT_TRUE(touched.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(touched.setFileTime(leftover.modified, QFileDevice::FileModificationTime));
+    }
+    writeFile(path, R"({"a":"kept"})");
+
+    JsonFilePreferencesStore store(path);
+    EXPECT_EQ(runTask(store.getString(QStringLiteral("a"))), QStringLiteral("kept"));
+    for (const Leftover& leftover : leftovers) {
+        EXPECT_EQ(QFile::exists(folder + "/" + leftover.name), !leftover.removed) << leftover.name;
+    }
+    EXPECT_FALSE(store.foundDamaged());
 }
 
 TEST_F(PreferencesStoreTest, AFailedWriteLeavesFileAndMemoryAsTheyWere) {

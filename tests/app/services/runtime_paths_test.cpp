@@ -75,6 +75,7 @@ TEST(RuntimePathsTest, TheProcessUsesTheRulesOfItsPlatform) {
     EXPECT_EQ(tamrelApplicationSupportDirectoryPath(), "/srv/data/Tamrel");
     EXPECT_EQ(tamrelXrayAccessLogPath(), "/srv/data/Tamrel/xray-access.log");
     EXPECT_EQ(tamrelXrayErrorLogPath(), "/srv/data/Tamrel/xray-error.log");
+    EXPECT_EQ(tamrelXrayClientConfigPath(), "/srv/data/Tamrel/xray-client.json");
     if (wasSet) {
         qputenv("XDG_DATA_HOME", saved);
     } else {

@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
 #include "services/runtime_paths.h"
 #include "services/xray_config_builder.h"
 #include "support/run_task.h"
@@ -115,6 +120,31 @@ TEST_F(XrayDesktopApiTest, ErrorAndNotImplementedRepliesFail) {
         EXPECT_EQ(error.message(), "The proxy refused.");
     }
     EXPECT_THROW(runTask(api.status()), ChannelNotImplementedException);
+}
+
+// The configuration the host wrote holds the account's credential; it goes without a call to
+// the host, also when an earlier run wrote it.
+TEST_F(XrayDesktopApiTest, RemovesTheClientConfigurationWhereTheHostKeepsIt) {
+    QTemporaryDir dataHome;
+    const QByteArray saved = qgetenv("XDG_DATA_HOME");
+    const bool wasSet = qEnvironmentVariableIsSet("XDG_DATA_HOME");
+    qputenv("XDG_DATA_HOME", QFile::encodeName(dataHome.path()));
+    const QString config = tamrelXrayClientConfigPath();
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(config).absolutePath()));
+    QFile file(config);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(R"({"outbounds":[{"settings":{"vnext":[{"users":[{"id":"uuid"}]}]}}]})");
+    file.close();
+
+    runTask(api.removeClientConfig());
+    EXPECT_FALSE(QFile::exists(config));
+    EXPECT_NO_THROW(runTask(api.removeClientConfig())) << "nothing to delete is no failure";
+    EXPECT_TRUE(host.calls.empty());
+    if (wasSet) {
+        qputenv("XDG_DATA_HOME", saved);
+    } else {
+        qunsetenv("XDG_DATA_HOME");
+    }
 }
 
 }  // namespace

@@ -149,7 +149,11 @@ TEST_F(SignInTest, FailuresLeaveTheAccountSignedOut) {
     }
 }
 
-TEST_F(SignInTest, ClosingTheWindowDuringSignInEndsQuietlyWithNothingStored) {
+// The service has opened the session: it is stored, on the region the stored record selects,
+// even when the window closed while the service answered.
+TEST_F(SignInTest, ClosingTheWindowDuringSignInStillStoresTheSession) {
+    settings.stored = VpnDraft(kWorkbenchDefaults).copyWith({.selectedRegionId = "b"});
+    start();
     Gate held;
     api.loginGate = &held;
     type("ann@example.com", "pw");
@@ -157,8 +161,11 @@ TEST_F(SignInTest, ClosingTheWindowDuringSignInEndsQuietlyWithNothingStored) {
     workbench.reset();
     held.open();
     runTask(std::move(flow));
-    EXPECT_FALSE(sessions.stored.has_value());
-    EXPECT_FALSE(journal.contains("settings.save"));
+    EXPECT_EQ(sessions.stored, api.session);
+    EXPECT_LT(journal.indexOf("session.save"), journal.indexOf("settings.save"));
+    EXPECT_EQ(settings.stored.selectedRegionId(), "b");
+    EXPECT_EQ(settings.stored.serverAddress(), "b.vpn.example");
+    EXPECT_EQ(settings.stored.clientId(), "uuid-Ann@Example.com");
 }
 
 class SignedInFixture : public WorkbenchFixture {
@@ -198,6 +205,42 @@ TEST_F(SignOutTest, StopsTheTunnelFirstThenLogsOutAndKeepsTheRegion) {
     EXPECT_EQ(workbench->emailField().text(), "ann@example.com");
     EXPECT_EQ(state().regions.size(), 2) << "kept until the next sign-in";
     EXPECT_FALSE(state().busy);
+    // The client configuration of the last connect holds the credential too.
+    EXPECT_TRUE(journal.contains("desktop.removeClientConfig"));
+    EXPECT_LT(journal.indexOf("session.clear"), journal.indexOf("desktop.removeClientConfig"));
+}
+
+TEST_F(SignOutTest, AClientConfigurationThatStaysDoesNotStopTheSignOut) {
+    signInAs("ann@example.com", "user");
+    desktop.removeClientConfigError =
+        std::make_exception_ptr(StateException("Could not delete \"xray-client.json\"."));
+    runTask(workbench->signOut());
+    EXPECT_FALSE(sessions.stored.has_value());
+    EXPECT_TRUE(settings.stored.clientId().isEmpty());
+    EXPECT_EQ(state().statusMessage, "Signed out.");
+}
+
+// Closing the window cuts a sign-out short only on screen: on disk the account is forgotten.
+TEST_F(SignOutTest, ClosingTheWindowMidSignOutStillForgetsTheAccount) {
+    for (const bool tunnelUp : {false, true}) {
+        SCOPED_TRACE(tunnelUp ? "connected" : "not connected");
+        desktop.statusReply.isRunning = tunnelUp;
+        signInAs("ann@example.com", "user");
+        Gate held;
+        api.logoutGate = &held;
+        auto flow = workbench->signOut();
+        workbench.reset();
+        held.open();
+        runTask(std::move(flow));
+        api.logoutGate = nullptr;
+        EXPECT_EQ(journal.contains("desktop.disconnect"), tunnelUp);
+        EXPECT_FALSE(sessions.stored.has_value());
+        EXPECT_TRUE(journal.contains("desktop.removeClientConfig"));
+        EXPECT_TRUE(settings.stored.clientId().isEmpty());
+        EXPECT_TRUE(settings.stored.realityPassword().isEmpty());
+        EXPECT_TRUE(settings.stored.shortId().isEmpty());
+        EXPECT_EQ(settings.stored.selectedRegionId(), "b") << "the rest of the record stays";
+    }
 }
 
 TEST_F(SignOutTest, AFailedDisconnectKeepsTheSession) {
@@ -239,6 +282,7 @@ TEST_F(SessionRefreshTest, AccountErrorsSignOutOnlyWhenTheSessionMustEnd) {
         runTask(workbench->refreshAccountSession());
         EXPECT_EQ(state().session.has_value(), !row.signedOut) << row.status.toStdString();
         EXPECT_EQ(sessions.stored.has_value(), !row.signedOut);
+        EXPECT_EQ(journal.contains("desktop.removeClientConfig"), row.signedOut);
         EXPECT_EQ(state().statusMessage, row.status);
         EXPECT_TRUE(messages.isEmpty()) << "a background refresh shows no message bar";
     }
@@ -256,6 +300,21 @@ TEST_F(SessionRefreshTest, AdoptsTheFreshProfileWithoutTouchingTheStatusLine) {
     EXPECT_EQ(state().draft.selectedRegionId(), "b");
     EXPECT_EQ(state().users.size(), 2);
     EXPECT_EQ(state().statusMessage, "Signed in as admin.");
+}
+
+TEST_F(SessionRefreshTest, ClosingTheWindowMidRefreshStillStoresTheFreshAccess) {
+    signInAs("ann@example.com", "user");
+    Gate held;
+    api.currentUserGate = &held;
+    api.profile.uuid = "fresh-uuid";
+    auto refresh = workbench->refreshAccountSession();
+    workbench.reset();
+    held.open();
+    runTask(std::move(refresh));
+    ASSERT_TRUE(sessions.stored.has_value());
+    EXPECT_EQ(sessions.stored->vpnAccess.uuid, "fresh-uuid");
+    EXPECT_EQ(settings.stored.clientId(), "fresh-uuid");
+    EXPECT_EQ(settings.stored.selectedRegionId(), "b");
 }
 
 TEST_F(SessionRefreshTest, ARegionChangeDuringTheRefreshIsKept) {

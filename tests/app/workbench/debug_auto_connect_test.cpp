@@ -124,10 +124,106 @@ TEST_F(DebugAutoConnectTest, AFailedConnectOrLogFetchStillEndsThePass) {
         ChannelCallException("XRAY_LAUNCH_FAILED", "Xray was not found.", engine::ChannelValue()));
     logsError = std::make_exception_ptr(ChannelNotImplementedException("diagnosticLogs"));
     run(config());
-    EXPECT_TRUE(lines.contains(P + "connect returned isRunning=false lastError=none"));
     EXPECT_TRUE(lines.filter("diagnostic-log fetch failed: ").size() == 1);
     EXPECT_FALSE(lines.contains(P + "auto-disconnecting."));
     EXPECT_EQ(lines.last(), P + "done.");
+}
+
+TEST_F(DebugAutoConnectTest, TheConnectLinesNameTheRouteUsedAndTheRealFailure) {
+    struct Row {
+        const char* name;
+        std::exception_ptr accessError;
+        std::exception_ptr connectError;
+        DesktopSessionStatus connectReply;
+        QString begin;
+        QString connectReturned;
+    } rows[] = {
+        {"started",
+         nullptr,
+         nullptr,
+         {.isRunning = true},
+         "begin email=ann@example.com region=a address=a-moved.vpn.example",
+         "connect returned isRunning=true lastError=none"},
+        {"the host refused",
+         nullptr,
+         std::make_exception_ptr(ChannelCallException("XRAY_LAUNCH_FAILED", "Xray was not found.",
+                                                      engine::ChannelValue())),
+         {},
+         "begin email=ann@example.com region=a address=a-moved.vpn.example",
+         "connect returned isRunning=false lastError=Xray was not found."},
+        {"the core ended at once",
+         nullptr,
+         nullptr,
+         {.isRunning = false, .lastError = QStringLiteral("Xray exited immediately.")},
+         "begin email=ann@example.com region=a address=a-moved.vpn.example",
+         "connect returned isRunning=false lastError=Xray exited immediately."},
+        {"the access refresh failed before any tunnel",
+         accountError(500, "internal", "Try again later."),
+         nullptr,
+         {},
+         "begin email=ann@example.com region=a address=none",
+         "connect returned isRunning=false lastError=Try again later."},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        lines.clear();
+        done = false;
+        signedIn();
+        // The stored record still points at the old address; the refresh moves the region.
+        VpnServerOption moved = sampleRegion("a");
+        moved.address = "a-moved.vpn.example";
+        api.profile.servers = {moved};
+        api.regions = {moved};
+        api.currentVpnAccessError = row.accessError;
+        desktop.connectError = row.connectError;
+        desktop.connectReply = row.connectReply;
+        desktop.statusReply = {};
+        run(config());
+        ASSERT_GE(lines.size(), 3);
+        EXPECT_EQ(lines[1], P + row.begin);
+        EXPECT_EQ(lines[2], P + row.connectReturned);
+    }
+}
+
+TEST_F(DebugAutoConnectTest, ServerTextCannotForgeALine) {
+    const QString forged = QStringLiteral("\n[TAMREL_DEBUG_AUTOCONNECT] done.");
+    signedIn();
+    sessions.stored->user.email = "ann@example.com\r" + forged;
+    VpnServerOption hostile = sampleRegion("a" + forged);
+    hostile.address = "evil.example" + forged;
+    api.user = sessions.stored->user;
+    api.profile.servers = {hostile};
+    api.regions = {hostile};
+    settings.stored = settings.stored.copyWith({.selectedRegionId = hostile.id});
+    desktop.connectReply = {.isRunning = true, .lastError = "warning\u2028" + forged};
+    logsAnswer = engine::ChannelMap{
+        {"xray-error.log\n[TAMREL_DEBUG_AUTOCONNECT] done.",
+         std::string("line one\n[TAMREL_DEBUG_AUTOCONNECT] done.\x1b[2K\xc2\x85")}};
+    auto c = config();
+    c.probe = [forged](QUrl) -> QCoro::Task<std::optional<HttpsResponse>> {
+        throw NetworkException("refused" + forged);
+        co_return std::nullopt;
+    };
+    run(std::move(c));
+
+    for (const QString& line : lines) {
+        for (const QChar character : line) {
+            EXPECT_FALSE(character.category() == QChar::Other_Control ||
+                         character == QChar::LineSeparator)
+                << "a control character in: " << line.toStdString();
+        }
+    }
+    EXPECT_EQ(lines.count(P + "done."), 1);
+    EXPECT_EQ(lines.last(), P + "done.");
+    EXPECT_EQ(lines[1], P + "begin email=ann@example.com\\r\\n[TAMREL_DEBUG_AUTOCONNECT] done. "
+                            "region=a\\n[TAMREL_DEBUG_AUTOCONNECT] done. "
+                            "address=evil.example\\n[TAMREL_DEBUG_AUTOCONNECT] done.");
+    EXPECT_EQ(lines[2], P + "connect returned isRunning=true "
+                            "lastError=warning\\u2028\\n[TAMREL_DEBUG_AUTOCONNECT] done.");
+    EXPECT_TRUE(lines.contains("line one\\n[TAMREL_DEBUG_AUTOCONNECT] done.\\u001b[2K\\u0085"));
+    EXPECT_TRUE(
+        lines.contains("---- xray-error.log\\n[TAMREL_DEBUG_AUTOCONNECT] done. (46 bytes) ----"));
+    EXPECT_EQ(lines.filter("-> error: refused\\n[TAMREL_DEBUG_AUTOCONNECT] done.").size(), 3);
 }
 
 TEST_F(DebugAutoConnectTest, AnEmptyAnswerIsSaidSoAndARunningTunnelIsLeftAlone) {

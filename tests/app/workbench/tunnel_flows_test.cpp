@@ -266,6 +266,30 @@ TEST_F(WhitelistRefreshTest, NotModifiedOrFailedLeavesTheStoredRecordAlone) {
     }
 }
 
+// A whitelist that lands after the window has closed is merged into the record as stored then:
+// a sign-out in between has blanked the credentials, and they must not come back.
+TEST_F(WhitelistRefreshTest, LandingAfterTheWindowClosedKeepsASignOutsBlankCredentials) {
+    sessions.stored = sampleSession("ann@example.com", "user", {sampleRegion("a")});
+    settings.stored = VpnDraft(kWorkbenchDefaults)
+                          .applyAccessProfile(sessions.stored->vpnAccess, sampleRegion("a"))
+                          .copyWith({.selectedRegionId = "a"});
+    api.user = sessions.stored->user;
+    api.profile = sessions.stored->vpnAccess;
+    whitelist.snapshot = RemoteWhitelistSnapshot({"new.example"}, {}, "def");
+    Gate held;
+    whitelist.gate = &held;
+    start();
+    runTask(workbench->signOut());
+    ASSERT_TRUE(settings.stored.clientId().isEmpty());
+    workbench.reset();
+    held.open();
+    settle();
+    EXPECT_EQ(settings.stored.whitelistEntries(), QStringList{"new.example"});
+    EXPECT_TRUE(settings.stored.clientId().isEmpty());
+    EXPECT_TRUE(settings.stored.realityPassword().isEmpty());
+    EXPECT_TRUE(settings.stored.shortId().isEmpty());
+}
+
 TEST_F(WhitelistRefreshTest, OverlappingConnectAndRefreshesKeepEachOthersFields) {
     sessions.stored =
         sampleSession("ann@example.com", "user", {sampleRegion("a"), sampleRegion("b")});

@@ -45,6 +45,41 @@ TEST_F(WorkbenchStartTest, UnreadableSettingsStartFromTheDefaults) {
     EXPECT_EQ(state().statusMessage, "Sign in to connect.");
 }
 
+// A start signed out for a reason (the keyring away, damaged state reset) says so once in the
+// message bar and keeps it on the status line until the user signs in or out.
+TEST_F(WorkbenchStartTest, ANoticeOfTheStoredStateIsShownUntilTheUserActs) {
+    const QString notices[] = {
+        QStringLiteral("Signed out for now. The keyring that holds the session key is locked. "
+                       "Your saved session is kept, and Tamrel tries again at the next start."),
+        kDamagedStoredStateNotice,
+    };
+    for (const QString& notice : notices) {
+        SCOPED_TRACE(notice.toStdString());
+        sessions.stored.reset();
+        sessions.loadNotice = notice;
+        QStringList messages;
+        make();
+        QObject::connect(workbench.get(), &VpnWorkbenchState::messageShown,
+                         [&messages](const QString& text) { messages << text; });
+        workbench->initState();
+        settle();
+        EXPECT_EQ(state().statusMessage, notice);
+        runTask(workbench->refreshDesktopStatus());
+        EXPECT_EQ(state().statusMessage, notice) << "the poll keeps it";
+        EXPECT_EQ(messages, QStringList{notice});
+
+        api.session = sampleSession("ann@example.com", "user", {sampleRegion("a")});
+        workbench->emailField().setText("ann@example.com");
+        workbench->passwordField().setText("pw");
+        runTask(workbench->signIn());
+        EXPECT_EQ(state().statusMessage, "Signed in as ann@example.com.");
+        runTask(workbench->signOut());
+        runTask(workbench->refreshDesktopStatus());
+        EXPECT_EQ(state().statusMessage, "Sign in to connect.");
+        EXPECT_EQ(messages.count(notice), 1) << "told once";
+    }
+}
+
 TEST_F(WorkbenchStartTest, ClosingWhileLoadingEndsQuietly) {
     Gate held;
     sessions.loadGate = &held;

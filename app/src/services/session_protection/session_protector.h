@@ -8,14 +8,25 @@
 #include <QString>
 #include <memory>
 
+#include "foundation/errors.h"
+
 namespace tamrel {
+
+// The place that keeps the session key cannot be reached now (no Secret Service on the session
+// bus, a locked keyring, no answer in time, an unreadable key file): what it protects may still
+// be fine, so it is kept for a later try. The message is one sentence that says why.
+class KeySourceUnavailable : public StateException {
+public:
+    using StateException::StateException;
+};
 
 class SessionProtector {
 public:
     virtual ~SessionProtector() = default;
 
     virtual QCoro::Task<QByteArray> protect(QByteArray plaintext) = 0;
-    // Raises when the bytes cannot be unprotected (other user, other key, altered bytes).
+    // Raises when the bytes cannot be unprotected (other user, other key, altered bytes);
+    // KeySourceUnavailable when their key cannot be reached now.
     virtual QCoro::Task<QByteArray> unprotect(QByteArray protectedBytes) = 0;
 };
 

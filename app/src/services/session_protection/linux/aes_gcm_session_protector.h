@@ -13,12 +13,6 @@
 
 namespace tamrel {
 
-// The key source cannot be reached at all (no Secret Service on the session bus, say).
-class KeySourceUnavailable : public StateException {
-public:
-    using StateException::StateException;
-};
-
 // A place that keeps the per-user session key. Blocking; called on a worker thread.
 class SessionKeySource {
 public:

@@ -53,6 +53,31 @@ QString takeErrorMessage(GError* error) {
     return message;
 }
 
+// The Secret Service failed to answer: no bus, no service on it, no answer in time.
+[[noreturn]] void raiseNoAnswer(GError* error) {
+    QString reason = takeErrorMessage(error).trimmed();
+    while (reason.endsWith(QLatin1Char('.'))) {
+        reason.chop(1);
+    }
+    throw KeySourceUnavailable(
+        QStringLiteral("The keyring (Secret Service) did not answer: %1.").arg(reason));
+}
+
+// Whether the keyring holds the key in a collection that is locked. A lookup passes over a
+// locked item when the unlock is refused or cannot be asked for: the key is there, out of reach
+// for now, and must not be taken for missing.
+bool lockedKeyIsStored() {
+    GError* error = nullptr;
+    GList* items = secret_password_search_sync(sessionKeySchema(), SECRET_SEARCH_ALL, nullptr,
+                                               &error, "application", kApplication, nullptr);
+    if (error != nullptr) {
+        raiseNoAnswer(error);
+    }
+    const bool found = items != nullptr;
+    g_list_free_full(items, g_object_unref);
+    return found;
+}
+
 }  // namespace
 
 std::optional<QByteArray> SecretServiceKeySource::loadKey() {
@@ -60,9 +85,13 @@ std::optional<QByteArray> SecretServiceKeySource::loadKey() {
     gchar* secret = secret_password_lookup_sync(sessionKeySchema(), nullptr, &error, "application",
                                                 kApplication, nullptr);
     if (error != nullptr) {
-        throw KeySourceUnavailable(takeErrorMessage(error));
+        raiseNoAnswer(error);
     }
     if (secret == nullptr) {
+        if (lockedKeyIsStored()) {
+            throw KeySourceUnavailable(
+                QStringLiteral("The keyring that holds the session key is locked."));
+        }
         return std::nullopt;
     }
     const QByteArray key = QByteArray::fromBase64(QByteArray(secret));
@@ -77,7 +106,7 @@ void SecretServiceKeySource::storeKey(const QByteArray& key) {
         sessionKeySchema(), SECRET_COLLECTION_DEFAULT, "Tamrel session key", encoded.constData(),
         nullptr, &error, "application", kApplication, nullptr);
     if (error != nullptr) {
-        throw KeySourceUnavailable(takeErrorMessage(error));
+        raiseNoAnswer(error);
     }
     if (!stored) {
         throw KeySourceUnavailable(QStringLiteral("The Secret Service did not store the key."));
@@ -91,9 +120,10 @@ std::optional<QByteArray> KeyFileKeySource::loadKey() {
     if (!file.exists()) {
         return std::nullopt;
     }
+    // There but unreadable (permissions, an input/output error): out of reach for now, not gone.
     if (!file.open(QIODevice::ReadOnly)) {
-        throw StateException(QStringLiteral("The session key file \"%1\" cannot be read: %2.")
-                                 .arg(QDir::toNativeSeparators(path_), file.errorString()));
+        throw KeySourceUnavailable(QStringLiteral("The session key file \"%1\" cannot be read: %2.")
+                                       .arg(QDir::toNativeSeparators(path_), file.errorString()));
     }
     return validKey(file.readAll());
 }

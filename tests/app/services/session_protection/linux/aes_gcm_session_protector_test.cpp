@@ -10,6 +10,16 @@
 #include "services/session_protection/linux/session_key_sources.h"
 #include "support/run_task.h"
 
+// libsecret's headers are C (old-style casts in their macros) and name a struct member
+// "signals", which Qt defines as a keyword.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wold-style-cast"
+#pragma push_macro("signals")
+#undef signals
+#include <libsecret/secret.h>
+#pragma pop_macro("signals")
+#pragma GCC diagnostic pop
+
 namespace tamrel {
 namespace {
 
@@ -136,6 +146,41 @@ TEST(SecretServiceKeySourceTest, StoresAndFindsTheKeyInTheKeyring) {
     AesGcmSessionProtector laterRun(std::make_unique<SecretServiceKeySource>(),
                                     std::make_unique<KeyFileKeySource>(keyPath));
     EXPECT_EQ(runTask(laterRun.unprotect(blob)), "session");
+}
+
+// A locked keyring still holds the key: a lookup that cannot unlock it must not read as "no key
+// stored", or the session would be taken for unreadable and a new key stored over the old one.
+// Last of the keyring tests: the keyring stays locked (unlocking asks the user).
+TEST(SecretServiceKeySourceTest, ALockedKeyringIsOutOfReachNotEmpty) {
+    if (qEnvironmentVariable("TAMREL_SECRET_SERVICE_TESTS") != QLatin1String("1")) {
+        GTEST_SKIP() << "needs a Secret Service (see tests/support/with-secret-service.sh)";
+    }
+    SecretServiceKeySource source;
+    const QByteArray key = randomBytes(32);
+    source.storeKey(key);
+    ASSERT_EQ(source.loadKey(), key);
+
+    GError* error = nullptr;
+    SecretService* service = secret_service_get_sync(SECRET_SERVICE_NONE, nullptr, &error);
+    ASSERT_EQ(error, nullptr);
+    SecretCollection* collection = secret_collection_for_alias_sync(
+        service, SECRET_COLLECTION_DEFAULT, SECRET_COLLECTION_NONE, nullptr, &error);
+    ASSERT_EQ(error, nullptr);
+    ASSERT_NE(collection, nullptr);
+    GList* objects = g_list_append(nullptr, collection);
+    const gint locked = secret_service_lock_sync(service, objects, nullptr, nullptr, &error);
+    g_list_free(objects);
+    g_object_unref(collection);
+    g_object_unref(service);
+    ASSERT_EQ(error, nullptr);
+    ASSERT_EQ(locked, 1);
+
+    try {
+        const std::optional<QByteArray> found = source.loadKey();
+        ADD_FAILURE() << "read as " << (found ? "a key" : "no key stored");
+    } catch (const KeySourceUnavailable& away) {
+        EXPECT_EQ(away.message(), "The keyring that holds the session key is locked.");
+    }
 }
 
 TEST(SecretServiceKeySourceTest, IsUnavailableWithoutASessionBus) {
