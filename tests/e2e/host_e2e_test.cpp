@@ -583,12 +583,13 @@ TEST_F(HostWindowTest, ConnectSwitchesTheProxyAndBothDisconnectAndADyingCorePutI
 
     // Signing out takes the credential off the disk: the configuration the host wrote at the
     // connect goes with the session.
-    ASSERT_TRUE(QFile::exists(config.fileName()));
+    const QString configPath = user.hostDataFolder() + QStringLiteral("/xray-client.json");
+    ASSERT_TRUE(QFile::exists(configPath));
     server.enqueueFor("/v1/auth/logout", ScriptedReply::json(200, "{}"));
     ASSERT_TRUE(waitForEnabledButton(window, "Sign out"));
     QTest::mouseClick(findNamed<QAbstractButton>(window, "Sign out"), Qt::LeftButton);
     ASSERT_TRUE(waitFor([&] { return visibleChild(window, "signedOutCard") != nullptr; }));
-    EXPECT_FALSE(QFile::exists(config.fileName()));
+    EXPECT_FALSE(QFile::exists(configPath));
     window.close();
     qputenv("PATH", path);
 }
