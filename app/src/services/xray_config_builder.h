@@ -12,8 +12,8 @@ namespace tamrel {
 
 // The configuration document as JSON text: members in Xray's expected order, two-space
 // indentation, non-ASCII characters written as they are, no trailing newline. Reads only the
-// draft's server, REALITY, client id, local SOCKS and whitelist fields. Never fails; values are
-// written as given (a local port of 65535 gives a full-tunnel port of 65536).
+// draft's server, REALITY, client id, local SOCKS and whitelist fields. Never fails; the full
+// entry listens on the port after the split entry's (the record only holds ports with room).
 QString buildXrayConfigJson(const VpnDraft& draft, const QString& accessLogPath,
                             const QString& errorLogPath);
 

@@ -184,10 +184,13 @@ TEST(XrayConfigBuilderTest, WritesPortsAsComputed) {
     };
     for (const Case& c : std::vector<Case>{
              {"10808", "10808", "10809"},
-             {"65535", "65535", "65536"},
-             {"-1", "-1", "0"},
-             {"9223372036854775807", "9223372036854775807", "9223372036854775808"},
-             {"-9223372036854775808", "-9223372036854775808", "-9223372036854775807"},
+             {"1", "1", "2"},
+             {"65534", "65534", "65535"},
+             // Stored ports without a port after them are read as the default.
+             {"65535", "10808", "10809"},
+             {"-1", "10808", "10809"},
+             {"9223372036854775807", "10808", "10809"},
+             {"-9223372036854775808", "10808", "10809"},
          }) {
         const VpnDraft draft = VpnDraft::fromJson(
             Json::parse(std::string(R"({"localSocksPort":)") + c.stored + R"(,"serverPort":0})"),
