@@ -329,6 +329,45 @@ TEST_F(ProgramTest, RestoreProxyPutsTheSettingBackTakesBackTheEntryAndShowsNoWin
         run(QStringLiteral(TAMREL_PROGRAM), {QStringLiteral("--restore-proxy")}, env).exitCode, 0);
 }
 
+// A state file without a readable line holds no setting to put back: the setting in force
+// stays, the file is kept aside, and one sentence says so.
+TEST_F(ProgramTest, RestoreProxyLeavesTheSettingAloneAndKeepsADamagedStateFileAside) {
+    const QByteArray garbage("\x7f\x45\x4c\x46 not a saved setting\n\xff\xfe", 28);
+    QDir().mkpath(dataHome() + QStringLiteral("/Tamrel"));
+    QFile file(proxyStateFilePath(dataHome()));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(garbage);
+    file.close();
+    const QString entry =
+        folder.filePath(QStringLiteral("config/autostart/tamrel-restore-proxy.desktop"));
+    QDir().mkpath(QFileInfo(entry).path());
+    QFile(entry).open(QIODevice::WriteOnly);
+    QProcessEnvironment env = environment();
+    env.remove(QStringLiteral("QT_QPA_PLATFORM"));
+    env.remove(QStringLiteral("DISPLAY"));
+    env.remove(QStringLiteral("WAYLAND_DISPLAY"));
+
+    const ProgramRun result =
+        run(QStringLiteral(TAMREL_PROGRAM), {QStringLiteral("--restore-proxy")}, env);
+    EXPECT_EQ(result.exitCode, 0) << result.standardError.toStdString();
+    EXPECT_EQ(result.standardError.count(QStringLiteral("could not be read")), 1)
+        << result.standardError.toStdString();
+    EXPECT_FALSE(QFile::exists(proxyStateFilePath(dataHome())));
+    const QStringList copies = QDir(dataHome() + QStringLiteral("/Tamrel"))
+                                   .entryList({QStringLiteral("system-proxy-state.txt.damaged-*")});
+    ASSERT_EQ(copies.size(), 1);
+    QFile copy(dataHome() + QStringLiteral("/Tamrel/") + copies.first());
+    ASSERT_TRUE(copy.open(QIODevice::ReadOnly));
+    EXPECT_EQ(copy.readAll(), garbage);
+    EXPECT_EQ(copy.permissions() &
+                  ~(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser),
+              QFile::Permissions());
+    EXPECT_FALSE(QFile::exists(entry));
+    // Nothing was written to the proxy setting.
+    EXPECT_FALSE(
+        QFile::exists(folder.filePath(QStringLiteral("config/glib-2.0/settings/keyfile"))));
+}
+
 // ---- in process ----
 
 class HostWindowTest : public ::testing::Test {
