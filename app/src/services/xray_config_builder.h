@@ -14,6 +14,8 @@ namespace tamrel {
 // indentation, non-ASCII characters written as they are, no trailing newline. Reads only the
 // draft's server, REALITY, client id, local SOCKS and whitelist fields. Never fails; the full
 // entry listens on the port after the split entry's (the record only holds ports with room).
+// Whitelist values go in their usable form (whitelist_rule_value.h); those without one are left
+// out.
 QString buildXrayConfigJson(const VpnDraft& draft, const QString& accessLogPath,
                             const QString& errorLogPath);
 
