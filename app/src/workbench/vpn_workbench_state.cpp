@@ -141,9 +141,24 @@ QCoro::Task<> VpnWorkbenchState::loadState() {
 
 QCoro::Task<> VpnWorkbenchState::refreshWhitelistOnLaunch(VpnDraft loaded) {
     const FlowGuard flow(*this);
+    const bool hadWhitelist = !loaded.whitelistPayloadSha256().isEmpty();
+    const std::optional<QString> failure = co_await adoptLatestWhitelist(std::move(loaded));
+    if (!failure || !flow.attached())
+        co_return;
+    const QString text = whitelistRefreshFailedMessage(*failure, hadWhitelist);
+    if (state_.busy) {
+        showMessage(text);
+        co_return;
+    }
+    update([&](WorkbenchState& s) { s.statusMessage = text; });
+}
+
+QCoro::Task<std::optional<QString>> VpnWorkbenchState::adoptLatestWhitelist(VpnDraft base) {
+    const FlowGuard flow(*this);
+    std::optional<QString> failure;
     try {
         const RemoteWhitelistSnapshot snapshot =
-            co_await flow.services.whitelistService.fetchLatest(loaded.whitelistPayloadSha256());
+            co_await flow.services.whitelistService.fetchLatest(base.whitelistPayloadSha256());
         const DraftChange adoptWhitelist = [snapshot](const VpnDraft& draft) {
             return draft.copyWith({.whitelistEntries = snapshot.entries(),
                                    .whitelistPayloadSha256 = snapshot.payloadSha256(),
@@ -152,16 +167,23 @@ QCoro::Task<> VpnWorkbenchState::refreshWhitelistOnLaunch(VpnDraft loaded) {
         if (!flow.attached()) {
             // Closed meanwhile: keep the new whitelist for the next start all the same (the
             // store is still there).
-            co_await flow.services.settingsStore.save(adoptWhitelist(loaded));
-            co_return;
+            co_await flow.services.settingsStore.save(adoptWhitelist(base));
+            co_return std::nullopt;
         }
         co_await saveDraft(adoptWhitelist);
         if (!flow.attached())
-            co_return;
-        update([&](WorkbenchState& s) { s.draft = adoptWhitelist(s.draft); });
+            co_return std::nullopt;
+        update([&](WorkbenchState& s) {
+            s.draft = adoptWhitelist(s.draft);
+            s.whitelistDroppedValues = snapshot.droppedValueCount();
+        });
+    } catch (const WhitelistNotModified&) {
+        // The whitelist held is current.
     } catch (...) {
-        // Not modified, or any failure: the stored whitelist stays as it is, silently.
+        // The stored whitelist stays as it is; the caller says why.
+        failure = describeError(std::current_exception());
     }
+    co_return failure;
 }
 
 QCoro::Task<> VpnWorkbenchState::refreshDesktopStatus(bool force) {
@@ -176,7 +198,9 @@ QCoro::Task<> VpnWorkbenchState::refreshDesktopStatus(bool force) {
             co_return;
         const QString lastError = status.lastError ? status.lastError->trimmed() : QString();
         const QString message =
-            !lastError.isEmpty() ? *status.lastError : buildStatusMessage(state_.session, status);
+            !lastError.isEmpty()
+                ? *status.lastError
+                : buildStatusMessage(state_.session, status, !state_.tunnelWithoutWhitelist);
         if (sameReportedStatus(status, state_.desktopStatus) && message == state_.statusMessage) {
             co_return;
         }
@@ -442,6 +466,17 @@ QCoro::Task<> VpnWorkbenchState::connect() {
             showMessage(text);
             co_return;
         }
+        // Without a whitelist the tunnel would route nothing through the VPN: one more try,
+        // merged before the region is stored so that both land in the record.
+        std::optional<QString> whitelistFailure;
+        if (state_.draft.whitelistPayloadSha256().isEmpty()) {
+            update([](WorkbenchState& s) {
+                s.statusMessage = QStringLiteral("Loading the whitelist...");
+            });
+            whitelistFailure = co_await adoptLatestWhitelist(state_.draft);
+            if (!flow.attached())
+                co_return;
+        }
         const VpnServerOption region =
             resolveSelectedRegion(regions, state_.draft.selectedRegionId());
         update([&](WorkbenchState& s) {
@@ -453,13 +488,15 @@ QCoro::Task<> VpnWorkbenchState::connect() {
             co_return;
         // The tunnel starts from the newest record: the whitelist refresh may have landed.
         const VpnDraft draft = (*adoptRegion)(state_.draft);
+        const bool withWhitelist = !draft.whitelistPayloadSha256().isEmpty();
         const DesktopSessionStatus status = co_await flow.services.desktopApi.connect(draft);
         if (!flow.attached())
             co_return;
         update([&](WorkbenchState& s) {
             showAccount(s, session, regions, *adoptRegion);
             s.desktopStatus = status;
-            s.statusMessage = connectOutcomeMessage(status);
+            s.tunnelWithoutWhitelist = !withWhitelist;
+            s.statusMessage = connectOutcomeMessage(status, withWhitelist, whitelistFailure);
         });
         if (const auto recommendation = restartRecommendationMessage(status))
             showMessage(*recommendation);
