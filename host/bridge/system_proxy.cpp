@@ -169,6 +169,8 @@ SystemProxy::Saved SystemProxy::readSaved(ProxySettings& settings, std::string* 
         settings = std::move(*parsed);
         return Saved::Present;
     }
+    // Windows removes no file that is still open.
+    file.close();
     // Restoring defaults from it would wipe the user's own setting. Kept aside, the file no
     // longer blocks the next connect, and nothing of it is lost.
     const std::optional<std::filesystem::path> aside = SetAside(*path, text);
