@@ -671,7 +671,7 @@ TEST_F(HostWindowTest, TheDebugPassRunsThroughAStoredSessionAndPrintsEachStep) {
 
     QStringList lines = output.split('\n', Qt::SkipEmptyParts);
     lines = lines.filter(QRegularExpression("^(\\[TAMREL_DEBUG_AUTOCONNECT\\] |---- )"));
-    ASSERT_GE(lines.size(), 9) << output.toStdString();
+    ASSERT_GE(lines.size(), 10) << output.toStdString();
     EXPECT_EQ(lines[0], P + "scheduler armed; waiting 1500 ms before taking action");
     EXPECT_EQ(lines[1], P + "begin email=ann@example.com region=de-1 address=de-1.example.net");
     EXPECT_EQ(lines[2], P + "connect returned isRunning=true lastError=none");
@@ -682,7 +682,11 @@ TEST_F(HostWindowTest, TheDebugPassRunsThroughAStoredSessionAndPrintsEachStep) {
         << lines[4].toStdString();
     EXPECT_TRUE(lines[5].startsWith(P + "probe " + server.baseUrl() + "/generate_204 -> HTTP 204"))
         << lines[5].toStdString();
-    EXPECT_TRUE(lines[6].startsWith(P + "diagnostic")) << lines[6].toStdString();
+    // No whitelist is stored, and the service has none to give (304 at start, no reply at the
+    // connect's retry).
+    EXPECT_EQ(lines[6],
+              P + "whitelist entries=0 suffixRules=0 droppedValues=unknown (none fetched)");
+    EXPECT_TRUE(lines[7].startsWith(P + "diagnostic")) << lines[7].toStdString();
     EXPECT_EQ(lines.mid(lines.size() - 2), (QStringList{P + "auto-disconnecting.", P + "done."}));
     EXPECT_FALSE(output.contains(kToken)) << "the token is never printed";
     EXPECT_FALSE(output.contains("correct horse"));
