@@ -62,7 +62,10 @@ WhitelistRule ruleNumber(int i) {
             return {WhitelistRuleType::cidr,
                     QStringLiteral("10.%1.%2.0/24").arg((i >> 8) & 255).arg(i & 255)};
         default:
-            return {WhitelistRuleType::cidr, QStringLiteral("2001:db8:%1::/48").arg(i, 0, 16)};
+            // Groups of at most four hexadecimal digits, as an IPv6 address has.
+            return {
+                WhitelistRuleType::cidr,
+                QStringLiteral("2001:db8:%1:%2::/64").arg(i >> 16, 0, 16).arg(i & 0xffff, 0, 16)};
     }
 }
 

@@ -18,8 +18,12 @@ int RestoreProxyAtLogin() {
     if (folder) {
         EndLeftoverCore(*folder);
     }
+    // A damaged saved setting is not put back; that is said here, and the restore is done.
+    const auto reportDamage = [](const std::string& sentence) {
+        std::fprintf(stderr, "Tamrel: %s\n", sentence.c_str());
+    };
     SystemProxy proxy(CreatePlatformProxySettingsBackend(),
-                      folder.value_or(std::filesystem::path()));
+                      folder.value_or(std::filesystem::path()), reportDamage);
     std::string error;
     proxy.RestorePersisted(&error);
     if (proxy.HoldsSavedSetting()) {

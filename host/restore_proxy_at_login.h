@@ -8,7 +8,9 @@ namespace tamrel::host {
 // Ends a core a crashed run left, puts the user's own proxy setting back from the state file
 // when one is there, and takes back the restore at log-in. Returns the exit code: 0 when nothing
 // is left to restore, 1 when the setting could not be put back (the state file and the restore
-// at log-in stay for the next try; one sentence on standard error).
+// at log-in stay for the next try; one sentence on standard error). A damaged state file is
+// moved aside and the setting in force left alone, which one sentence on standard error says;
+// nothing is left to restore then.
 int RestoreProxyAtLogin();
 
 }  // namespace tamrel::host

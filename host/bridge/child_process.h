@@ -8,8 +8,10 @@
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "bridge/owned_handle.h"
@@ -55,6 +57,8 @@ struct SpawnRequest {
     std::filesystem::path executable;
     std::vector<std::string> arguments;  // after the program name; UTF-8
     std::filesystem::path workingDirectory;
+    // Which of the host's environment variables the child gets, by name (UTF-8); empty: all.
+    std::function<bool(std::string_view name)> passesVariable{};
 };
 
 struct SpawnedChild {
@@ -72,10 +76,10 @@ struct SpawnFailure {
     std::string reason;  // the system's text for the error
 };
 
-// Starts `request.executable` with no window, standard output and standard error on fresh pipes
-// and no other handle of the host inherited. The child is ended when the host ends, however it
-// ends (Linux: when the calling thread ends, so call it from the host's main thread). Nothing
-// is left open on failure.
+// Starts `request.executable` with no window, standard output and standard error on fresh pipes,
+// no other handle of the host inherited and the host's environment as `request` filters it. The
+// child is ended when the host ends, however it ends (Linux: when the calling thread ends, so call
+// it from the host's main thread). Nothing is left open on failure.
 std::optional<SpawnedChild> SpawnHidden(const SpawnRequest& request, SpawnFailure* failure);
 
 }  // namespace tamrel::host

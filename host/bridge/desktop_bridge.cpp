@@ -1,5 +1,6 @@
 #include "bridge/desktop_bridge.h"
 
+#include <cstdio>
 #include <system_error>
 #include <utility>
 
@@ -148,9 +149,13 @@ void RegisterDesktopBridge(engine::BinaryMessenger* messenger,
     slot = std::make_unique<engine::MethodChannel>(*messenger, std::string(kXrayChannelName));
     const std::optional<std::filesystem::path> dataFolder = HostDataFolder();
     const std::optional<std::filesystem::path> program = RunningProgram();
+    // The host has no window of its own to say it in; standard error reaches the log.
+    const auto reportDamage = [](const std::string& sentence) {
+        std::fprintf(stderr, "Tamrel: %s\n", sentence.c_str());
+    };
     auto bridge = std::make_shared<DesktopBridge>(
         std::make_unique<SystemProxy>(CreatePlatformProxySettingsBackend(),
-                                      dataFolder.value_or(std::filesystem::path())),
+                                      dataFolder.value_or(std::filesystem::path()), reportDamage),
         std::make_unique<XrayProcess>(), program ? CreatePlatformLoginRestore(*program) : nullptr);
     slot->setMethodCallHandler(
         [bridge](const engine::MethodCall& call) { return bridge->HandleChannelCall(call); });

@@ -26,8 +26,9 @@ std::optional<std::string> FormatProxyState(const ProxySettings& settings) {
     return text;
 }
 
-ProxySettings ParseProxyState(std::string_view text, const ProxySettings& defaults) {
+std::optional<ProxySettings> ParseProxyState(std::string_view text, const ProxySettings& defaults) {
     ProxySettings settings = defaults;
+    bool recognised = false;
     while (!text.empty()) {
         const std::size_t end = text.find('\n');
         const std::string_view line = text.substr(0, end);
@@ -41,9 +42,14 @@ ProxySettings ParseProxyState(std::string_view text, const ProxySettings& defaul
         const std::string_view value = line.substr(equals + 1);
         for (ProxyField& field : settings) {
             if (field.key == key) {
-                field.value = engine::isValidUtf8(value) ? std::string(value) : std::string();
+                const bool readable = engine::isValidUtf8(value);
+                field.value = readable ? std::string(value) : std::string();
+                recognised = recognised || readable;
             }
         }
+    }
+    if (!recognised) {
+        return std::nullopt;
     }
     return settings;
 }

@@ -12,6 +12,7 @@ set(HOST_BRIDGE_SOURCES
     proxy_state_file.cpp
     system_proxy.cpp
     core_record.cpp
+    core_environment.cpp
 )
 # The channel's dispatch, which needs the engine; the cross-built backend has none.
 set(HOST_BRIDGE_ENGINE_SOURCES

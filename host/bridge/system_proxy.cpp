@@ -1,10 +1,16 @@
 #include "bridge/system_proxy.h"
 
+#include <chrono>
+#include <cstdio>
 #include <fstream>
 #include <iterator>
+#include <optional>
+#include <string>
+#include <string_view>
 #include <system_error>
 #include <utility>
 
+#include "bridge/path_text.h"
 #include "bridge/proxy_state_file.h"
 #include "foundation/private_file.h"
 
@@ -19,11 +25,47 @@ void report(std::string* error, std::string text) {
     }
 }
 
+// "20260301-120000" for the time in UTC, as in the names of damaged files.
+std::string TimeStamp(std::chrono::system_clock::time_point now) {
+    const auto day = std::chrono::floor<std::chrono::days>(now);
+    const std::chrono::year_month_day date(day);
+    const std::chrono::hh_mm_ss time(std::chrono::floor<std::chrono::seconds>(now - day));
+    char text[32] = {};
+    std::snprintf(text, sizeof text, "%04d%02u%02u-%02d%02d%02d", static_cast<int>(date.year()),
+                  static_cast<unsigned>(date.month()), static_cast<unsigned>(date.day()),
+                  static_cast<int>(time.hours().count()), static_cast<int>(time.minutes().count()),
+                  static_cast<int>(time.seconds().count()));
+    return text;
+}
+
+// Keeps `text`, the damaged file's content, as an owner-only copy beside it and removes the
+// file. The copy's path; nothing when either step failed, and then the file stays as it was.
+std::optional<std::filesystem::path> SetAside(const std::filesystem::path& path,
+                                              std::string_view text) {
+    const std::string stem =
+        path.filename().string() + ".damaged-" + TimeStamp(std::chrono::system_clock::now());
+    std::filesystem::path aside = path.parent_path() / stem;
+    std::error_code code;
+    for (int n = 2; std::filesystem::exists(aside, code); ++n) {
+        aside = path.parent_path() / (stem + "-" + std::to_string(n));
+    }
+    if (!writePrivateFileAtomically(aside, text, nullptr)) {
+        return std::nullopt;
+    }
+    if (!std::filesystem::remove(path, code) || code) {
+        std::filesystem::remove(aside, code);
+        return std::nullopt;
+    }
+    return aside;
+}
+
 }  // namespace
 
 SystemProxy::SystemProxy(std::unique_ptr<ProxySettingsBackend> backend,
-                         std::filesystem::path stateFolder)
-    : backend_(std::move(backend)), stateFolder_(std::move(stateFolder)) {}
+                         std::filesystem::path stateFolder, DamageReport reportDamage)
+    : backend_(std::move(backend)),
+      stateFolder_(std::move(stateFolder)),
+      reportDamage_(std::move(reportDamage)) {}
 
 std::optional<std::filesystem::path> SystemProxy::StateFilePath() const {
     if (stateFolder_.empty()) {
@@ -69,7 +111,7 @@ bool SystemProxy::Persist(const ProxySettings& settings, std::string* error) {
     return persist(settings, error);
 }
 
-std::optional<ProxySettings> SystemProxy::ReadPersisted(std::string* error) const {
+std::optional<ProxySettings> SystemProxy::ReadPersisted(std::string* error) {
     const std::lock_guard lock(mutex_);
     ProxySettings settings;
     if (readSaved(settings, error) != Saved::Present) {
@@ -96,7 +138,7 @@ bool SystemProxy::persist(const ProxySettings& settings, std::string* error) {
     return true;
 }
 
-SystemProxy::Saved SystemProxy::readSaved(ProxySettings& settings, std::string* error) const {
+SystemProxy::Saved SystemProxy::readSaved(ProxySettings& settings, std::string* error) {
     const std::optional<std::filesystem::path> path = StateFilePath();
     if (!path) {
         return Saved::Absent;
@@ -122,8 +164,28 @@ SystemProxy::Saved SystemProxy::readSaved(ProxySettings& settings, std::string* 
         report(error, failure);
         return Saved::Unreadable;
     }
-    settings = ParseProxyState(text, backend_->SavedFieldDefaults());
-    return Saved::Present;
+    std::optional<ProxySettings> parsed = ParseProxyState(text, backend_->SavedFieldDefaults());
+    if (parsed) {
+        settings = std::move(*parsed);
+        return Saved::Present;
+    }
+    // Windows removes no file that is still open.
+    file.close();
+    // Restoring defaults from it would wipe the user's own setting. Kept aside, the file no
+    // longer blocks the next connect, and nothing of it is lost.
+    const std::optional<std::filesystem::path> aside = SetAside(*path, text);
+    if (!aside) {
+        report(error, failure);
+        return Saved::Unreadable;
+    }
+    if (reportDamage_) {
+        reportDamage_("The saved " + std::string(backend_->SettingsName()) +
+                      " proxy setting in \"" + PathText(*path) +
+                      "\" could not be read, so your proxy setting was left as it is; the file "
+                      "was kept as \"" +
+                      PathText(*aside) + "\".");
+    }
+    return Saved::Absent;
 }
 
 bool SystemProxy::restore(std::string* error) {

@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "bridge/core_environment.h"
 #include "bridge/core_record.h"
 #include "bridge/host_data_folder.h"
 #include "bridge/path_text.h"
@@ -62,9 +63,11 @@ bool XrayProcess::Launch(std::string_view configJson, const std::filesystem::pat
     }
 
     SpawnFailure failure;
-    std::optional<SpawnedChild> child = SpawnHidden(
-        {*executable, {"run", "-config", PathText(configPath)}, executable->parent_path()},
-        &failure);
+    std::optional<SpawnedChild> child = SpawnHidden({*executable,
+                                                     {"run", "-config", PathText(configPath)},
+                                                     executable->parent_path(),
+                                                     PassesToCore},
+                                                    &failure);
     if (!child) {
         SetError(error, (failure.stage == SpawnFailure::Stage::preparing
                              ? "Unable to prepare the local Xray process. "

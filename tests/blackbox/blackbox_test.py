@@ -424,7 +424,7 @@ class Suite:
             "XDG_RUNTIME_DIR": str(root / "runtime"),
             "GSETTINGS_BACKEND": "keyfile",
             "QT_LINUX_ACCESSIBILITY_ALWAYS_ON": "1",
-            "TAMREL_STAND_IN_UPSTREAM": self.relay.found,
+            "XRAY_STAND_IN_UPSTREAM": self.relay.found,
         }
         self.arguments = [f"--account-service={self.service.found}",
                           f"--extra-ca={data / 'dev-ca.pem'}",

@@ -331,6 +331,44 @@ TEST_F(ProgramTest, RestoreProxyPutsTheSettingBackTakesBackTheEntryAndShowsNoWin
         run(QStringLiteral(TAMREL_PROGRAM), {QStringLiteral("--restore-proxy")}, env).exitCode, 0);
 }
 
+// A state file without a readable line holds no setting to put back: the setting in force
+// stays, the file is kept aside, and one sentence says so.
+TEST_F(ProgramTest, RestoreProxyLeavesTheSettingAloneAndKeepsADamagedStateFileAside) {
+    const QByteArray garbage("\x7f\x45\x4c\x46 not a saved setting\n\xff\xfe", 28);
+    QDir().mkpath(user.hostDataFolder());
+    QFile file(proxyStateFilePath(user));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(garbage);
+    file.close();
+    user.registerLoginRestore();
+    const QString settingBefore = user.proxySetting();
+    QProcessEnvironment env = environment();
+    env.remove(QStringLiteral("QT_QPA_PLATFORM"));
+    env.remove(QStringLiteral("DISPLAY"));
+    env.remove(QStringLiteral("WAYLAND_DISPLAY"));
+
+    const ProgramRun result =
+        run(QStringLiteral(TAMREL_PROGRAM), {QStringLiteral("--restore-proxy")}, env);
+    EXPECT_EQ(result.exitCode, 0) << result.standardError.toStdString();
+    EXPECT_EQ(result.standardError.count(QStringLiteral("could not be read")), 1)
+        << result.standardError.toStdString();
+    EXPECT_FALSE(QFile::exists(proxyStateFilePath(user)));
+    const QStringList copies = QDir(user.hostDataFolder())
+                                   .entryList({QStringLiteral("system-proxy-state.txt.damaged-*")});
+    ASSERT_EQ(copies.size(), 1);
+    QFile copy(user.hostDataFolder() + QStringLiteral("/") + copies.first());
+    ASSERT_TRUE(copy.open(QIODevice::ReadOnly));
+    EXPECT_EQ(copy.readAll(), garbage);
+#ifndef _WIN32
+    EXPECT_EQ(copy.permissions() &
+                  ~(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser),
+              QFile::Permissions());
+#endif
+    EXPECT_FALSE(user.loginRestoreRegistered());
+    // Nothing was written to the proxy setting.
+    EXPECT_EQ(user.proxySetting(), settingBefore);
+}
+
 // ---- in process ----
 
 class HostWindowTest : public ::testing::Test {
@@ -650,7 +688,7 @@ TEST_F(HostWindowTest, TheDebugPassRunsThroughAStoredSessionAndPrintsEachStep) {
     // Windows ends the printed lines with CR LF.
     QStringList lines = output.split(QRegularExpression("\\r?\\n"), Qt::SkipEmptyParts);
     lines = lines.filter(QRegularExpression("^(\\[TAMREL_DEBUG_AUTOCONNECT\\] |---- )"));
-    ASSERT_GE(lines.size(), 9) << output.toStdString();
+    ASSERT_GE(lines.size(), 10) << output.toStdString();
     EXPECT_EQ(lines[0], P + "scheduler armed; waiting 1500 ms before taking action");
     EXPECT_EQ(lines[1], P + "begin email=ann@example.com region=de-1 address=de-1.example.net");
     EXPECT_EQ(lines[2], P + "connect returned isRunning=true lastError=none");
@@ -661,7 +699,11 @@ TEST_F(HostWindowTest, TheDebugPassRunsThroughAStoredSessionAndPrintsEachStep) {
         << lines[4].toStdString();
     EXPECT_TRUE(lines[5].startsWith(P + "probe " + server.baseUrl() + "/generate_204 -> HTTP 204"))
         << lines[5].toStdString();
-    EXPECT_TRUE(lines[6].startsWith(P + "diagnostic")) << lines[6].toStdString();
+    // No whitelist is stored, and the service has none to give (304 at start, no reply at the
+    // connect's retry).
+    EXPECT_EQ(lines[6],
+              P + "whitelist entries=0 suffixRules=0 droppedValues=unknown (none fetched)");
+    EXPECT_TRUE(lines[7].startsWith(P + "diagnostic")) << lines[7].toStdString();
     EXPECT_EQ(lines.mid(lines.size() - 2), (QStringList{P + "auto-disconnecting.", P + "done."}));
     EXPECT_FALSE(output.contains(kToken)) << "the token is never printed";
     EXPECT_FALSE(output.contains("correct horse"));

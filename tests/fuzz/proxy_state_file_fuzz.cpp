@@ -1,6 +1,6 @@
-// The proxy state file: whatever the file holds, reading it must never fail, and what it reads
-// must be writable again and read back the same, so a restore never meets a setting it cannot
-// save.
+// The proxy state file: whatever the file holds, reading it must never crash; a text it reads
+// as a setting must be writable again and read back the same, so a restore never meets a setting
+// it cannot save.
 
 #include <cstddef>
 #include <cstdint>
@@ -16,10 +16,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const tamrel::host::ProxySettings& defaults = gnome.SavedFieldDefaults();
     const std::string_view text(reinterpret_cast<const char*>(data), size);
 
-    const tamrel::host::ProxySettings first = tamrel::host::ParseProxyState(text, defaults);
-    const std::optional<std::string> written = tamrel::host::FormatProxyState(first);
-    if (!written || tamrel::host::ParseProxyState(*written, defaults) != first) {
-        __builtin_trap();
+    const std::optional<tamrel::host::ProxySettings> first =
+        tamrel::host::ParseProxyState(text, defaults);
+    if (first) {
+        const std::optional<std::string> written = tamrel::host::FormatProxyState(*first);
+        if (!written || tamrel::host::ParseProxyState(*written, defaults) != first) {
+            __builtin_trap();
+        }
     }
     tamrel::host::ReadLenientInteger(text);
     return 0;

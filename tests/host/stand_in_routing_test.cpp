@@ -333,7 +333,7 @@ protected:
 };
 
 TEST_F(StandInRoutingTest, RoutesEachConnectionByTheRulesInOrder) {
-    const StandIn core(folder_.path(), config(), {"TAMREL_STAND_IN_UPSTREAM=" + relay_.endpoint()});
+    const StandIn core(folder_.path(), config(), {"XRAY_STAND_IN_UPSTREAM=" + relay_.endpoint()});
     const std::uint16_t port = echo_.port();
     const std::string at = ":" + std::to_string(port);
     struct Case {
@@ -386,7 +386,7 @@ TEST_F(StandInRoutingTest, RoutesEachConnectionByTheRulesInOrder) {
 }
 
 TEST_F(StandInRoutingTest, BlockedTrafficIsRefusedAndLogged) {
-    const StandIn core(folder_.path(), config(), {"TAMREL_STAND_IN_UPSTREAM=" + relay_.endpoint()});
+    const StandIn core(folder_.path(), config(), {"XRAY_STAND_IN_UPSTREAM=" + relay_.endpoint()});
     const Socket client = ConnectTo(core.port(kSplit));
     EXPECT_EQ(SocksConnect(client, Name("blocked.example", 443)), Reply(2));
     EXPECT_EQ(ReceiveUntilEnd(client), "");
@@ -404,10 +404,10 @@ TEST_F(StandInRoutingTest, ProxiedTrafficWithoutAWorkingUpstream) {
     } cases[] = {
         // No upstream: out directly, to the echo server.
         {{}, Reply(0)},
-        {{"TAMREL_STAND_IN_UPSTREAM="}, Reply(0)},
+        {{"XRAY_STAND_IN_UPSTREAM="}, Reply(0)},
         // The upstream cannot reach the destination, or is not there.
-        {{"TAMREL_STAND_IN_UPSTREAM=" + deadEnd.endpoint()}, Reply(1)},
-        {{"TAMREL_STAND_IN_UPSTREAM=127.0.0.1:" + std::to_string(closedPort)}, Reply(1)},
+        {{"XRAY_STAND_IN_UPSTREAM=" + deadEnd.endpoint()}, Reply(1)},
+        {{"XRAY_STAND_IN_UPSTREAM=127.0.0.1:" + std::to_string(closedPort)}, Reply(1)},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.environment.empty() ? "no upstream" : c.environment.front());
@@ -489,7 +489,7 @@ TEST_F(StandInRoutingTest, RefusesConfigurationsItCannotHonour) {
         {withRule({{"outboundTag", "proxy"}}), "", "without conditions"},
         {strategy, "", "IPOnly"},
         {protocol, "", "only socks"},
-        {config(), "TAMREL_STAND_IN_UPSTREAM=nowhere", "TAMREL_STAND_IN_UPSTREAM"},
+        {config(), "XRAY_STAND_IN_UPSTREAM=nowhere", "XRAY_STAND_IN_UPSTREAM"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.reason);

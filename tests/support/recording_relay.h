@@ -32,7 +32,7 @@ public:
     RecordingRelay& operator=(const RecordingRelay&) = delete;
 
     std::uint16_t port() const { return port_; }
-    // "127.0.0.1:PORT", as the stand-in core's TAMREL_STAND_IN_UPSTREAM takes it.
+    // "127.0.0.1:PORT", as the stand-in core's XRAY_STAND_IN_UPSTREAM takes it.
     std::string endpoint() const;
     std::vector<Record> records() const;
 

@@ -19,9 +19,11 @@ namespace tamrel::test {
 struct WhitelistEnvelopeCase {
     Json envelope;
     QByteArray plaintext;
-    // Present for the payloads that decrypt: the folded lists as Node sorted them.
+    // Present for the payloads that decrypt: the folded lists as Node sorted them, and how many
+    // rules Node found without a usable value.
     std::optional<QStringList> expectedEntries;
     std::optional<QStringList> expectedSuffixRules;
+    qsizetype expectedDropped = 0;
 };
 
 class WhitelistEnvelopes {
@@ -52,6 +54,7 @@ private:
             if (entry.contains("expected_entries")) {
                 c.expectedEntries = texts(entry.at("expected_entries"));
                 c.expectedSuffixRules = texts(entry.at("expected_suffix_rules"));
+                c.expectedDropped = entry.at("expected_dropped").get<qsizetype>();
             }
             cases_.emplace(entry.at("name").get<std::string>(), std::move(c));
         }

@@ -28,6 +28,18 @@ std::optional<qint64> decodeInt(const Json* value) {
     return readJsonInteger(value);
 }
 
+constexpr qint64 kDefaultLocalSocksPort = 10808;
+
+// The split entry listens on the local SOCKS port and the full entry on the next one, so both
+// must be ports: 1 to 65534.
+std::optional<qint64> decodeLocalSocksPort(const Json* value) {
+    const std::optional<qint64> port = decodeInt(value);
+    if (!port || *port < 1 || *port > 65534) {
+        return std::nullopt;
+    }
+    return port;
+}
+
 QStringList decodeStringList(const Json* value) {
     return value == nullptr ? QStringList() : readJsonTextList(*value);
 }
@@ -143,7 +155,8 @@ VpnDraft VpnDraft::fromJson(const Json& object, const VpnDraftDefaults& defaults
     draft.realityPassword_ = textOr("realityPassword", QString());
     draft.shortId_ = textOr("shortId", QString());
     draft.localSocksHost_ = textOr("localSocksHost", draft.localSocksHost_);
-    draft.localSocksPort_ = decodeInt(member("localSocksPort")).value_or(10808);
+    draft.localSocksPort_ =
+        decodeLocalSocksPort(member("localSocksPort")).value_or(kDefaultLocalSocksPort);
     draft.selectedRegionId_ = textOr("selectedRegionId", QString());
     return draft;
 }

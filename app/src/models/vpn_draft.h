@@ -2,8 +2,9 @@
 
 // The tunnel settings record: the server and its REALITY parameters, the account's client id,
 // the local SOCKS endpoint, the chosen region and the whitelist. It is also the stored form of
-// the settings, so reading it never fails: every unusable member falls back to its default,
-// and older stored defaults are migrated to the current ones.
+// the settings, so reading it never fails: every unusable member falls back to its default (a
+// local SOCKS port without a port after it for the second entry counts as unusable), and older
+// stored defaults are migrated to the current ones.
 
 #include <QList>
 #include <QString>
@@ -113,6 +114,7 @@ private:
     QString realityPassword_;
     QString shortId_;
     QString localSocksHost_ = QStringLiteral("127.0.0.1");
+    // The split entry's port; the full entry listens on the next one.
     qint64 localSocksPort_ = 10808;
     QString selectedRegionId_;
 };

@@ -5,8 +5,10 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <deque>
 #include <initializer_list>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -14,6 +16,7 @@
 #include "foundation/run_on_worker.h"
 #include "whitelist_distribution/whitelist_crypto.h"
 #include "whitelist_distribution/whitelist_json_scan.h"
+#include "whitelist_distribution/whitelist_rule_value.h"
 
 namespace tamrel {
 namespace {
@@ -249,8 +252,34 @@ QStringList sortedUniqueFromUtf8(
     return sorted;
 }
 
-// Everything after the transfer: decode, parse, decrypt, verify and fold. Heavy for a large
-// whitelist, so it runs off the UI thread.
+// The usable form of each scanned value of one rule type: the value itself in the usual case, a
+// converted copy kept in `converted` otherwise; values without one are left out and counted.
+std::vector<std::string_view> usableScannedValues(WhitelistRuleType type,
+                                                  const std::vector<std::string_view>& values,
+                                                  std::deque<std::string>& converted,
+                                                  qsizetype& dropped) {
+    std::vector<std::string_view> usable;
+    usable.reserve(values.size());
+    for (const std::string_view value : values) {
+        const bool asIs = type == WhitelistRuleType::cidr ? isWhitelistAddressRange(value)
+                                                          : isWhitelistDomainName(value);
+        if (asIs) {
+            usable.push_back(value);
+            continue;
+        }
+        const std::optional<QString> form = usableWhitelistValue(
+            type, QString::fromUtf8(value.data(), static_cast<qsizetype>(value.size())));
+        if (!form) {
+            ++dropped;
+            continue;
+        }
+        usable.push_back(converted.emplace_back(form->toStdString()));
+    }
+    return usable;
+}
+
+// Everything after the transfer: decode, parse, decrypt, verify, check and fold. Heavy for a
+// large whitelist, so it runs off the UI thread.
 RemoteWhitelistSnapshot readWhitelistReply(const HttpsResponse& response,
                                            const QString& sharedKey) {
     // The body may come in another character set; the envelope reader takes UTF-8.
@@ -263,16 +292,20 @@ RemoteWhitelistSnapshot readWhitelistReply(const HttpsResponse& response,
 
     // The plain JSON the service writes is folded straight from its text: no list of rules and
     // no string of its own for each value.
+    qsizetype dropped = 0;
     if (const std::optional<whitelist_json::ScannedRuleValues> scanned =
             whitelist_json::scanPayloadRuleValues(decrypted->json)) {
-        const auto& byType = scanned->byType;
+        std::deque<std::string> converted;
         const auto values = [&](WhitelistRuleType type) {
-            return &byType[static_cast<size_t>(type)];
+            return usableScannedValues(type, scanned->byType[static_cast<size_t>(type)], converted,
+                                       dropped);
         };
-        return RemoteWhitelistSnapshot(sortedUniqueFromUtf8({values(WhitelistRuleType::domain),
-                                                             values(WhitelistRuleType::cidr)}),
-                                       sortedUniqueFromUtf8({values(WhitelistRuleType::suffix)}),
-                                       decrypted->payloadSha256);
+        const std::vector<std::string_view> domains = values(WhitelistRuleType::domain);
+        const std::vector<std::string_view> ranges = values(WhitelistRuleType::cidr);
+        const std::vector<std::string_view> suffixes = values(WhitelistRuleType::suffix);
+        return RemoteWhitelistSnapshot(sortedUniqueFromUtf8({&domains, &ranges}),
+                                       sortedUniqueFromUtf8({&suffixes}), decrypted->payloadSha256,
+                                       dropped);
     }
 
     WhitelistPayload payload = readDecryptedWhitelistPayload(decrypted->json);
@@ -280,10 +313,17 @@ RemoteWhitelistSnapshot readWhitelistReply(const HttpsResponse& response,
     std::vector<QString*> suffixRules;
     entries.reserve(static_cast<size_t>(payload.rules.size()));
     for (WhitelistRule& rule : payload.rules) {
+        std::optional<QString> usable = usableWhitelistValue(rule.type, rule.value);
+        if (!usable) {
+            ++dropped;
+            continue;
+        }
+        rule.value = std::move(*usable);
         (rule.type == WhitelistRuleType::suffix ? suffixRules : entries).push_back(&rule.value);
     }
     return RemoteWhitelistSnapshot(sortedUnique(std::move(entries)),
-                                   sortedUnique(std::move(suffixRules)), decrypted->payloadSha256);
+                                   sortedUnique(std::move(suffixRules)), decrypted->payloadSha256,
+                                   dropped);
 }
 
 }  // namespace
@@ -292,10 +332,11 @@ WhitelistNotModified::WhitelistNotModified()
     : TamrelException(QStringLiteral("The whitelist has not changed.")) {}
 
 RemoteWhitelistSnapshot::RemoteWhitelistSnapshot(QStringList entries, QStringList suffixRules,
-                                                 QString payloadSha256)
+                                                 QString payloadSha256, qsizetype droppedValueCount)
     : entries_(std::move(entries)),
       suffixRules_(std::move(suffixRules)),
-      payloadSha256_(std::move(payloadSha256)) {}
+      payloadSha256_(std::move(payloadSha256)),
+      droppedValueCount_(droppedValueCount) {}
 
 HttpRemoteWhitelistService::HttpRemoteWhitelistService(QString endpoint,
                                                        std::chrono::milliseconds timeout,

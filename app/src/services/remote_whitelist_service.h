@@ -1,8 +1,8 @@
 #pragma once
 
 // The client of the service's encrypted whitelist: a conditional GET of the envelope, then
-// decryption, verification and the fold of its rules into the two sorted lists that the
-// settings record stores.
+// decryption, verification, the check of each rule's value, and the fold of the usable ones into
+// the two sorted lists that the settings record stores.
 
 #include <QCoro/QCoroTask>
 #include <QString>
@@ -21,11 +21,13 @@ public:
     WhitelistNotModified();
 };
 
-// The result of a successful fetch. The lists have no duplicates and are sorted by UTF-16 code
-// units; they are read-only.
+// The result of a successful fetch. The lists hold the usable forms of the rules' values (see
+// whitelist_rule_value.h), have no duplicates and are sorted by UTF-16 code units; they are
+// read-only.
 class RemoteWhitelistSnapshot {
 public:
-    RemoteWhitelistSnapshot(QStringList entries, QStringList suffixRules, QString payloadSha256);
+    RemoteWhitelistSnapshot(QStringList entries, QStringList suffixRules, QString payloadSha256,
+                            qsizetype droppedValueCount = 0);
 
     // The values of all "domain" and "cidr" rules.
     const QStringList& entries() const noexcept { return entries_; }
@@ -33,11 +35,14 @@ public:
     const QStringList& suffixRules() const noexcept { return suffixRules_; }
     // The envelope's verified "payload_sha256": the entity tag of the next fetch.
     const QString& payloadSha256() const noexcept { return payloadSha256_; }
+    // How many rules were left out for a value without a usable form, repeats each counted.
+    qsizetype droppedValueCount() const noexcept { return droppedValueCount_; }
 
 private:
     QStringList entries_;
     QStringList suffixRules_;
     QString payloadSha256_;
+    qsizetype droppedValueCount_ = 0;
 };
 
 class RemoteWhitelistService {

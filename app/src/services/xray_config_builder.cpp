@@ -2,11 +2,16 @@
 
 #include <QStringList>
 #include <QStringView>
+#include <QUrl>
 #include <algorithm>
 #include <array>
+#include <deque>
+#include <optional>
 #include <string_view>
 #include <unordered_set>
 #include <vector>
+
+#include "whitelist_distribution/whitelist_rule_value.h"
 
 namespace tamrel {
 
@@ -196,31 +201,6 @@ private:
     bool valueFollowsKey_ = false;
 };
 
-// Whether the whole text has the form of an address range: hexadecimal digits, colons or dots,
-// one "/", then ASCII decimal digits. Checked by hand; a regular expression costs too much over
-// a whitelist of hundreds of thousands of entries.
-bool isAddressRange(QStringView text) {
-    const qsizetype slash = text.indexOf(u'/');
-    if (slash <= 0 || slash == text.size() - 1) {
-        return false;
-    }
-    for (qsizetype i = 0; i < slash; ++i) {
-        const char16_t c = text[i].unicode();
-        const bool allowed = (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f') ||
-                             (c >= u'A' && c <= u'F') || c == u':' || c == u'.';
-        if (!allowed) {
-            return false;
-        }
-    }
-    for (qsizetype i = slash + 1; i < text.size(); ++i) {
-        const char16_t c = text[i].unicode();
-        if (c < u'0' || c > u'9') {
-            return false;
-        }
-    }
-    return true;
-}
-
 // Characters rather than UTF-16 units: a surrogate pair counts once.
 qsizetype characterCount(QStringView text) {
     qsizetype count = 0;
@@ -231,6 +211,15 @@ qsizetype characterCount(QStringView text) {
         ++count;
     }
     return count;
+}
+
+// A label's length in characters; one in ACE form ("xn--") by the name it stands for, so a
+// country's own-script domain counts as the two letters it is.
+qsizetype labelLength(QStringView label) {
+    if (label.startsWith(QLatin1String("xn--"), Qt::CaseInsensitive)) {
+        return characterCount(QUrl::fromAce(label.toLatin1(), QUrl::IgnoreIDNWhitelist));
+    }
+    return characterCount(label);
 }
 
 // A registrable name (a.bc, or a.co.xy under a country's generic second level) is matched
@@ -258,7 +247,7 @@ bool shouldAlsoMatchSubdomains(QStringView domain) {
     if (count == 2) {
         return true;
     }
-    if (count != 3 || characterCount(labels[2]) != 2) {
+    if (count != 3 || labelLength(labels[2]) != 2) {
         return false;
     }
     for (const QLatin1String secondLevel : secondLevels) {
@@ -269,29 +258,57 @@ bool shouldAlsoMatchSubdomains(QStringView domain) {
     return false;
 }
 
-// Views into the draft's entries, which outlive the build.
+// Views into the draft's lists, which outlive the build, or into `converted`. Only values of a
+// form Xray reads are here (whitelist_rule_value.h): the record may hold values from before they
+// were checked, and one bad value would make Xray refuse the whole configuration.
 struct WhitelistItems {
     std::vector<QStringView> addressRanges;
     std::vector<QStringView> exactDomains;      // duplicates kept
     std::vector<QStringView> subdomainDomains;  // first occurrence only
+    std::vector<QStringView> suffixes;          // duplicates kept
+    std::deque<QString> converted;              // names stored in other than their ASCII form
 };
 
-WhitelistItems classifyWhitelist(const QStringList& entries) {
+// The domain name `text` stands for, in its ASCII form; nothing when it is none.
+std::optional<QStringView> usableName(WhitelistItems& items, WhitelistRuleType type,
+                                      QStringView text) {
+    if (isWhitelistDomainName(text)) {
+        return text;
+    }
+    std::optional<QString> form = usableWhitelistValue(type, text);
+    if (!form) {
+        return std::nullopt;
+    }
+    return QStringView(items.converted.emplace_back(std::move(*form)));
+}
+
+WhitelistItems classifyWhitelist(const QStringList& entries, const QStringList& suffixRules) {
     WhitelistItems items;
     items.exactDomains.reserve(static_cast<std::size_t>(entries.size()));
     std::unordered_set<std::u16string_view> subdomainSeen;
     subdomainSeen.reserve(static_cast<std::size_t>(entries.size()));
     for (const QString& entry : entries) {
         const QStringView text = QStringView(entry).trimmed();
-        if (isAddressRange(text)) {
+        if (isWhitelistAddressRange(text)) {
             items.addressRanges.push_back(text);
             continue;
         }
-        if (shouldAlsoMatchSubdomains(text) &&
-            subdomainSeen.emplace(text.utf16(), static_cast<std::size_t>(text.size())).second) {
-            items.subdomainDomains.push_back(text);
+        const std::optional<QStringView> name = usableName(items, WhitelistRuleType::domain, text);
+        if (!name) {
+            continue;
         }
-        items.exactDomains.push_back(text);
+        if (shouldAlsoMatchSubdomains(*name) &&
+            subdomainSeen.emplace(name->utf16(), static_cast<std::size_t>(name->size())).second) {
+            items.subdomainDomains.push_back(*name);
+        }
+        items.exactDomains.push_back(*name);
+    }
+    items.suffixes.reserve(static_cast<std::size_t>(suffixRules.size()));
+    for (const QString& rule : suffixRules) {
+        if (const std::optional<QStringView> name =
+                usableName(items, WhitelistRuleType::suffix, QStringView(rule).trimmed())) {
+            items.suffixes.push_back(*name);
+        }
     }
     return items;
 }
@@ -424,15 +441,14 @@ void writeProxyRule(PrettyJsonWriter& json, QLatin1String inboundTag, WriteMatch
 }
 
 // Traffic that no rule sends to the proxy leaves through the first outbound, "direct".
-void writeRouting(PrettyJsonWriter& json, const WhitelistItems& items,
-                  const QStringList& suffixRules) {
+void writeRouting(PrettyJsonWriter& json, const WhitelistItems& items) {
     json.beginObject();
     json.key(QLatin1String("domainStrategy"));
     json.string(QLatin1String("IPIfNonMatch"));
     json.key(QLatin1String("rules"));
     json.beginArray();
     writeProxyRule(json, QLatin1String("full-vpn-socks"), [] {});
-    if (!items.exactDomains.empty() || !suffixRules.isEmpty()) {
+    if (!items.exactDomains.empty() || !items.suffixes.empty()) {
         writeProxyRule(json, QLatin1String("split-socks"), [&] {
             json.key(QLatin1String("domain"));
             json.beginArray();
@@ -442,8 +458,7 @@ void writeRouting(PrettyJsonWriter& json, const WhitelistItems& items,
             for (const QStringView domain : items.subdomainDomains) {
                 json.string(QLatin1String("domain:"), domain);
             }
-            // Suffix rules are written exactly as the whitelist gave them.
-            for (const QString& suffix : suffixRules) {
+            for (const QStringView suffix : items.suffixes) {
                 json.string(QLatin1String("domain:"), suffix);
             }
             json.endArray();
@@ -467,7 +482,8 @@ void writeRouting(PrettyJsonWriter& json, const WhitelistItems& items,
 
 QString buildXrayConfigJson(const VpnDraft& draft, const QString& accessLogPath,
                             const QString& errorLogPath) {
-    const WhitelistItems items = classifyWhitelist(draft.whitelistEntries());
+    const WhitelistItems items =
+        classifyWhitelist(draft.whitelistEntries(), draft.whitelistSuffixRules());
     PrettyJsonWriter json(expectedSize(draft, accessLogPath, errorLogPath));
 
     json.beginObject();
@@ -499,7 +515,7 @@ QString buildXrayConfigJson(const VpnDraft& draft, const QString& accessLogPath,
     json.endArray();
 
     json.key(QLatin1String("routing"));
-    writeRouting(json, items, draft.whitelistSuffixRules());
+    writeRouting(json, items);
 
     json.endObject();
     return json.take();

@@ -12,8 +12,10 @@ namespace tamrel {
 
 // The configuration document as JSON text: members in Xray's expected order, two-space
 // indentation, non-ASCII characters written as they are, no trailing newline. Reads only the
-// draft's server, REALITY, client id, local SOCKS and whitelist fields. Never fails; values are
-// written as given (a local port of 65535 gives a full-tunnel port of 65536).
+// draft's server, REALITY, client id, local SOCKS and whitelist fields. Never fails; the full
+// entry listens on the port after the split entry's (the record only holds ports with room).
+// Whitelist values go in their usable form (whitelist_rule_value.h); those without one are left
+// out.
 QString buildXrayConfigJson(const VpnDraft& draft, const QString& accessLogPath,
                             const QString& errorLogPath);
 

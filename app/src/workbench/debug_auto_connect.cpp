@@ -183,6 +183,13 @@ QCoro::Task<> runDebugAutoConnectFlow(DebugAutoConnectConfig pass,
     co_await probeTunnelReachability(pass.probeUrls, pass.probe, log);
     if (!workbench)
         co_return;
+    // What the tunnel routes: the whitelist's size, and the rules left out of the one fetched.
+    const WorkbenchState& routed = workbench->state();
+    log(QStringLiteral("whitelist entries=%1 suffixRules=%2 droppedValues=%3")
+            .arg(routed.draft.whitelistEntries().size())
+            .arg(routed.draft.whitelistSuffixRules().size())
+            .arg(routed.whitelistDroppedValues ? QString::number(*routed.whitelistDroppedValues)
+                                               : QStringLiteral("unknown (none fetched)")));
     std::optional<QString> fetchFailure;
     try {
         const engine::ChannelValue answer = co_await pass.diagnosticLogs();

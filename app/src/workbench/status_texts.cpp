@@ -12,6 +12,20 @@ QString signedInMessage(const AccountSession& session) {
     return QStringLiteral("Signed in as %1.").arg(session.user.email);
 }
 
+namespace {
+
+// A reason given by an error, as the end of a sentence of ours.
+QString asClause(const QString& reason) {
+    const QString text = reason.trimmed();
+    return text.endsWith(u'.') ? text.chopped(1) : text;
+}
+
+QString whitelistNotLoadedSentence(const QString& reason) {
+    return QStringLiteral("The whitelist could not be loaded: %1.").arg(asClause(reason));
+}
+
+}  // namespace
+
 std::optional<QString> restartRecommendationMessage(const DesktopSessionStatus& status) {
     const QStringList& names = status.restartRecommendedAppNames;
     if (!status.isRunning || names.isEmpty())
@@ -25,11 +39,17 @@ std::optional<QString> restartRecommendationMessage(const DesktopSessionStatus& 
 }
 
 QString buildStatusMessage(const std::optional<AccountSession>& session,
-                           const DesktopSessionStatus& status) {
+                           const DesktopSessionStatus& status, bool withWhitelist) {
     if (status.isRunning) {
         if (!session) {
             return QStringLiteral(
                 "A VPN route is still active. Sign in to refresh access or disconnect it.");
+        }
+        if (!withWhitelist) {
+            return QStringLiteral(
+                       "Connected as %1 without a whitelist, so no app is routed through the VPN "
+                       "yet. Disconnect and connect again to retry loading it.")
+                .arg(session->user.email);
         }
         QString text =
             QStringLiteral("Connected as %1. Tamrel is routing managed apps through the VPN path.")
@@ -44,13 +64,32 @@ QString buildStatusMessage(const std::optional<AccountSession>& session,
     return signedInMessage(*session);
 }
 
-QString connectOutcomeMessage(const DesktopSessionStatus& status) {
+QString connectOutcomeMessage(const DesktopSessionStatus& status, bool withWhitelist,
+                              const std::optional<QString>& whitelistFailure) {
     if (!status.isRunning)
         return status.lastError.value_or(QStringLiteral("Xray did not stay running."));
+    if (!withWhitelist) {
+        QString text = QStringLiteral(
+            "Connected without a whitelist, so no app is routed through the VPN yet. Disconnect "
+            "and connect again to retry loading it.");
+        if (whitelistFailure)
+            text += u' ' + whitelistNotLoadedSentence(*whitelistFailure);
+        return text;
+    }
     QString text = QStringLiteral("Connected. Managed apps are routed through VPN.");
     if (const auto recommendation = restartRecommendationMessage(status))
         text += u' ' + *recommendation;
     return text;
+}
+
+QString whitelistRefreshFailedMessage(const QString& reason, bool hadWhitelist) {
+    if (hadWhitelist) {
+        return QStringLiteral(
+                   "The whitelist could not be updated: %1. Tamrel keeps using the one it has.")
+            .arg(asClause(reason));
+    }
+    return whitelistNotLoadedSentence(reason) +
+           QStringLiteral(" Tamrel tries again when you connect.");
 }
 
 QString disconnectOutcomeMessage(const DesktopSessionStatus& status) {

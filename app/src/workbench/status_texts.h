@@ -19,12 +19,19 @@ QString signedInMessage(const AccountSession& session);
 // lists, or nothing.
 std::optional<QString> restartRecommendationMessage(const DesktopSessionStatus& status);
 
-// The status line for the account and the tunnel as they stand.
+// The status line for the account and the tunnel as they stand. `withWhitelist`: whether a
+// running tunnel was started with a whitelist; without one it routes nothing through the VPN.
 QString buildStatusMessage(const std::optional<AccountSession>& session,
-                           const DesktopSessionStatus& status);
+                           const DesktopSessionStatus& status, bool withWhitelist = true);
 
-// The status line once a connect has answered with `status`.
-QString connectOutcomeMessage(const DesktopSessionStatus& status);
+// The status line once a connect has answered with `status`; `withWhitelist` as above, and
+// `whitelistFailure` why the whitelist could not be loaded just before, if it could not.
+QString connectOutcomeMessage(const DesktopSessionStatus& status, bool withWhitelist,
+                              const std::optional<QString>& whitelistFailure);
+
+// The status line after a whitelist refresh failed for `reason`; `hadWhitelist`: whether a
+// stored whitelist stays in use.
+QString whitelistRefreshFailedMessage(const QString& reason, bool hadWhitelist);
 
 // The status line once a disconnect has answered with `status`.
 QString disconnectOutcomeMessage(const DesktopSessionStatus& status);

@@ -153,9 +153,24 @@ QCoro::Task<> VpnWorkbenchState::loadState() {
 
 QCoro::Task<> VpnWorkbenchState::refreshWhitelistOnLaunch(VpnDraft loaded) {
     const FlowGuard flow(*this);
+    const bool hadWhitelist = !loaded.whitelistPayloadSha256().isEmpty();
+    const std::optional<QString> failure = co_await adoptLatestWhitelist(std::move(loaded));
+    if (!failure || !flow.attached())
+        co_return;
+    const QString text = whitelistRefreshFailedMessage(*failure, hadWhitelist);
+    if (state_.busy) {
+        showMessage(text);
+        co_return;
+    }
+    update([&](WorkbenchState& s) { s.statusMessage = text; });
+}
+
+QCoro::Task<std::optional<QString>> VpnWorkbenchState::adoptLatestWhitelist(VpnDraft base) {
+    const FlowGuard flow(*this);
+    std::optional<QString> failure;
     try {
         const RemoteWhitelistSnapshot snapshot =
-            co_await flow.services.whitelistService.fetchLatest(loaded.whitelistPayloadSha256());
+            co_await flow.services.whitelistService.fetchLatest(base.whitelistPayloadSha256());
         const DraftChange adoptWhitelist = [snapshot](const VpnDraft& draft) {
             return draft.copyWith({.whitelistEntries = snapshot.entries(),
                                    .whitelistPayloadSha256 = snapshot.payloadSha256(),
@@ -166,11 +181,18 @@ QCoro::Task<> VpnWorkbenchState::refreshWhitelistOnLaunch(VpnDraft loaded) {
         // credentials since the start).
         const bool stillShown = co_await saveDraftChange(flow, adoptWhitelist);
         if (!stillShown)
-            co_return;
-        update([&](WorkbenchState& s) { s.draft = adoptWhitelist(s.draft); });
+            co_return std::nullopt;
+        update([&](WorkbenchState& s) {
+            s.draft = adoptWhitelist(s.draft);
+            s.whitelistDroppedValues = snapshot.droppedValueCount();
+        });
+    } catch (const WhitelistNotModified&) {
+        // The whitelist held is current.
     } catch (...) {
-        // Not modified, or any failure: the stored whitelist stays as it is, silently.
+        // The stored whitelist stays as it is; the caller says why.
+        failure = describeError(std::current_exception());
     }
+    co_return failure;
 }
 
 QCoro::Task<> VpnWorkbenchState::refreshDesktopStatus(bool force) {
@@ -202,7 +224,7 @@ QString VpnWorkbenchState::idleStatusMessage(const std::optional<AccountSession>
                                              const DesktopSessionStatus& status) const {
     if (startNotice_ && !session && !status.isRunning)
         return *startNotice_;
-    return buildStatusMessage(session, status);
+    return buildStatusMessage(session, status, !state_.tunnelWithoutWhitelist);
 }
 
 void VpnWorkbenchState::setBusy(bool busy) {
@@ -480,6 +502,17 @@ QCoro::Task<> VpnWorkbenchState::connect() {
             showMessage(text);
             co_return;
         }
+        // Without a whitelist the tunnel would route nothing through the VPN: one more try,
+        // merged before the region is stored so that both land in the record.
+        std::optional<QString> whitelistFailure;
+        if (state_.draft.whitelistPayloadSha256().isEmpty()) {
+            update([](WorkbenchState& s) {
+                s.statusMessage = QStringLiteral("Loading the whitelist...");
+            });
+            whitelistFailure = co_await adoptLatestWhitelist(state_.draft);
+            if (!flow.attached())
+                co_return;
+        }
         const VpnServerOption region =
             resolveSelectedRegion(regions, state_.draft.selectedRegionId());
         update([&](WorkbenchState& s) {
@@ -491,6 +524,7 @@ QCoro::Task<> VpnWorkbenchState::connect() {
             co_return;
         // The tunnel starts from the newest record: the whitelist refresh may have landed.
         const VpnDraft draft = (*adoptRegion)(state_.draft);
+        const bool withWhitelist = !draft.whitelistPayloadSha256().isEmpty();
         emit tunnelStarting(draft);
         const DesktopSessionStatus status = co_await flow.services.desktopApi.connect(draft);
         if (!flow.attached())
@@ -498,7 +532,8 @@ QCoro::Task<> VpnWorkbenchState::connect() {
         update([&](WorkbenchState& s) {
             showAccount(s, session, regions, *adoptRegion);
             s.desktopStatus = status;
-            s.statusMessage = connectOutcomeMessage(status);
+            s.tunnelWithoutWhitelist = !withWhitelist;
+            s.statusMessage = connectOutcomeMessage(status, withWhitelist, whitelistFailure);
         });
         if (const auto recommendation = restartRecommendationMessage(status))
             showMessage(*recommendation);

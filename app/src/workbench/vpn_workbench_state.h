@@ -70,7 +70,8 @@ public:
     // Background refreshes; they never set `busy`.
     QCoro::Task<> refreshAccountSession();
     QCoro::Task<> refreshDesktopStatus(bool force = false);
-    // Merges the newest whitelist into the settings record; silent whatever happens.
+    // Merges the newest whitelist into the settings record. A failure is said once on the status
+    // line (in the message bar while an operation has the status line); "not modified" is not.
     QCoro::Task<> refreshWhitelistOnLaunch(VpnDraft loaded);
 
 signals:
@@ -89,6 +90,10 @@ private:
     class FlowGuard;
 
     QCoro::Task<> loadState();
+    // Fetches the whitelist newer than the one `base` holds and merges it into the settings
+    // record (saved, and shown while the controller is there). The failure's text; nothing when
+    // a whitelist came or the one held is current.
+    QCoro::Task<std::optional<QString>> adoptLatestWhitelist(VpnDraft base);
     // Applies `change` onto the newest settings record (the one shown, or one still being
     // saved), so flows that overlap never drop each other's fields, and saves the result.
     QCoro::Task<> saveDraft(DraftChange change);

@@ -24,6 +24,12 @@ struct WorkbenchState {
     bool busy = false;
     bool loading = true;
     QString statusMessage = QStringLiteral("Loading local session...");
+    // Whether the tunnel of the latest connect started without a whitelist (none stored and
+    // none could be fetched): it then routes nothing through the VPN, and the status says so.
+    bool tunnelWithoutWhitelist = false;
+    // How many rules the latest whitelist fetched in this run left out for values without a
+    // usable form; nothing until a fetch brought one.
+    std::optional<qsizetype> whitelistDroppedValues{};
 
     bool isAdmin() const { return session && session->isAdmin(); }
     bool isRunning() const { return desktopStatus.isRunning; }

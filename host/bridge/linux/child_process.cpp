@@ -11,6 +11,8 @@
 #include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <string>
+#include <string_view>
 #include <system_error>
 #include <utility>
 
@@ -38,6 +40,7 @@ int Fd(const OwnedHandle& handle) {
 struct ChildStart {
     const char* executable;
     char* const* argv;
+    char* const* envp;
     const char* folder;
     int stdoutWrite;
     int stderrWrite;
@@ -89,7 +92,7 @@ struct ChildStart {
     if (::chdir(start.folder) != 0) {
         AbandonStart(start.reportWrite, errno);
     }
-    ::execve(start.executable, start.argv, environ);
+    ::execve(start.executable, start.argv, start.envp);
     AbandonStart(start.reportWrite, errno);
 }
 
@@ -220,10 +223,24 @@ std::optional<SpawnedChild> SpawnHidden(const SpawnRequest& request, SpawnFailur
     }
     argv.push_back(nullptr);
 
+    // Copied: another thread may change the host's environment until exec.
+    std::vector<std::string> variables;
+    for (char** entry = environ; *entry != nullptr; ++entry) {
+        const std::string_view text(*entry);
+        if (!request.passesVariable || request.passesVariable(text.substr(0, text.find('=')))) {
+            variables.emplace_back(text);
+        }
+    }
+    std::vector<char*> envp;
+    for (std::string& text : variables) {
+        envp.push_back(text.data());
+    }
+    envp.push_back(nullptr);
+
     // Everything the child needs is ready before fork: between fork and exec it may only make
     // system calls, as another thread of the host may have held a lock at the fork.
-    const ChildStart start{executable.c_str(), argv.data(),       folder.c_str(), stdoutWrite.Get(),
-                           stderrWrite.Get(),  reportWrite.Get(), ::getpid()};
+    const ChildStart start{executable.c_str(), argv.data(),       envp.data(),       folder.c_str(),
+                           stdoutWrite.Get(),  stderrWrite.Get(), reportWrite.Get(), ::getpid()};
     const pid_t pid = ::fork();
     if (pid < 0) {
         return fail(preparing, errno);

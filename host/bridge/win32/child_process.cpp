@@ -2,6 +2,9 @@
 
 #include <windows.h>
 
+#include <functional>
+#include <string>
+#include <string_view>
 #include <system_error>
 #include <utility>
 
@@ -69,6 +72,40 @@ std::wstring CommandLine(const std::filesystem::path& executable,
         }
     }
     return line;
+}
+
+// The host's environment block with only the variables `passes` names, for
+// CREATE_UNICODE_ENVIRONMENT; empty when every variable passes (the child then inherits the
+// block). Entries whose name starts with "=" (the shell's per-drive folders) are not variables
+// and stay behind with a filter.
+std::wstring EnvironmentBlock(const std::function<bool(std::string_view)>& passes) {
+    std::wstring block;
+    if (!passes) {
+        return block;
+    }
+    wchar_t* const strings = ::GetEnvironmentStringsW();
+    for (const wchar_t* entry = strings; entry != nullptr && *entry != L'\0';) {
+        const std::wstring_view text(entry);
+        entry += text.size() + 1;
+        const std::size_t equals = text.find(L'=', 1);
+        if (equals == std::wstring_view::npos || text.front() == L'=') {
+            continue;
+        }
+        const std::string name = WideToUtf8(text.substr(0, equals));
+        if (!name.empty() && passes(name)) {
+            block.append(text);
+            block.push_back(L'\0');
+        }
+    }
+    if (strings != nullptr) {
+        ::FreeEnvironmentStringsW(strings);
+    }
+    // The block ends with an empty entry; an empty block is two zeros.
+    block.push_back(L'\0');
+    if (block.size() == 1) {
+        block.push_back(L'\0');
+    }
+    return block;
 }
 
 // Owns an initialised attribute list and deletes it on every path.
@@ -227,12 +264,16 @@ std::optional<SpawnedChild> SpawnHidden(const SpawnRequest& request, SpawnFailur
     }
 
     std::wstring commandLine = CommandLine(request.executable, request.arguments);
+    std::wstring environment = EnvironmentBlock(request.passesVariable);
+    const DWORD environmentFlag =
+        environment.empty() ? 0u : static_cast<DWORD>(CREATE_UNICODE_ENVIRONMENT);
     PROCESS_INFORMATION started{};
     // Suspended until it is in the job, so no code of it runs outside.
-    const BOOL created =
-        ::CreateProcessW(request.executable.c_str(), commandLine.data(), nullptr, nullptr, TRUE,
-                         CREATE_NO_WINDOW | CREATE_SUSPENDED | EXTENDED_STARTUPINFO_PRESENT,
-                         nullptr, folder.c_str(), &startup.StartupInfo, &started);
+    const BOOL created = ::CreateProcessW(
+        request.executable.c_str(), commandLine.data(), nullptr, nullptr, TRUE,
+        CREATE_NO_WINDOW | CREATE_SUSPENDED | EXTENDED_STARTUPINFO_PRESENT | environmentFlag,
+        environment.empty() ? nullptr : environment.data(), folder.c_str(), &startup.StartupInfo,
+        &started);
     const DWORD createError = ::GetLastError();
     stdoutWrite.Reset();
     stderrWrite.Reset();

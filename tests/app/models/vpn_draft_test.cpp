@@ -4,6 +4,8 @@
 
 #include <cstdlib>
 #include <ctime>
+#include <string>
+#include <utility>
 
 namespace tamrel {
 namespace {
@@ -55,6 +57,28 @@ TEST(VpnDraftTest, ReadsMembersLeniently) {
     for (const char* port : {"443.5", R"("443x")", R"("")", "null", "true"}) {
         EXPECT_EQ(read((std::string(R"({"serverPort":)") + port + "}").c_str()).serverPort(), 8443)
             << port;
+    }
+}
+
+// The full entry listens on the port after the split entry's, so a stored port needs a port
+// after it; any other falls back like an unreadable one.
+TEST(VpnDraftTest, ReadsOnlyLocalSocksPortsThatLeaveRoomForTheSecondEntry) {
+    const std::pair<const char*, qint64> cases[] = {
+        {"1", 1},
+        {R"("1080")", 1080},
+        {"65534", 65534},
+        {"65535", 10808},
+        {R"("65535")", 10808},
+        {"65536", 10808},
+        {"0", 10808},
+        {"-1", 10808},
+        {"9223372036854775807", 10808},
+        {"-9223372036854775808", 10808},
+    };
+    for (const auto& [stored, loaded] : cases) {
+        const VpnDraft draft = read((std::string(R"({"localSocksPort":)") + stored + "}").c_str());
+        EXPECT_EQ(draft.localSocksPort(), loaded) << stored;
+        EXPECT_EQ(VpnDraft::fromJson(draft.toJson(), kDefaults), draft) << stored;
     }
 }
 

@@ -65,15 +65,17 @@ protected:
 };
 
 TEST_F(RemoteWhitelistServiceTest, FoldsTheRulesIntoTwoSortedListsWithoutDuplicates) {
-    for (const char* name : {"mixed_rules", "empty_rules"}) {
+    for (const char* name : {"mixed_rules", "empty_rules", "unusable_values"}) {
         SCOPED_TRACE(name);
         const test::WhitelistEnvelopeCase& data = WhitelistEnvelopes::load().at(name);
         server.enqueue(envelopeReply(name));
         const RemoteWhitelistSnapshot snapshot = runTask(service().fetchLatest(QString()));
 
-        // Node's sort, which compares UTF-16 code units, made the expected lists.
+        // Node's sort, which compares UTF-16 code units, made the expected lists, of the values'
+        // usable forms as Node's address checks and IDNA see them.
         EXPECT_EQ(snapshot.entries(), *data.expectedEntries);
         EXPECT_EQ(snapshot.suffixRules(), *data.expectedSuffixRules);
+        EXPECT_EQ(snapshot.droppedValueCount(), data.expectedDropped);
         EXPECT_EQ(snapshot.payloadSha256().toStdString(),
                   data.envelope.at("payload_sha256").get<std::string>());
         EXPECT_EQ(server.requests().last().method, "GET");
@@ -82,34 +84,34 @@ TEST_F(RemoteWhitelistServiceTest, FoldsTheRulesIntoTwoSortedListsWithoutDuplica
     EXPECT_FALSE(WhitelistEnvelopes::load().at("mixed_rules").expectedEntries->isEmpty());
 }
 
-// Values that share their first eight code units, or differ only beyond them, or hold units
-// from 0xFF up in those eight, are still in code unit order.
+// Values that share their first eight code units, or differ only beyond them, or agree for more
+// than the sort's keys cover, are still in code unit order; a name in another script takes the
+// place of its ASCII form, also as a repeat of it; values without a usable form are left out.
 TEST_F(RemoteWhitelistServiceTest, SortsValuesThatShareALongPrefixByCodeUnits) {
-    const QString texts[] = {
-        QStringLiteral("abcdefgh"),
-        QStringLiteral("abcdefghi"),
-        QStringLiteral("abcdefgh0"),
-        QStringLiteral("abcdefgg~"),
-        QStringLiteral("abcdefgh"),
-        QStringLiteral("abc"),
-        QString::fromUtf16(u"abc\u00fe"),
-        QString::fromUtf16(u"abc\u00ff"),
-        QString::fromUtf16(u"abc\u00ffa"),
-        QString::fromUtf16(u"abc\u0100"),
-        QString::fromUtf16(u"abc\u00ff\u0001"),
-        QString::fromUtf16(u"abc\uffff"),
-        QString::fromUtf16(u"abc\U0001F600"),
-        QString::fromUtf16(u"abc\U0001F600b"),
-        QString::fromUtf16(u"abc\ue000"),
-        QString::fromUtf16(u"\ue000"),
-        QString::fromUtf16(u"\U0001F600"),
-        QStringLiteral("a") + QChar(0),
-        QStringLiteral("a"),
-        QString(),
-        QString(),
-        QStringLiteral("2001:db8:1::/48"),
-        QStringLiteral("2001:db8:10::/48"),
-        QStringLiteral("2001:db8:1::/48"),
+    const QString longShared = QStringList(8, QStringLiteral("abcdefgh")).join(u'.');
+    const std::pair<QString, QString> texts[] = {
+        // A value and its usable form; an empty form: left out.
+        {"abcdefgh", "abcdefgh"},
+        {"abcdefghi", "abcdefghi"},
+        {"abcdefgh0", "abcdefgh0"},
+        {"abcdefgg-z", "abcdefgg-z"},
+        {"abcdefgh", "abcdefgh"},
+        {"abc", "abc"},
+        {"ABC", "ABC"},
+        {"abc-", ""},
+        {longShared + ".b", longShared + ".b"},
+        {longShared + ".a", longShared + ".a"},
+        {longShared + ".a0", longShared + ".a0"},
+        {QString::fromUtf16(u"abc\u00fe"), "xn--abc-roa"},
+        {"xn--abc-roa", "xn--abc-roa"},
+        {QString::fromUtf16(u"abc\U0001F600"), "xn--abc-th33b"},
+        {QString::fromUtf16(u"\U0001F600"), "xn--e28h"},
+        {QString::fromUtf16(u"abc\ue000"), ""},
+        {QString::fromUtf16(u"abc\uffff"), ""},
+        {QStringLiteral("a") + QChar(0), ""},
+        {"a", "a"},
+        {"", ""},
+        {"2001:db8:1::/48", ""},
     };
     // A value that JSON writes with an escape sends the payload to the general reader; without
     // it, the quick one reads the payload. Thousands of values are sorted another way than a
@@ -117,33 +119,41 @@ TEST_F(RemoteWhitelistServiceTest, SortsValuesThatShareALongPrefixByCodeUnits) {
     for (const auto& [withEscape, generated] :
          {std::pair(true, 0), std::pair(false, 0), std::pair(true, 3000), std::pair(false, 3000)}) {
         SCOPED_TRACE(testing::Message() << withEscape << " " << generated);
-        QStringList values;
-        for (const QString& text : texts) {
-            if (withEscape || !text.contains(QChar(0))) {
-                values.append(text);
-            }
-        }
-        const QString prefixes[] = {QString(), QString::fromUtf16(u"\ue000"),
-                                    QString::fromUtf16(u"\U0001F600")};
-        for (int i = 0; i < generated; ++i) {
-            const int n = i * 7919 % 1500;  // repeats, in no order
-            values.append(prefixes[n % 3] + QStringLiteral("host-%1.example").arg(n));
-        }
         WhitelistPayload payload;
         payload.sourcePath = QStringLiteral("p");
         payload.sourceSha256 = QStringLiteral("s");
-        for (const QString& value : values) {
+        QStringList expected;
+        qsizetype dropped = 0;
+        const auto add = [&](const QString& value, const QString& usable) {
             payload.rules.append({WhitelistRuleType::domain, value});
             payload.rules.append({WhitelistRuleType::suffix, value});
+            if (usable.isEmpty()) {
+                dropped += 2;
+            } else {
+                expected.append(usable);
+            }
+        };
+        for (const auto& [text, usable] : texts) {
+            if (withEscape || !text.contains(QChar(0))) {
+                add(text, usable);
+            }
+        }
+        const QString prefixes[] = {QString(), QStringLiteral("host-host-host-"),
+                                    QStringLiteral("not a name ")};
+        for (int i = 0; i < generated; ++i) {
+            const int n = i * 7919 % 1500;  // repeats, in no order
+            const QString value = prefixes[n % 3] + QStringLiteral("host-%1.example").arg(n);
+            add(value, n % 3 == 2 ? QString() : value);
         }
         server.enqueue(envelopeReplyFor(payload));
         const RemoteWhitelistSnapshot snapshot = runTask(service().fetchLatest(QString()));
 
         // QString's own comparison is by code units.
-        std::sort(values.begin(), values.end());
-        values.erase(std::unique(values.begin(), values.end()), values.end());
-        EXPECT_EQ(snapshot.entries(), values);
-        EXPECT_EQ(snapshot.suffixRules(), values);
+        std::sort(expected.begin(), expected.end());
+        expected.erase(std::unique(expected.begin(), expected.end()), expected.end());
+        EXPECT_EQ(snapshot.entries(), expected);
+        EXPECT_EQ(snapshot.suffixRules(), expected);
+        EXPECT_EQ(snapshot.droppedValueCount(), dropped);
     }
 }
 

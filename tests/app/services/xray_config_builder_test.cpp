@@ -93,34 +93,38 @@ TEST(XrayConfigBuilderTest, ClassifiesTheWhitelistIntoDomainAndIpItems) {
          {},
          {},
          {"::/0", "FFFF:abcd::/128", "1.2.3.4/32"}},
-        // Near misses of the address-range form are domain entries.
+        // Near misses of the address-range form are neither: a stored record may hold values
+        // from before they were checked, and Xray would refuse the whole configuration for one.
+        // A plain address is an IP item.
         {{"10.0.0.0/", "/8", "10.0.0.0/8/9", "g::/8", "10.0.0.0 /8", "10.0.0.0/8a",
-          QStringLiteral(u"10.0.0.0/\u0663"), "1.2.3.4"},
+          QStringLiteral(u"10.0.0.0/\u0663"), "300.1.1.1/99", "10.0.0.0/33", "1.2.3.4"},
          {},
-         {"full:10.0.0.0/", "full:/8", "full:10.0.0.0/8/9", "full:g::/8", "full:10.0.0.0 /8",
-          "full:10.0.0.0/8a", "full:10.0.0.0/\u0663", "full:1.2.3.4"},
+         {},
+         {"1.2.3.4"}},
+        // Nor are texts that are no domain name; suffix rules are checked alike.
+        {{"a.bc/path", "   ", "has space.test", "new\nline.test", "a\"b", "_x.example"},
+         {"", "domain:", " ", "*.q.rs", "q.rs"},
+         {"domain:q.rs"},
          {}},
-        {{"a.bc/path"}, {}, {"full:a.bc/path", "domain:a.bc/path"}, {}},
-        {{"   "}, {}, {"full:"}, {}},
         {{"a.bc", "x.y", "a.bc"},
          {},
          {"full:a.bc", "full:x.y", "full:a.bc", "domain:a.bc", "domain:x.y"},
          {}},
-        // Suffix rules are written as stored, blanks and repeats included.
-        {{}, {" q.rs", " q.rs"}, {"domain: q.rs", "domain: q.rs"}, {}},
+        // Suffix rules are written trimmed, repeats included.
+        {{}, {" q.rs", " q.rs"}, {"domain:q.rs", "domain:q.rs"}, {}},
         {{"a.com.xy", "a.gov.xyz", "A.CO.XY", "a.COM.xy", "x.a.co.xy", "a.co.x", "a", "a..bc",
           ".a.bc.", "a.org.uk"},
          {},
          {"full:a.com.xy", "full:a.gov.xyz", "full:A.CO.XY", "full:a.COM.xy", "full:x.a.co.xy",
-          "full:a.co.x", "full:a", "full:a..bc", "full:.a.bc.", "full:a.org.uk", "domain:a.com.xy",
-          "domain:a..bc", "domain:.a.bc.", "domain:a.org.uk"},
+          "full:a.co.x", "full:a", "full:a.org.uk", "domain:a.com.xy", "domain:a.org.uk"},
          {}},
-        // The last label's length counts characters, not UTF-16 units.
+        // Names in other scripts go in their ASCII form; the last label's length counts the
+        // characters it stands for, not its ASCII form's or UTF-16 units.
         {{QStringLiteral(u"a.co.\u0440\u0444"), QStringLiteral(u"a.co.\U0001F600"),
-          QStringLiteral(u"a.co.\U0001F600\U0001F600")},
-         {},
-         {"full:a.co.\u0440\u0444", "full:a.co.\U0001F600", "full:a.co.\U0001F600\U0001F600",
-          "domain:a.co.\u0440\u0444", "domain:a.co.\U0001F600\U0001F600"},
+          QStringLiteral(u"a.co.\U0001F600\U0001F600"), "a.co.xn--p1ai"},
+         {QStringLiteral(u"b\u00fccher.example")},
+         {"full:a.co.xn--p1ai", "full:a.co.xn--e28h", "full:a.co.xn--e28ha", "full:a.co.xn--p1ai",
+          "domain:a.co.xn--p1ai", "domain:a.co.xn--e28ha", "domain:xn--bcher-kva.example"},
          {}},
         {{"b.example.com", "10.1.0.0/16", "a.bc"},
          {"c.de"},
@@ -136,7 +140,8 @@ TEST(XrayConfigBuilderTest, ClassifiesTheWhitelistIntoDomainAndIpItems) {
 
 TEST(XrayConfigBuilderTest, EscapesTextsAsStandardJson) {
     // Every escaping rule at once; an independent writer (nlohmann's) must produce the same text,
-    // and reading it back must give the original values.
+    // and reading it back must give the original values. As a whitelist value the text is no
+    // domain name and is left out.
     const QString awkward =
         QStringLiteral(u"q\"b\\s/c\x01\x1f\b\f\n\r\t\x7f \u00e9\u4e2d\U0001F600e");
     const VpnDraft draft =
@@ -151,20 +156,21 @@ TEST(XrayConfigBuilderTest, EscapesTextsAsStandardJson) {
     EXPECT_EQ(config["log"]["access"], value);
     EXPECT_EQ(config["log"]["error"], "C:\\x\\y");
     EXPECT_EQ(config["outbounds"][1]["settings"]["vnext"][0]["users"][0]["id"], value);
-    EXPECT_EQ(splitItems(config).domain,
-              (std::vector<std::string>{"full:" + value, "domain:" + value}));
+    EXPECT_EQ(config["routing"]["rules"].size(), 1u);
     EXPECT_TRUE(text.contains(QStringLiteral(u"\\u0001\\u001f\\b\\f\\n\\r\\t\x7f \u00e9")));
     EXPECT_TRUE(text.contains(QStringLiteral(u"s/c")));
 }
 
 TEST(XrayConfigBuilderTest, WritesTextsThatEscapeToManyTimesTheirLength) {
-    // Escapes make the text far longer than a typical whitelist of the same size.
-    const QStringList entries(2000, QString(300, QChar(1)) + QStringLiteral(".bc"));
+    // Escapes make the text six times longer than the size the writer sets out with.
+    const QString awkward(600000, QChar(1));
     const QString text =
-        buildXrayConfigJson(whitelistDraft(entries, entries), kAccessLog, kErrorLog);
+        buildXrayConfigJson(VpnDraft(kDefaults).copyWith({.clientId = awkward, .shortId = awkward}),
+                            kAccessLog, kErrorLog);
     const Json config = Json::parse(text.toStdString());
     EXPECT_EQ(QString::fromStdString(config.dump(2)), text);
-    EXPECT_EQ(splitItems(config).domain.size(), 2 * 2000U + 1U);
+    EXPECT_EQ(config["outbounds"][1]["settings"]["vnext"][0]["users"][0]["id"],
+              awkward.toStdString());
 }
 
 TEST(XrayConfigBuilderTest, EscapesLoneSurrogatesAndKeepsPairs) {
@@ -184,10 +190,13 @@ TEST(XrayConfigBuilderTest, WritesPortsAsComputed) {
     };
     for (const Case& c : std::vector<Case>{
              {"10808", "10808", "10809"},
-             {"65535", "65535", "65536"},
-             {"-1", "-1", "0"},
-             {"9223372036854775807", "9223372036854775807", "9223372036854775808"},
-             {"-9223372036854775808", "-9223372036854775808", "-9223372036854775807"},
+             {"1", "1", "2"},
+             {"65534", "65534", "65535"},
+             // Stored ports without a port after them are read as the default.
+             {"65535", "10808", "10809"},
+             {"-1", "10808", "10809"},
+             {"9223372036854775807", "10808", "10809"},
+             {"-9223372036854775808", "10808", "10809"},
          }) {
         const VpnDraft draft = VpnDraft::fromJson(
             Json::parse(std::string(R"({"localSocksPort":)") + c.stored + R"(,"serverPort":0})"),

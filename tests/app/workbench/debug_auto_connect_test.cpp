@@ -88,11 +88,13 @@ TEST_F(DebugAutoConnectTest, WithoutASessionWritesTwoLines) {
 
 TEST_F(DebugAutoConnectTest, AFullPassConnectsProbesDumpsAndDisconnects) {
     signedIn();
+    whitelist.snapshot =
+        RemoteWhitelistSnapshot({"10.0.0.0/8", "a.example"}, {"corp.example"}, "abc", 3);
     logsAnswer =
         engine::ChannelMap{{"xray-error.log", std::string(2000, 'e')}, {"empty.log", nullptr}};
     run(config());
 
-    ASSERT_GE(lines.size(), 14);
+    ASSERT_GE(lines.size(), 15);
     EXPECT_EQ(lines[1], P + "begin email=ann@example.com region=a address=a.vpn.example");
     EXPECT_EQ(lines[2], P + "connect returned isRunning=true lastError=none");
     EXPECT_TRUE(
@@ -101,7 +103,8 @@ TEST_F(DebugAutoConnectTest, AFullPassConnectsProbesDumpsAndDisconnects) {
     EXPECT_TRUE(lines[4].startsWith(P + "probe https://account.example/ -> HTTP 404 in "));
     EXPECT_TRUE(lines[4].endsWith(" ms (7 bytes)"));
     EXPECT_TRUE(lines[5].startsWith(P + "probe https://check-two.example/generate_204 -> error: "));
-    const QStringList dump = lines.mid(6, 8);
+    EXPECT_EQ(lines[6], P + "whitelist entries=2 suffixRules=1 droppedValues=3");
+    const QStringList dump = lines.mid(7, 8);
     EXPECT_EQ(dump, (QStringList{
                         P + "diagnostic logs:",
                         "---- xray-error.log (2000 bytes) ----",
@@ -112,7 +115,7 @@ TEST_F(DebugAutoConnectTest, AFullPassConnectsProbesDumpsAndDisconnects) {
                         "---- empty.log (0 bytes) ----",
                         "---- end empty.log ----",
                     }));
-    EXPECT_EQ(lines.mid(14), (QStringList{P + "auto-disconnecting.", P + "done."}));
+    EXPECT_EQ(lines.mid(15), (QStringList{P + "auto-disconnecting.", P + "done."}));
     EXPECT_TRUE(journal.contains("desktop.connect"));
     EXPECT_TRUE(journal.contains("desktop.disconnect"));
     EXPECT_FALSE(lines.join('\n').contains("token-")) << "the token is never written";
@@ -124,6 +127,8 @@ TEST_F(DebugAutoConnectTest, AFailedConnectOrLogFetchStillEndsThePass) {
         ChannelCallException("XRAY_LAUNCH_FAILED", "Xray was not found.", engine::ChannelValue()));
     logsError = std::make_exception_ptr(ChannelNotImplementedException("diagnosticLogs"));
     run(config());
+    EXPECT_TRUE(lines.contains(P + "whitelist entries=0 suffixRules=0 droppedValues=unknown (none "
+                                   "fetched)"));
     EXPECT_TRUE(lines.filter("diagnostic-log fetch failed: ").size() == 1);
     EXPECT_FALSE(lines.contains(P + "auto-disconnecting."));
     EXPECT_EQ(lines.last(), P + "done.");

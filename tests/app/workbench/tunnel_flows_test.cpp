@@ -15,12 +15,17 @@ class TunnelFlowTest : public WorkbenchFixture {
 protected:
     QStringList messages;
 
-    void startSignedIn(const QString& storedRegion = "b") {
+    // With a stored whitelist unless `whitelistHash` is empty.
+    void startSignedIn(const QString& storedRegion = "b", const QString& whitelistHash = "abc") {
         sessions.stored =
             sampleSession("ann@example.com", "user", {sampleRegion("a"), sampleRegion("b")});
-        settings.stored = VpnDraft(kWorkbenchDefaults)
-                              .applyAccessProfile(sessions.stored->vpnAccess, sampleRegion("b"))
-                              .copyWith({.selectedRegionId = storedRegion});
+        settings.stored =
+            VpnDraft(kWorkbenchDefaults)
+                .applyAccessProfile(sessions.stored->vpnAccess, sampleRegion("b"))
+                .copyWith({.selectedRegionId = storedRegion,
+                           .whitelistEntries =
+                               whitelistHash.isEmpty() ? QStringList() : QStringList{"a.example"},
+                           .whitelistPayloadSha256 = whitelistHash});
         api.user = sessions.stored->user;
         api.profile = sessions.stored->vpnAccess;
         api.profile.uuid = "fresh-uuid";
@@ -185,6 +190,69 @@ TEST_F(TunnelFlowTest, ConnectFailures) {
     }
 }
 
+// Without a stored whitelist the tunnel would route nothing: connect fetches one first, and a
+// tunnel that still has none says so rather than "Connected".
+TEST_F(TunnelFlowTest, ConnectWithoutAStoredWhitelistFetchesItOrSaysItHasNone) {
+    const QString without = QStringLiteral(
+        "Connected without a whitelist, so no app is routed through the VPN yet. Disconnect and "
+        "connect again to retry loading it.");
+    struct Row {
+        const char* name;
+        std::optional<RemoteWhitelistSnapshot> snapshot;  // nothing: not modified
+        std::exception_ptr error;
+        QStringList routed;  // the entries the tunnel started with
+        QString status;
+        QString polled;
+    } rows[] = {
+        {"fetched",
+         RemoteWhitelistSnapshot({"new.example"}, {}, "def"),
+         nullptr,
+         {"new.example"},
+         kConnected,
+         "Connected as ann@example.com. Tamrel is routing managed apps through the VPN path."},
+        {"failed",
+         std::nullopt,
+         std::make_exception_ptr(NetworkException("Host not found")),
+         {},
+         without + " The whitelist could not be loaded: Host not found.",
+         "Connected as ann@example.com without a whitelist, so no app is routed through the VPN "
+         "yet. Disconnect and connect again to retry loading it."},
+        {"not modified",
+         std::nullopt,
+         nullptr,
+         {},
+         without,
+         "Connected as ann@example.com without a whitelist, so no app is routed through the VPN "
+         "yet. Disconnect and connect again to retry loading it."},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        // Nothing at start ("not modified"); then what the row says, at connect.
+        whitelist.snapshot.reset();
+        whitelist.error = nullptr;
+        startSignedIn("b", QString());
+        whitelist.snapshot = row.snapshot;
+        whitelist.error = row.error;
+        runTask(workbench->connect());
+
+        EXPECT_LT(journal.indexOf("whitelist.fetch "), journal.indexOf("desktop.connect"));
+        ASSERT_TRUE(desktop.connectedWith.has_value());
+        EXPECT_EQ(desktop.connectedWith->whitelistEntries(), row.routed);
+        EXPECT_EQ(settings.stored, *desktop.connectedWith) << "whitelist and region both stored";
+        EXPECT_EQ(state().statusMessage, row.status);
+        runTask(workbench->refreshDesktopStatus());
+        EXPECT_EQ(state().statusMessage, row.polled);
+    }
+
+    // A stored whitelist is used as it is.
+    whitelist.snapshot.reset();
+    whitelist.error = nullptr;
+    startSignedIn();
+    runTask(workbench->connect());
+    EXPECT_FALSE(journal.contains("whitelist.fetch "));
+    EXPECT_EQ(state().statusMessage, kConnected);
+}
+
 TEST_F(TunnelFlowTest, ConnectWithoutASessionOnlyAsksToSignIn) {
     startListening();
     runTask(workbench->connect());
@@ -253,16 +321,38 @@ TEST_F(WhitelistRefreshTest, MergesTheThreeWhitelistFieldsOnly) {
     EXPECT_EQ(state().draft, settings.stored);
 }
 
+// The stored record stays as it is; a failure, unlike "not modified", is said on the status line.
 TEST_F(WhitelistRefreshTest, NotModifiedOrFailedLeavesTheStoredRecordAlone) {
-    for (auto error :
-         {std::exception_ptr(), std::make_exception_ptr(NetworkException("Host not found")),
-          std::make_exception_ptr(CipherAuthenticationException("bad tag"))}) {
+    struct Row {
+        std::exception_ptr error;
+        QString storedHash;
+        QString status;
+    } rows[] = {
+        {nullptr, "", "Sign in to connect."},
+        {nullptr, "abc", "Sign in to connect."},
+        {std::make_exception_ptr(NetworkException("Host not found")), "",
+         "The whitelist could not be loaded: Host not found. Tamrel tries again when you "
+         "connect."},
+        {std::make_exception_ptr(CipherAuthenticationException("bad tag")), "abc",
+         "The whitelist could not be updated: bad tag. Tamrel keeps using the one it has."},
+        {std::make_exception_ptr(FormatException("Whitelist payload hash mismatch.")), "abc",
+         "The whitelist could not be updated: Whitelist payload hash mismatch. Tamrel keeps "
+         "using the one it has."},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.status.toStdString());
+        settings.stored = VpnDraft(kWorkbenchDefaults)
+                              .copyWith({.whitelistEntries = QStringList{"old.example"},
+                                         .whitelistPayloadSha256 = row.storedHash});
+        const VpnDraft stored = settings.stored;
         settings.saves = 0;
         whitelist.snapshot.reset();
-        whitelist.error = error;
+        whitelist.error = row.error;
         start();
         EXPECT_EQ(settings.saves, 0);
-        EXPECT_EQ(state().statusMessage, "Sign in to connect.");
+        EXPECT_EQ(settings.stored, stored);
+        EXPECT_EQ(state().statusMessage, row.status);
+        EXPECT_EQ(state().whitelistDroppedValues, std::nullopt);
     }
 }
 
@@ -288,6 +378,35 @@ TEST_F(WhitelistRefreshTest, LandingAfterTheWindowClosedKeepsASignOutsBlankCrede
     EXPECT_TRUE(settings.stored.clientId().isEmpty());
     EXPECT_TRUE(settings.stored.realityPassword().isEmpty());
     EXPECT_TRUE(settings.stored.shortId().isEmpty());
+}
+
+// While an operation has the status line, a failed refresh goes to the message bar instead, once.
+TEST_F(WhitelistRefreshTest, AFailureDuringAnOperationIsShownInTheMessageBar) {
+    Gate whitelistHeld, signInHeld;
+    whitelist.gate = &whitelistHeld;
+    whitelist.error = std::make_exception_ptr(NetworkException("Host not found"));
+    api.loginGate = &signInHeld;
+    start();
+    QStringList messages;
+    QObject::connect(workbench.get(), &VpnWorkbenchState::messageShown,
+                     [&](const QString& text) { messages << text; });
+    workbench->emailField().setText("ann@example.com");
+    workbench->passwordField().setText("secret");
+    auto signingIn = workbench->signIn();
+    whitelistHeld.open();
+    settle();
+    EXPECT_EQ(state().statusMessage, "Signing in...");
+    EXPECT_EQ(messages, QStringList{"The whitelist could not be loaded: Host not found. Tamrel "
+                                    "tries again when you connect."});
+    signInHeld.open();
+    runTask(std::move(signingIn));
+}
+
+TEST_F(WhitelistRefreshTest, RecordsHowManyRulesTheFetchLeftOut) {
+    whitelist.snapshot = RemoteWhitelistSnapshot({"a.example"}, {}, "def", 4);
+    start();
+    EXPECT_EQ(state().whitelistDroppedValues, 4);
+    EXPECT_EQ(state().draft.whitelistEntries(), QStringList{"a.example"});
 }
 
 TEST_F(WhitelistRefreshTest, OverlappingConnectAndRefreshesKeepEachOthersFields) {

@@ -99,6 +99,7 @@ TEST(WorkbenchStatusMessageTest, FollowsSessionAndTunnel) {
         std::optional<AccountSession> session;
         bool running;
         QString expected;
+        bool withWhitelist = true;
     } rows[] = {
         {std::nullopt, false, "Sign in to connect."},
         {std::nullopt, true, kRouteStillActive},
@@ -107,11 +108,18 @@ TEST(WorkbenchStatusMessageTest, FollowsSessionAndTunnel) {
         {roleCase, false, "Signed in as boss@example.com."},
         {user, true,
          "Connected as ann@example.com. Tamrel is routing managed apps through the VPN path."},
+        // A tunnel without a whitelist routes nothing through the VPN.
+        {user, true,
+         "Connected as ann@example.com without a whitelist, so no app is routed through the VPN "
+         "yet. Disconnect and connect again to retry loading it.",
+         false},
+        {user, false, "Signed in as ann@example.com.", false},
+        {std::nullopt, true, kRouteStillActive, false},
     };
     for (const auto& row : rows) {
         DesktopSessionStatus status;
         status.isRunning = row.running;
-        EXPECT_EQ(buildStatusMessage(row.session, status), row.expected);
+        EXPECT_EQ(buildStatusMessage(row.session, status, row.withWhitelist), row.expected);
     }
 }
 

@@ -5,12 +5,14 @@
 //     node tests/data/whitelist/make_envelopes.mjs
 //
 // Node's default sort compares UTF-16 code units, which is the order the client must produce;
-// the expected lists are computed here with it.
+// the expected lists are computed here with it, from the values' usable forms as Node's own
+// address checks and IDNA (WHATWG's domainToASCII) see them.
 
 import { createCipheriv, createHash } from 'node:crypto';
 import { writeFileSync } from 'node:fs';
+import { isIPv4, isIPv6 } from 'node:net';
 import { dirname, join } from 'node:path';
-import { fileURLToPath } from 'node:url';
+import { domainToASCII, fileURLToPath } from 'node:url';
 
 const derive = (label, length) => createHash('sha512').update(label).digest().subarray(0, length);
 const sha256Hex = (bytes) => createHash('sha256').update(bytes).digest('hex');
@@ -46,6 +48,25 @@ const mixedRules = payload([
     rule('domain', 'b\u00fccher.example'),
 ]);
 
+// Values a hostile or broken service might send: those without a usable form are left out and
+// counted, the others kept in their usable form.
+const unusableValues = payload([
+    rule('cidr', '300.1.1.1/99'),
+    rule('cidr', '10.0.0.0/33'),
+    rule('cidr', '010.0.0.0/8'),
+    rule('cidr', 'example.com'),
+    rule('cidr', ' 172.16.0.0/12 '),
+    rule('cidr', '::ffff:192.0.2.1'),
+    rule('domain', 'has space.test'),
+    rule('domain', 'new\nline.test'),
+    rule('domain', 'a"b'),
+    rule('domain', '-a.example'),
+    rule('domain', 'kept.example'),
+    rule('suffix', ''),
+    rule('suffix', '*.example.net'),
+    rule('suffix', 'caf\u00e9.example'),
+]);
+
 function seal({ plaintext, key = sharedKey, nonceLength = 12, aad = additionalData }, label) {
     const nonce = derive(`nonce ${label}`, nonceLength);
     const cipher = createCipheriv('aes-256-gcm', key, nonce, { authTagLength: 16 });
@@ -71,12 +92,14 @@ const flip = (base64, index) => {
 
 const jsonBytes = (value) => Buffer.from(JSON.stringify(value), 'utf8');
 const mixed = jsonBytes(mixedRules);
+const unusable = jsonBytes(unusableValues);
 const small = jsonBytes(payload([rule('domain', 'a.example'), rule('suffix', 'b.example')]));
 
 // name -> [plaintext, how to seal, how to alter the sealed envelope]
 const cases = {
     mixed_rules: [mixed, {}],
     empty_rules: [jsonBytes(payload([])), {}],
+    unusable_values: [unusable, {}],
     nonce_1_byte: [small, { nonceLength: 1 }],
     nonce_8_bytes: [small, { nonceLength: 8 }],
     nonce_16_bytes: [small, { nonceLength: 16 }],
@@ -101,6 +124,26 @@ const cases = {
 
 const sortedUnique = (values) => [...new Set(values)].sort();
 
+// A rule's value as the client uses it, or null when it has none: an address or range of its
+// family for "cidr", a name of LDH labels (in its ASCII form) otherwise; surrounding blanks cut.
+const ldhName = /^(?=.{1,253}$)(?!-)[A-Za-z0-9-]{1,63}(?<!-)(\.(?!-)[A-Za-z0-9-]{1,63}(?<!-))*$/;
+const decimalUpTo = (text, maximum) => /^(0|[1-9][0-9]{0,2})$/.test(text) && Number(text) <= maximum;
+function usable({ type, value }) {
+    const text = value.trim();
+    if (type === 'cidr') {
+        const [address, prefix, ...rest] = text.split('/');
+        const family = isIPv4(address) ? 4 : isIPv6(address) && !address.includes('%') ? 6 : 0;
+        const fits = family !== 0 && rest.length === 0 &&
+            (prefix === undefined || decimalUpTo(prefix, family === 4 ? 32 : 128));
+        return fits ? text : null;
+    }
+    if (ldhName.test(text)) {
+        return text;
+    }
+    const ascii = /^[\x00-\x7f]*$/.test(text) ? '' : domainToASCII(text);
+    return ldhName.test(ascii) ? ascii : null;
+}
+
 const out = {
     shared_key: sharedKey.toString('base64'),
     cases: Object.entries(cases).map(([name, [plaintext, sealing, alter = (e) => e]]) => {
@@ -109,12 +152,14 @@ const out = {
             envelope: alter(seal({ plaintext, ...sealing }, name)),
             plaintext_base64: plaintext.toString('base64'),
         };
-        if (plaintext === mixed || name === 'empty_rules') {
+        if (plaintext === mixed || plaintext === unusable || name === 'empty_rules') {
             const { rules } = JSON.parse(plaintext.toString('utf8'));
+            const kept = rules.filter((r) => usable(r) !== null);
             entry.expected_entries = sortedUnique(
-                rules.filter((r) => r.type !== 'suffix').map((r) => r.value));
+                kept.filter((r) => r.type !== 'suffix').map(usable));
             entry.expected_suffix_rules = sortedUnique(
-                rules.filter((r) => r.type === 'suffix').map((r) => r.value));
+                kept.filter((r) => r.type === 'suffix').map(usable));
+            entry.expected_dropped = rules.length - kept.length;
         }
         return entry;
     }),

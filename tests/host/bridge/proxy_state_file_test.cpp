@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <limits>
+#include <optional>
+#include <string>
+#include <utility>
 
 namespace tamrel::host {
 namespace {
@@ -21,7 +25,6 @@ ProxySettings withValues(const std::string& flags, const std::string& server,
 
 TEST(ProxyStateFileTest, ReadsLinesForgivingly) {
     const std::pair<std::string, ProxySettings> cases[] = {
-        {"", withValues("1", "", "", "")},
         {"flags=3\nproxy_server=socks=127.0.0.1:10808\nproxy_bypass=<local>\nauto_config_url=\n",
          withValues("3", "socks=127.0.0.1:10808", "<local>", "")},
         // Any order; no line end after the last line.
@@ -44,6 +47,34 @@ TEST(ProxyStateFileTest, ReadsLinesForgivingly) {
     for (const auto& [text, expected] : cases) {
         EXPECT_EQ(ParseProxyState(text, kDefaults), expected) << text;
     }
+}
+
+// Without one line it knows, a text holds no saved setting: restoring the defaults from it would
+// wipe the user's own.
+TEST(ProxyStateFileTest, TextWithoutOneKnownLineIsNoSetting) {
+    std::string noise;
+    std::uint32_t state = 19;
+    for (int i = 0; i < 3000; ++i) {
+        state = state * 1664525u + 1013904223u;
+        noise += static_cast<char>(state >> 24);
+    }
+    const std::string cases[] = {
+        "",
+        "\n\n",
+        noise,
+        "other=1\nflags\n=9\n flags=7\nflags =8\n",
+        "FLAGS=3\nProxy_Server=a\n",
+        // Known keys, but no value that is text.
+        "flags=\xff\nproxy_server=\xc3\n",
+        // A line end alone between a key and its "=".
+        "flags\n=3\n",
+    };
+    for (const std::string& text : cases) {
+        EXPECT_EQ(ParseProxyState(text, kDefaults), std::nullopt) << text.substr(0, 40);
+    }
+    // One known line is enough; the rest keeps its defaults.
+    EXPECT_EQ(ParseProxyState(noise + "\nproxy_bypass=<local>\n", kDefaults),
+              withValues("1", "", "<local>", ""));
 }
 
 TEST(ProxyStateFileTest, WritesOneLinePerFieldAndReadsItBackExactly) {

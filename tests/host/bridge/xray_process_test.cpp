@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -135,6 +136,45 @@ TEST_F(XrayProcessTest, LaunchWritesTheConfigurationAndStartsTheCoreInItsFolder)
     EXPECT_EQ(testing::ReadWholeFile(configPath()), text);  // exactly the bytes given
     testing::ExpectPlatformLaunchDetails(started, configPath());
     expectSnapshot(process_.Snapshot(), true, kEndpoint, "");
+}
+
+// The core gets what it reads, and none of Tamrel's own variables (the whitelist key is one)
+// nor anything else of the session it has no use for.
+TEST_F(XrayProcessTest, TheCoreGetsTheEnvironmentItNeedsWithoutTamrelsSecrets) {
+    testing::ScopedEnvironment environment;
+    environment.set("TAMREL_WHITELIST_KEY", "c2VjcmV0LWtleS1vZi10aGUtd2hpdGVsaXN0");
+    environment.set("TAMREL_ACCOUNT_SERVICE", "https://account.example");
+    environment.set("UNRELATED_API_TOKEN", "t0ken");
+    environment.set("XRAY_LOCATION_ASSET", "assets");
+    environment.set("GOMEMLIMIT", "512MiB");
+    std::map<std::string, std::string> expected = {{"XRAY_LOCATION_ASSET", "assets"},
+                                                   {"GOMEMLIMIT", "512MiB"}};
+    for (const auto& [name, fallback] : testing::kVariablesACoreNeeds) {
+        const std::string value = testing::ScopedEnvironment::current(name).value_or(fallback);
+        environment.set(name, value);
+        expected[testing::VariableKey(name)] = value;
+    }
+
+    const std::filesystem::path reportFile = file("report");
+    std::string error;
+    ASSERT_TRUE(process_.Launch(CoreConfig({{"reportFile", PathText(reportFile)}}), kCore,
+                                kEndpoint, &error))
+        << error;
+    const Json started = testing::WaitForReport(reportFile);
+    ASSERT_TRUE(started.is_object());
+
+    std::map<std::string, std::string> seen;
+    for (const std::string entry : started["environment"]) {
+        const std::size_t equals = entry.find('=');
+        seen[testing::VariableKey(entry.substr(0, equals))] = entry.substr(equals + 1);
+    }
+    for (const auto& [name, value] : expected) {
+        EXPECT_EQ(seen[name], value) << name;
+    }
+    for (const auto& [name, value] : seen) {
+        EXPECT_NE(name.rfind("TAMREL_", 0), 0u) << name;
+        EXPECT_NE(name, "UNRELATED_API_TOKEN");
+    }
 }
 
 TEST_F(XrayProcessTest, LaterExitIsRecordedAndRunsTheCallback) {

@@ -34,9 +34,9 @@
 //              connection that failed to go out.
 // Not honoured: sniffing (destinations stay as the client named them), UDP, VLESS itself.
 //
-// The upstream: the environment variable TAMREL_STAND_IN_UPSTREAM=HOST:PORT (HOST may be
-// "[v6]") names an HTTP proxy that takes the proxied traffic. For each proxied connection the
-// stand-in sends
+// The upstream: the environment variable XRAY_STAND_IN_UPSTREAM=HOST:PORT (HOST may be
+// "[v6]"; an XRAY_ name, as the host passes those to its core) names an HTTP proxy that takes the
+// proxied traffic. For each proxied connection the stand-in sends
 //   CONNECT DEST HTTP/1.1\r\nHost: DEST\r\n\r\n
 // where DEST is the destination as the client named it ("name:port", "1.2.3.4:port" or
 // "[::1]:port"), reads the reply up to its empty line, and relays the bytes both ways after a 2xx
@@ -55,8 +55,9 @@
 //   "ignoreSigterm": true       ignore SIGTERM, so that only SIGKILL ends it (POSIX)
 //   "reportFile": PATH          after start-up and the flood, write a JSON object to PATH
 //                               (atomically): "pid", "cwd", "arguments" (after the program name),
-//                               "ports" (bound); POSIX: "fds" (the descriptors it was started
-//                               with); Windows: "commandLine" (as the host wrote it)
+//                               "ports" (bound), "environment" (its variables, "NAME=value");
+//                               POSIX: "fds" (the descriptors it was started with); Windows:
+//                               "commandLine" (as the host wrote it)
 //   "handleProbe": N            Windows: report as "handleProbeValid" whether the handle value N
 //                               names a signalled object here, i.e. was inherited
 //
@@ -167,6 +168,21 @@ std::vector<std::string> Arguments() {
     return arguments;
 }
 
+// "NAME=value" each, as UTF-8; the shell's per-drive folders ("=C:=C:\\") are not variables.
+std::vector<std::string> EnvironmentVariables() {
+    std::vector<std::string> variables;
+    wchar_t* const strings = ::GetEnvironmentStringsW();
+    for (const wchar_t* entry = strings; entry != nullptr && *entry != L'\0';) {
+        const std::wstring_view text(entry);
+        entry += text.size() + 1;
+        if (text.front() != L'=') {
+            variables.push_back(Utf8(text));
+        }
+    }
+    ::FreeEnvironmentStringsW(strings);
+    return variables;
+}
+
 std::string SocketErrorText() {
     return "socket error " + std::to_string(::WSAGetLastError());
 }
@@ -253,6 +269,15 @@ void WriteAll(int fd, std::string_view bytes) {
 
 std::vector<std::string> Arguments(int argc, char** argv) {
     return std::vector<std::string>(argv, argv + argc);
+}
+
+// "NAME=value" each.
+std::vector<std::string> EnvironmentVariables() {
+    std::vector<std::string> variables;
+    for (char** entry = environ; *entry != nullptr; ++entry) {
+        variables.emplace_back(*entry);
+    }
+    return variables;
 }
 
 std::string SocketErrorText() {
@@ -820,11 +845,11 @@ void ReadCore(const Json& config, Core& core) {
     } catch (const Json::exception& error) {
         RejectConfiguration(std::string("invalid configuration: ") + error.what());
     }
-    if (const char* upstream = std::getenv("TAMREL_STAND_IN_UPSTREAM");
+    if (const char* upstream = std::getenv("XRAY_STAND_IN_UPSTREAM");
         upstream != nullptr && *upstream != '\0') {
         core.upstream = ParseAuthority(upstream);
         if (!core.upstream) {
-            RejectConfiguration(std::string("TAMREL_STAND_IN_UPSTREAM is not HOST:PORT: ") +
+            RejectConfiguration(std::string("XRAY_STAND_IN_UPSTREAM is not HOST:PORT: ") +
                                 upstream);
         }
     }
@@ -1218,7 +1243,7 @@ int main([[maybe_unused]] int argc, [[maybe_unused]] char** argv) {
         (args[1] == "version" || args[1] == "-version" || args[1] == "--version")) {
         WriteAll(STDOUT_FILENO,
                  "Xray stand-in (test double) for Tamrel: SOCKS5 inbounds and field routing; "
-                 "proxied traffic goes to TAMREL_STAND_IN_UPSTREAM or out directly. Not Xray.\n");
+                 "proxied traffic goes to XRAY_STAND_IN_UPSTREAM or out directly. Not Xray.\n");
         return 0;
     }
     if (args.size() != 4 || args[1] != "run" || args[2] != "-config") {
@@ -1273,7 +1298,8 @@ int main([[maybe_unused]] int argc, [[maybe_unused]] char** argv) {
     if (standIn.contains("reportFile")) {
         Json report = {{"cwd", PathUtf8(std::filesystem::current_path())},
                        {"arguments", std::vector<std::string>(args.begin() + 1, args.end())},
-                       {"ports", ports}};
+                       {"ports", ports},
+                       {"environment", EnvironmentVariables()}};
 #ifdef _WIN32
         report["pid"] = ::GetCurrentProcessId();
         report["commandLine"] = Utf8(::GetCommandLineW());

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -184,6 +185,33 @@ TEST_F(GnomeProxySettingsTest, ApplyAndRestoreRoundTripEverySavedKey) {
         EXPECT_EQ(store_.get(key.schema, key.key), key.value) << key.schema << " " << key.key;
     }
     EXPECT_FALSE(fs::exists(*proxy.StateFilePath()));
+}
+
+// Random bytes in the state file are no saved setting: the user's automatic setting and its
+// script address stay as they are, rather than becoming "none" and an empty address.
+TEST_F(GnomeProxySettingsTest, GarbageStateFileLeavesTheUsersSettingAlone) {
+    for (const KeyValue& key : kUserSetting) {
+        store_.set(key.schema, key.key, key.value);
+    }
+    std::string garbage;
+    std::uint32_t state = 3000;
+    for (int i = 0; i < 3000; ++i) {
+        state = state * 1103515245u + 12345u;
+        garbage += static_cast<char>(state >> 23);
+    }
+    std::ofstream(folder_.path() / "system-proxy-state.txt", std::ios::binary) << garbage;
+    int reports = 0;
+    SystemProxy proxy(std::make_unique<GnomeProxySettings>(), folder_.path(),
+                      [&reports](const std::string&) { ++reports; });
+
+    std::string error;
+    EXPECT_FALSE(proxy.RestorePersisted(&error));
+    EXPECT_EQ(error, "");
+    EXPECT_EQ(reports, 1);
+    EXPECT_FALSE(proxy.HoldsSavedSetting());
+    for (const KeyValue& key : kUserSetting) {
+        EXPECT_EQ(store_.get(key.schema, key.key), key.value) << key.schema << " " << key.key;
+    }
 }
 
 TEST_F(GnomeProxySettingsTest, ValuesTheSchemaRefusesAndMissingFieldsBecomeDefaults) {

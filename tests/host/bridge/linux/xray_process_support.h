@@ -17,6 +17,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "support/scoped_environment.h"
 #include "support/stand_in_core.h"
@@ -87,6 +88,15 @@ inline void ExpectPlatformLaunchDetails(const Json& report, const std::filesyste
     EXPECT_EQ(report["fds"], Json({0, 1, 2}));
     EXPECT_EQ(Permissions(config), 0600u);
     EXPECT_EQ(Permissions(config.parent_path()), 0700u);
+}
+
+// Variables a core needs on Linux, each with a value to give it when the tests run without it.
+inline const std::pair<const char*, const char*> kVariablesACoreNeeds[] = {
+    {"PATH", "/usr/bin:/bin"}, {"HOME", "/home/tester"}, {"LANG", "C.UTF-8"}, {"TMPDIR", "/tmp"}};
+
+// Variable names as Linux compares them: exactly.
+inline std::string VariableKey(std::string name) {
+    return name;
 }
 
 // A script without the execute permission.

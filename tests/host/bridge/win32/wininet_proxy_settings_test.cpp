@@ -5,6 +5,11 @@
 #include <gtest/gtest.h>
 #include <wininet.h>
 
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
 #include "bridge/system_proxy.h"
 #include "support/temp_folder.h"
 #include "support/whole_file.h"
@@ -124,6 +129,36 @@ TEST_F(WinInetProxyTest, ApplySavesTheUserSettingByteForByteAndRestoresIt) {
         EXPECT_FALSE(applied);
         EXPECT_EQ(error.rfind("Unable to update Windows proxy settings. ", 0), 0u) << error;
     }
+    const std::optional<ProxySettings> after = backend_.ReadCurrent(nullptr);
+    ASSERT_TRUE(after);
+    EXPECT_EQ(Comparable(*after, full_), Comparable(*inForce, full_));
+}
+
+// The shared state file reader on Windows' fields: a file without a readable line holds no
+// setting, so the user's stays in force and the file is kept aside.
+TEST_F(WinInetProxyTest, DamagedStateFileLeavesTheUsersSettingAlone) {
+    const ProxySettings user = Setting("3", "http=user.example:3128");
+    backend_.WriteSettings(user, nullptr);
+    const std::optional<ProxySettings> inForce = backend_.ReadCurrent(nullptr);
+    ASSERT_TRUE(inForce);
+    testing::TempFolder folder;
+    const std::filesystem::path stateFile = folder.path() / L"system-proxy-state.txt";
+    std::ofstream(stateFile, std::ios::binary) << "MZ\x90\x01garbage\r\nflags\r\n";
+    std::vector<std::string> reports;
+    SystemProxy proxy(std::make_unique<WinInetProxySettings>(), folder.path(),
+                      [&reports](const std::string& sentence) { reports.push_back(sentence); });
+
+    std::string error;
+    EXPECT_FALSE(proxy.RestorePersisted(&error));
+    EXPECT_EQ(error, "");
+    EXPECT_EQ(reports.size(), 1u);
+    EXPECT_FALSE(std::filesystem::exists(stateFile));
+    int copies = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(folder.path())) {
+        copies +=
+            entry.path().filename().wstring().rfind(L"system-proxy-state.txt.damaged-", 0) == 0;
+    }
+    EXPECT_EQ(copies, 1);
     const std::optional<ProxySettings> after = backend_.ReadCurrent(nullptr);
     ASSERT_TRUE(after);
     EXPECT_EQ(Comparable(*after, full_), Comparable(*inForce, full_));

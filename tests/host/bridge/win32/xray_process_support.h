@@ -13,9 +13,11 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "bridge/host_data_folder.h"
 #include "bridge/path_text.h"
+#include "support/scoped_environment.h"
 #include "support/stand_in_core.h"
 
 namespace tamrel::host::testing {
@@ -106,6 +108,21 @@ public:
 inline void ExpectPlatformLaunchDetails(const Json& report, const std::filesystem::path& config) {
     EXPECT_EQ(report["commandLine"],
               "\"" + PathText(kCore) + "\" run -config \"" + PathText(config) + "\"");
+}
+
+// Variables a core needs on Windows, each with a value to give it when the tests run without it.
+inline const std::pair<const char*, const char*> kVariablesACoreNeeds[] = {
+    {"PATH", "C:\\windows\\system32"},
+    {"SystemRoot", "C:\\windows"},
+    {"TEMP", "C:\\windows\\temp"},
+    {"USERPROFILE", "C:\\users\\tester"}};
+
+// Variable names as Windows compares them: without regard to case.
+inline std::string VariableKey(std::string name) {
+    for (char& c : name) {
+        c = c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+    }
+    return name;
 }
 
 // Text named like a program; the reason that follows is Windows' own wording.
