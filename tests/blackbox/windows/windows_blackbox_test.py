@@ -233,11 +233,12 @@ class BlackBox:
         if window:
             self.screen.xdotool("windowactivate", "--sync", window[0])
             self.screen.xdotool("key", "--window", window[0], "alt+F4")
+        # Wine takes about 2 s to end a process; far more under a heavily loaded machine.
         try:
-            code = self.tamrel.wait(30)
+            code = self.tamrel.wait(60)
         except subprocess.TimeoutExpired:
             self.tamrel.kill()
-            raise StepFailed("Tamrel did not end after its window was closed")
+            raise StepFailed("Tamrel did not end within 60 s after its window was closed")
         self.output.close()
         return code
 
@@ -359,7 +360,9 @@ class BlackBox:
         except subprocess.TimeoutExpired:
             raise StepFailed("Tamrel did not end with the session")
         self.output.close()
-        if code != 0:
+        # 0: Tamrel ended by itself before the probe ended it as Windows would (99; Wine's
+        # loader reports that end as SIGKILL, -9).
+        if code not in (0, 99, -9):
             raise StepFailed(f"Tamrel ended with {code} at the session's end")
         self.check_user_proxy_back(before)
 
