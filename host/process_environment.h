@@ -15,7 +15,8 @@ public:
     ProcessEnvironment& operator=(const ProcessEnvironment&) = delete;
 
 private:
-    bool comInitialised_ = false;
+    // Only Windows has an apartment to leave.
+    [[maybe_unused]] bool comInitialised_ = false;
 };
 
 }  // namespace tamrel::host
