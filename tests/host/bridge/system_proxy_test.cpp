@@ -203,7 +203,7 @@ TEST_F(SystemProxyTest, MissingLinesRestoreTheDefaults) {
 // A state file without a line of the format holds no setting: "restoring" its defaults would
 // wipe the user's own. It is kept aside, the setting in force stays, and that is said once.
 TEST_F(SystemProxyTest, DamagedStateFileIsSetAsideAndTheSettingInForceLeftAlone) {
-    const std::string garbage = std::string("\x01\x02 not a setting \xff\n", 22) + "flags\n";
+    const std::string garbage = std::string("\x01\x02 not a setting \xff\n") + "flags\n";
     const std::function<bool(SystemProxy&, std::string*)> firstUses[] = {
         [](SystemProxy& proxy, std::string* error) { return proxy.RestorePersisted(error); },
         [](SystemProxy& proxy, std::string* error) {
