@@ -353,8 +353,8 @@ TEST_F(ProgramTest, RestoreProxyLeavesTheSettingAloneAndKeepsADamagedStateFileAs
     EXPECT_EQ(result.standardError.count(QStringLiteral("could not be read")), 1)
         << result.standardError.toStdString();
     EXPECT_FALSE(QFile::exists(proxyStateFilePath(user)));
-    const QStringList copies = QDir(user.hostDataFolder())
-                                   .entryList({QStringLiteral("system-proxy-state.txt.damaged-*")});
+    const QStringList copies =
+        QDir(user.hostDataFolder()).entryList({QStringLiteral("system-proxy-state.txt.damaged-*")});
     ASSERT_EQ(copies.size(), 1);
     QFile copy(user.hostDataFolder() + QStringLiteral("/") + copies.first());
     ASSERT_TRUE(copy.open(QIODevice::ReadOnly));
