@@ -109,12 +109,10 @@ void HostWindow::ShowWhenFirstFrameReady() {
 
 void HostWindow::FitOuterFrame() {
     const QMargins frame = windowHandle() != nullptr ? windowHandle()->frameMargins() : QMargins();
-    if (fittedFrame_) {
-        // Only a frame that changed, and only while the window has the size it was given (the
-        // window system may move the content to make room for the frame).
-        if (frame == *fittedFrame_ || size() != fittedSize_) {
-            return;
-        }
+    // Only a frame that changed, and only while the window has the size it was given (the
+    // window system may move the content to make room for the frame).
+    if (fittedFrame_ && (frame == *fittedFrame_ || size() != fittedSize_)) {
+        return;
     }
     fittedFrame_ = frame;
     resize(ContentSizeForOuterSize(requestedFrame_.size(), frame));
@@ -125,10 +123,12 @@ void HostWindow::FitOuterFrame() {
 
 bool HostWindow::event(QEvent* event) {
     const bool handled = QWidget::event(event);
-    // The window system reports a frame it adds on showing with a move or a resize.
-    if (shown_ && !placedNatively_ &&
-        (event->type() == QEvent::Move || event->type() == QEvent::Resize ||
-         event->type() == QEvent::Show)) {
+    // A window system that adds the frame on showing (X11) reports it with a move or a resize;
+    // once a frame is fitted, or the user has resized the window, there is nothing to wait for.
+    const bool frameAwaited = shown_ && !placedNatively_ && fittedFrame_ &&
+                              fittedFrame_->isNull() && size() == fittedSize_;
+    if (frameAwaited && (event->type() == QEvent::Move || event->type() == QEvent::Resize ||
+                         event->type() == QEvent::Show)) {
         FitOuterFrame();
     }
     return handled;

@@ -48,15 +48,8 @@ class TrialFailed(Exception):
 
 
 def wait_for(what, probe, timeout=10.0, interval=0.02):
-    """Calls probe until it returns something true, and returns that."""
-    deadline = time.monotonic() + timeout
-    while True:
-        result = probe()
-        if result:
-            return result
-        if time.monotonic() > deadline:
-            raise TrialFailed(f"timed out after {timeout:.1f} s waiting for {what}")
-        time.sleep(interval)
+    """The harness's wait, failing the trial rather than the step."""
+    return harness.wait_for(what, probe, timeout, interval, TrialFailed)
 
 
 def free_port_pair():
@@ -499,10 +492,9 @@ class CrashTrials:
         except TrialFailed:
             return "core outlived its host by 2 s"
 
-    # -- the kinds --
-
-    def host_killed(self, folders, outcome):
-        """1: SIGKILL the host at a random moment in the first seconds after connect."""
+    def kill_while_connected(self, folders, outcome):
+        """Connects by the debug pass and SIGKILLs the host at a random moment of the first
+        seconds; notes when, and when the core ended. Returns the core."""
         program = self.start(folders, debug_pass=True)
         core = self.connect_by_debug_pass(program, folders, "the connect")
         delay = self.random.uniform(0, 2.5)
@@ -511,6 +503,13 @@ class CrashTrials:
         killed = time.monotonic()
         outcome.note(f"killed {delay:.2f} s after connect")
         outcome.note(self.core_end_after_host(core, killed))
+        return core
+
+    # -- the kinds --
+
+    def host_killed(self, folders, outcome):
+        """1: SIGKILL the host at a random moment in the first seconds after connect."""
+        core = self.kill_while_connected(folders, outcome)
         program = self.start(folders, debug_pass=True)
         outcome.restored = self.check_restored_at_start(program, folders, outcome)
         self.check_cores(folders, core, outcome)
@@ -657,14 +656,7 @@ class CrashTrials:
 
     def login_restore(self, folders, outcome):
         """4: SIGKILL while connected, then the autostart entry's command, as at the next log-in."""
-        program = self.start(folders, debug_pass=True)
-        core = self.connect_by_debug_pass(program, folders, "the connect")
-        delay = self.random.uniform(0, 2.5)
-        time.sleep(delay)
-        program.kill()
-        killed = time.monotonic()
-        outcome.note(f"killed {delay:.2f} s after connect")
-        outcome.note(self.core_end_after_host(core, killed))
+        core = self.kill_while_connected(folders, outcome)
         try:
             command = self.exec_line(folders.autostart)
         except (FileNotFoundError, ValueError) as failure:

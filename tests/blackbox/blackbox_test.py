@@ -69,15 +69,16 @@ class StepFailed(Exception):
     pass
 
 
-def wait_for(what, probe, timeout=TIMEOUT, interval=0.2):
-    """Calls probe until it returns something true, and returns that."""
+def wait_for(what, probe, timeout=TIMEOUT, interval=0.2, failure=StepFailed):
+    """Calls probe until it returns something true, and returns that; raises `failure` when the
+    time is up."""
     deadline = time.monotonic() + timeout
     while True:
         result = probe()
         if result:
             return result
         if time.monotonic() > deadline:
-            raise StepFailed(f"timed out after {timeout:.0f} s waiting for {what}")
+            raise failure(f"timed out after {timeout:.1f} s waiting for {what}")
         time.sleep(interval)
 
 
@@ -155,11 +156,11 @@ class WebServer:
 # ---- The screen ----
 
 class Screen:
-    def __init__(self, artifacts):
+    def __init__(self, artifacts, size="1600x900"):
         self.artifacts = artifacts
         read_end, write_end = os.pipe()
         self.xvfb = subprocess.Popen(
-            ["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1600x900x24", "-nolisten",
+            ["Xvfb", "-displayfd", str(write_end), "-screen", "0", f"{size}x24", "-nolisten",
              "tcp"], pass_fds=[write_end], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         os.close(write_end)
         with os.fdopen(read_end) as displays:
@@ -175,6 +176,11 @@ class Screen:
 
     def xdotool(self, *arguments):
         run(["xdotool", *arguments], env={**os.environ, "DISPLAY": self.display})
+
+    def xdotool_output(self, *arguments):
+        """What xdotool prints, whatever its exit code (a search that finds nothing fails)."""
+        return subprocess.run(["xdotool", *arguments], env={**os.environ, "DISPLAY": self.display},
+                              check=False, capture_output=True, text=True).stdout
 
     def stop(self):
         self.xvfb.terminate()

@@ -171,12 +171,7 @@ TEST_F(SignInTest, ClosingTheWindowDuringSignInStillStoresTheSession) {
 class SignedInFixture : public WorkbenchFixture {
 protected:
     void signInAs(const QString& email, const QString& role) {
-        sessions.stored = sampleSession(email, role, {sampleRegion("a"), sampleRegion("b")});
-        settings.stored = VpnDraft(kWorkbenchDefaults)
-                              .applyAccessProfile(sessions.stored->vpnAccess, sampleRegion("b"))
-                              .copyWith({.selectedRegionId = "b"});
-        api.user = sessions.stored->user;
-        api.profile = sessions.stored->vpnAccess;
+        storeSignedIn(email, role, {sampleRegion("a"), sampleRegion("b")});
         start();
         journal.calls.clear();
     }

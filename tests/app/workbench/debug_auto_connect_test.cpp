@@ -54,14 +54,7 @@ public:
         settle();
     }
 
-    void signedIn() {
-        sessions.stored = sampleSession("ann@example.com", "user", {sampleRegion("a")});
-        settings.stored = VpnDraft(kWorkbenchDefaults)
-                              .applyAccessProfile(sessions.stored->vpnAccess, sampleRegion("a"))
-                              .copyWith({.selectedRegionId = "a"});
-        api.user = sessions.stored->user;
-        api.profile = sessions.stored->vpnAccess;
-    }
+    void signedIn() { storeSignedIn("ann@example.com", "user", {sampleRegion("a")}); }
 };
 
 TEST_F(DebugAutoConnectTest, OnlyExactlyOneRequestsThePass) {

@@ -17,17 +17,11 @@ protected:
 
     // With a stored whitelist unless `whitelistHash` is empty.
     void startSignedIn(const QString& storedRegion = "b", const QString& whitelistHash = "abc") {
-        sessions.stored =
-            sampleSession("ann@example.com", "user", {sampleRegion("a"), sampleRegion("b")});
-        settings.stored =
-            VpnDraft(kWorkbenchDefaults)
-                .applyAccessProfile(sessions.stored->vpnAccess, sampleRegion("b"))
-                .copyWith({.selectedRegionId = storedRegion,
-                           .whitelistEntries =
-                               whitelistHash.isEmpty() ? QStringList() : QStringList{"a.example"},
-                           .whitelistPayloadSha256 = whitelistHash});
-        api.user = sessions.stored->user;
-        api.profile = sessions.stored->vpnAccess;
+        storeSignedIn("ann@example.com", "user", {sampleRegion("a"), sampleRegion("b")});
+        settings.stored = settings.stored.copyWith(
+            {.selectedRegionId = storedRegion,
+             .whitelistEntries = whitelistHash.isEmpty() ? QStringList() : QStringList{"a.example"},
+             .whitelistPayloadSha256 = whitelistHash});
         api.profile.uuid = "fresh-uuid";
         startListening();
     }
@@ -359,12 +353,7 @@ TEST_F(WhitelistRefreshTest, NotModifiedOrFailedLeavesTheStoredRecordAlone) {
 // A whitelist that lands after the window has closed is merged into the record as stored then:
 // a sign-out in between has blanked the credentials, and they must not come back.
 TEST_F(WhitelistRefreshTest, LandingAfterTheWindowClosedKeepsASignOutsBlankCredentials) {
-    sessions.stored = sampleSession("ann@example.com", "user", {sampleRegion("a")});
-    settings.stored = VpnDraft(kWorkbenchDefaults)
-                          .applyAccessProfile(sessions.stored->vpnAccess, sampleRegion("a"))
-                          .copyWith({.selectedRegionId = "a"});
-    api.user = sessions.stored->user;
-    api.profile = sessions.stored->vpnAccess;
+    storeSignedIn("ann@example.com", "user", {sampleRegion("a")});
     whitelist.snapshot = RemoteWhitelistSnapshot({"new.example"}, {}, "def");
     Gate held;
     whitelist.gate = &held;

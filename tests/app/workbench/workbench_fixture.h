@@ -71,6 +71,18 @@ public:
     }
 
     const WorkbenchState& state() const { return workbench->state(); }
+
+    // What an earlier run left for a signed-in account: its session with `regions` and a
+    // settings record on the last of them, with the service answering for the same account.
+    void storeSignedIn(const QString& email, const QString& role, QList<VpnServerOption> regions) {
+        const VpnServerOption selected = regions.last();
+        sessions.stored = sampleSession(email, role, std::move(regions));
+        settings.stored = VpnDraft(kWorkbenchDefaults)
+                              .applyAccessProfile(sessions.stored->vpnAccess, selected)
+                              .copyWith({.selectedRegionId = selected.id});
+        api.user = sessions.stored->user;
+        api.profile = sessions.stored->vpnAccess;
+    }
 };
 
 }  // namespace tamrel::test

@@ -18,7 +18,8 @@ Steps, each ending with a screenshot in the artifacts folder:
   5. at 150 % and 125 % scale the window's outer frame is 1920 x 1080 at (15, 15) and
      1600 x 900 at (12, 12) physical pixels (step 1 checks 1280 x 720 at (10, 10) at 100 %)
   6. connected (the restore at the next log-in waits in RunOnce), the session ends as a log-off
-     ends it: Tamrel puts the user's proxy back, takes back the RunOnce entry and ends with 0
+     ends it, the process ended as soon as the window has answered WM_ENDSESSION: by then Tamrel
+     has put the user's proxy back and taken back the RunOnce entry
 """
 
 import argparse
@@ -31,7 +32,8 @@ import time
 import traceback
 from pathlib import Path
 
-from PIL import ImageGrab
+sys.path.insert(0, str(Path(__file__).resolve().parent.parent))
+import blackbox_test as harness  # noqa: E402  the display, the waits and the failures
 
 WINE = "/usr/lib/wine/wine64"
 WINESERVER = "/usr/lib/wine/wineserver64"
@@ -48,51 +50,15 @@ DEBUG_PREFIX = "[TAMREL_DEBUG_AUTOCONNECT] "
 TIMEOUT = 60
 
 
-class StepFailed(Exception):
-    pass
+StepFailed = harness.StepFailed
 
 
 def wait_for(what, probe, timeout=TIMEOUT, interval=0.3):
-    deadline = time.monotonic() + timeout
-    while True:
-        value = probe()
-        if value:
-            return value
-        if time.monotonic() > deadline:
-            raise StepFailed(f"timed out waiting for {what}")
-        time.sleep(interval)
+    return harness.wait_for(what, probe, timeout, interval)
 
 
 def windows_path(path):
     return "Z:" + str(path).replace("/", "\\")
-
-
-class Screen:
-    def __init__(self, artifacts):
-        self.artifacts = artifacts
-        read_end, write_end = os.pipe()
-        self.xvfb = subprocess.Popen(
-            ["Xvfb", "-displayfd", str(write_end), "-screen", "0", "2560x1600x24", "-nolisten",
-             "tcp"], pass_fds=[write_end], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        os.close(write_end)
-        with os.fdopen(read_end) as displays:
-            number = displays.readline().strip()
-        if not number:
-            raise StepFailed("Xvfb did not start")
-        self.display = f":{number}"
-
-    def shoot(self, name):
-        path = self.artifacts / f"{name}.png"
-        ImageGrab.grab(xdisplay=self.display).save(path)
-        print(f"  screenshot: {path}", flush=True)
-
-    def xdotool(self, *arguments):
-        return subprocess.run(["xdotool", *arguments], env={**os.environ, "DISPLAY": self.display},
-                              check=False, capture_output=True, text=True).stdout
-
-    def stop(self):
-        self.xvfb.terminate()
-        self.xvfb.wait()
 
 
 class Wine:
@@ -197,7 +163,7 @@ class BlackBox:
     # ---- Set-up ----
 
     def set_up(self):
-        self.screen = Screen(self.artifacts)
+        self.screen = harness.Screen(self.artifacts, "2560x1600")
         self.wine = Wine(self.artifacts / "wine-prefix", self.screen.display)
         self.service = AccountService(Path(self.options.account_service),
                                       self.artifacts / "service-data",
@@ -226,13 +192,13 @@ class BlackBox:
             [WINE, str(self.program / "Tamrel.exe"), *self.tamrel_options()], env=env,
             stdin=subprocess.DEVNULL, stdout=self.output, stderr=subprocess.STDOUT)
         return wait_for("the window titled \"Tamrel\"",
-                        lambda: self.screen.xdotool("search", "--name", "^Tamrel$").split())[0]
+                        lambda: self.screen.xdotool_output("search", "--name", "^Tamrel$").split())[0]
 
     def close_tamrel(self):
-        window = self.screen.xdotool("search", "--name", "^Tamrel$").split()
+        window = self.screen.xdotool_output("search", "--name", "^Tamrel$").split()
         if window:
-            self.screen.xdotool("windowactivate", "--sync", window[0])
-            self.screen.xdotool("key", "--window", window[0], "alt+F4")
+            self.screen.xdotool_output("windowactivate", "--sync", window[0])
+            self.screen.xdotool_output("key", "--window", window[0], "alt+F4")
         # Wine takes about 2 s to end a process; far more under a heavily loaded machine.
         try:
             code = self.tamrel.wait(60)
@@ -271,14 +237,14 @@ class BlackBox:
 
     def step_2_sign_in(self):
         # Focus the window on an empty spot; the first Tab reaches the e-mail field.
-        self.screen.xdotool("mousemove", "--window", self.window, "40", "600", "click", "1")
+        self.screen.xdotool_output("mousemove", "--window", self.window, "40", "600", "click", "1")
         time.sleep(0.5)
-        self.screen.xdotool("key", "Tab")
-        self.screen.xdotool("type", "--delay", "20", USER[0])
-        self.screen.xdotool("key", "Tab")
-        self.screen.xdotool("type", "--delay", "20", USER[1])
-        self.screen.xdotool("key", "Tab")
-        self.screen.xdotool("key", "space")
+        self.screen.xdotool_output("key", "Tab")
+        self.screen.xdotool_output("type", "--delay", "20", USER[0])
+        self.screen.xdotool_output("key", "Tab")
+        self.screen.xdotool_output("type", "--delay", "20", USER[1])
+        self.screen.xdotool_output("key", "Tab")
+        self.screen.xdotool_output("key", "space")
         wait_for("the stored session and settings", lambda: "account_session" in self.preferences()
                  and "vpn_draft" in self.preferences())
         time.sleep(2)

@@ -67,6 +67,12 @@ protected:
         return back && (*back)[3].value == "http://probe/proxy.pac";
     }
 
+    // A user's own setting, put in force; returns it as the platform reads it back.
+    std::optional<ProxySettings> PutUserSettingInForce() {
+        backend_.WriteSettings(Setting("3", "http=user.example:3128"), nullptr);
+        return backend_.ReadCurrent(nullptr);
+    }
+
     WinInetProxySettings backend_;
     std::optional<ProxySettings> saved_;
     const bool full_ = KeepsEverything();
@@ -104,9 +110,7 @@ TEST_F(WinInetProxyTest, WrittenSettingsReadBack) {
 }
 
 TEST_F(WinInetProxyTest, ApplySavesTheUserSettingByteForByteAndRestoresIt) {
-    const ProxySettings user = Setting("3", "http=user.example:3128");
-    backend_.WriteSettings(user, nullptr);
-    const std::optional<ProxySettings> inForce = backend_.ReadCurrent(nullptr);
+    const std::optional<ProxySettings> inForce = PutUserSettingInForce();
     ASSERT_TRUE(inForce);
     testing::TempFolder folder;
     const std::filesystem::path stateFile = folder.path() / L"system-proxy-state.txt";
@@ -137,9 +141,7 @@ TEST_F(WinInetProxyTest, ApplySavesTheUserSettingByteForByteAndRestoresIt) {
 // The shared state file reader on Windows' fields: a file without a readable line holds no
 // setting, so the user's stays in force and the file is kept aside.
 TEST_F(WinInetProxyTest, DamagedStateFileLeavesTheUsersSettingAlone) {
-    const ProxySettings user = Setting("3", "http=user.example:3128");
-    backend_.WriteSettings(user, nullptr);
-    const std::optional<ProxySettings> inForce = backend_.ReadCurrent(nullptr);
+    const std::optional<ProxySettings> inForce = PutUserSettingInForce();
     ASSERT_TRUE(inForce);
     testing::TempFolder folder;
     const std::filesystem::path stateFile = folder.path() / L"system-proxy-state.txt";

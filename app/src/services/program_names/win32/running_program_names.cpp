@@ -2,6 +2,8 @@
 // After windows.h, which it needs.
 #include <winver.h>
 
+#include <QCoreApplication>
+#include <QDir>
 #include <optional>
 #include <string>
 #include <vector>
@@ -13,18 +15,10 @@ namespace {
 
 // The running program's version block, or nothing when it has none.
 std::optional<std::vector<unsigned char>> programVersionBlock() {
-    std::wstring path(MAX_PATH, L'\0');
-    for (;;) {
-        const DWORD length =
-            GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
-        if (length == 0) {
-            return std::nullopt;
-        }
-        if (length < path.size()) {
-            path.resize(length);
-            break;
-        }
-        path.resize(path.size() * 2);
+    const std::wstring path =
+        QDir::toNativeSeparators(QCoreApplication::applicationFilePath()).toStdWString();
+    if (path.empty()) {
+        return std::nullopt;
     }
     DWORD ignored = 0;
     const DWORD size = GetFileVersionInfoSizeW(path.c_str(), &ignored);

@@ -7,16 +7,7 @@
 
 #include "foundation/aes_gcm.h"
 #include "foundation/private_file_qt.h"
-
-// libsecret's headers are C (old-style casts in their macros) and name a struct member
-// "signals", which Qt defines as a keyword.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wold-style-cast"
-#pragma push_macro("signals")
-#undef signals
-#include <libsecret/secret.h>
-#pragma pop_macro("signals")
-#pragma GCC diagnostic pop
+#include "services/session_protection/linux/libsecret.h"
 
 namespace tamrel {
 namespace {

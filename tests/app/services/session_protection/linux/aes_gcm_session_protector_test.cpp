@@ -7,18 +7,9 @@
 #include <QTemporaryDir>
 
 #include "foundation/aes_gcm.h"
+#include "services/session_protection/linux/libsecret.h"
 #include "services/session_protection/linux/session_key_sources.h"
 #include "support/run_task.h"
-
-// libsecret's headers are C (old-style casts in their macros) and name a struct member
-// "signals", which Qt defines as a keyword.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wold-style-cast"
-#pragma push_macro("signals")
-#undef signals
-#include <libsecret/secret.h>
-#pragma pop_macro("signals")
-#pragma GCC diagnostic pop
 
 namespace tamrel {
 namespace {
