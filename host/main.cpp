@@ -18,15 +18,10 @@
 #include "restore_proxy_at_login.h"
 #include "termination_signals.h"
 
-int main(int argc, char** argv) {
-    const tamrel::host::ProcessEnvironment environment;
-    // Read before Qt takes the arguments it knows out of argv.
-    std::vector<std::string> arguments = tamrel::host::ProcessArguments(argc, argv);
-    // The restore at log-in after Tamrel ended while connected: no window, no application.
-    if (arguments.size() == 1 && arguments[0] == tamrel::host::kRestoreProxyOption) {
-        return tamrel::host::RestoreProxyAtLogin();
-    }
+namespace {
 
+// The window's whole life; everything it holds is torn down when this returns.
+int RunWindow(int& argc, char** argv, std::vector<std::string> arguments) {
     QApplication application(argc, argv);
     // Only the host window's close ends the program, not the last of the application's dialogs.
     QApplication::setQuitOnLastWindowClosed(false);
@@ -43,4 +38,17 @@ int main(int argc, char** argv) {
     }
     window.SetQuitWhenClosed(true);
     return QApplication::exec();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const tamrel::host::ProcessEnvironment environment;
+    // Read before Qt takes the arguments it knows out of argv.
+    std::vector<std::string> arguments = tamrel::host::ProcessArguments(argc, argv);
+    // The restore at log-in after Tamrel ended while connected: no window, no application.
+    if (arguments.size() == 1 && arguments[0] == tamrel::host::kRestoreProxyOption) {
+        return environment.End(tamrel::host::RestoreProxyAtLogin());
+    }
+    return environment.End(RunWindow(argc, argv, std::move(arguments)));
 }

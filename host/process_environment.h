@@ -14,6 +14,12 @@ public:
     ProcessEnvironment(const ProcessEnvironment&) = delete;
     ProcessEnvironment& operator=(const ProcessEnvironment&) = delete;
 
+    // Ends the process with `exitCode` once everything of the program has been torn down.
+    // Windows: at once, without the runtime's exit handlers: under Wine they were seen to wait
+    // forever, now and then, for a worker thread the system had already ended (the process
+    // then outlived its window). Elsewhere: returns `exitCode` for main to return.
+    int End(int exitCode) const;
+
 private:
     // Only Windows has an apartment to leave.
     [[maybe_unused]] bool comInitialised_ = false;

@@ -59,11 +59,7 @@ rm -rf "$WINEPREFIX"/drive_c/users/*/AppData/Local/Tamrel
 export WINEPATH="Z:${deps//\//\\}\\bin"
 export QT_PLUGIN_PATH="Z:${deps//\//\\}\\plugins"
 # The stand-in wininet.dll beside the test and the program, not Wine's (see its source).
-# Under Wine a Qt process now and then does not end after its last window closed (seen in about
-# one run of six, not yet understood; it is not seen on Linux): a test that fails is run up to
-# twice more, so one stuck exit does not fail the run while a real fault still does.
-WINEDLLOVERRIDES=wininet=n,b ctest --test-dir "$program_build" --output-on-failure \
-    --repeat until-pass:3 || status=$?
+WINEDLLOVERRIDES=wininet=n,b ctest --test-dir "$program_build" --output-on-failure || status=$?
 
 /usr/lib/wine/wineserver64 -k || true
 /usr/lib/wine/wineserver64 -w || true

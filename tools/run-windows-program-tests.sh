@@ -23,24 +23,11 @@ cmake --preset ci >/dev/null
 cmake --build --preset ci --target tamrel-account-service
 service_build=build/ci
 
-# Under Wine a Qt process now and then does not end after its window closed (see
-# run-win32-tests.sh): a failed run is tried once more, from a fresh prefix.
-blackbox() {
-    /usr/bin/python3 tests/blackbox/windows/windows_blackbox_test.py "$@"
-}
-blackbox \
+/usr/bin/python3 tests/blackbox/windows/windows_blackbox_test.py \
     --program-folder "$build/program" \
     --stand-in-core "$build/tests/support/stand_in_xray/stand_in_xray.exe" \
     --stand-in-wininet "$build/tests/support/win32/stand_in_wininet/wininet.dll" \
     --window-probe "$build/tests/support/win32/window_probe/window_probe.exe" \
     --account-service "$service_build/tools/account-service/tamrel-account-service" \
     --service-samples tools/account-service \
-    --artifacts "$build/blackbox" ||
-    blackbox \
-        --program-folder "$build/program" \
-        --stand-in-core "$build/tests/support/stand_in_xray/stand_in_xray.exe" \
-        --stand-in-wininet "$build/tests/support/win32/stand_in_wininet/wininet.dll" \
-        --window-probe "$build/tests/support/win32/window_probe/window_probe.exe" \
-        --account-service "$service_build/tools/account-service/tamrel-account-service" \
-        --service-samples tools/account-service \
-        --artifacts "$build/blackbox-retry"
+    --artifacts "$build/blackbox"

@@ -6,4 +6,8 @@ namespace tamrel::host {
 ProcessEnvironment::ProcessEnvironment() = default;
 ProcessEnvironment::~ProcessEnvironment() = default;
 
+int ProcessEnvironment::End(int exitCode) const {
+    return exitCode;
+}
+
 }  // namespace tamrel::host

@@ -44,6 +44,14 @@ ProcessEnvironment::ProcessEnvironment() {
     comInitialised_ = SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED));
 }
 
+int ProcessEnvironment::End(int exitCode) const {
+    std::cout.flush();
+    std::cerr.flush();
+    std::fflush(nullptr);
+    TerminateProcess(GetCurrentProcess(), static_cast<UINT>(exitCode));
+    return exitCode;
+}
+
 ProcessEnvironment::~ProcessEnvironment() {
     if (comInitialised_) {
         CoUninitialize();

@@ -4,10 +4,30 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <cstdio>
+
+#ifdef _WIN32
+#include <windows.h>
+#endif
+
+namespace {
+
+int runTests(int& argc, char** argv) {
+    QApplication app(argc, argv);
+    return RUN_ALL_TESTS();
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     ::testing::InitGoogleTest(&argc, argv);
-    QApplication app(argc, argv);
-    return RUN_ALL_TESTS();
+    const int result = runTests(argc, argv);
+#ifdef _WIN32
+    // As the program does: past this point the runtime's exit handlers were seen to wait forever
+    // under Wine now and then (see the host's ProcessEnvironment::End).
+    std::fflush(nullptr);
+    TerminateProcess(GetCurrentProcess(), static_cast<UINT>(result));
+#endif
+    return result;
 }
