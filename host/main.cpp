@@ -16,6 +16,7 @@
 #include "host_window.h"
 #include "process_environment.h"
 #include "restore_proxy_at_login.h"
+#include "startup_trace.h"
 #include "termination_signals.h"
 
 namespace {
@@ -37,6 +38,7 @@ int RunWindow(int& argc, char** argv, std::vector<std::string> arguments) {
         return failure->exitCode;
     }
     window.SetQuitWhenClosed(true);
+    tamrel::host::InstallStartupTrace(window);
     return QApplication::exec();
 }
 

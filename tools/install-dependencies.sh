@@ -23,6 +23,8 @@ packages=(
     # the black-box suite: a private X server, X11 input, the window read over AT-SPI,
     # screenshots, and traffic through the proxy
     xvfb xdotool at-spi2-core python3 python3-pyatspi python3-pil curl procps
+    # the start-up benchmark: window maps seen through X11
+    python3-xlib
     # the Windows backend: cross-built with mingw-w64, tested under Wine
     g++-mingw-w64-x86-64 wine64 wine
 )

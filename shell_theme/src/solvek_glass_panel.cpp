@@ -2,6 +2,7 @@
 
 #include <QChildEvent>
 #include <QLinearGradient>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QVBoxLayout>
@@ -36,37 +37,29 @@ public:
 
     void setRadius(qreal radius) {
         radius_ = radius;
-        image_ = QImage();
         update();
     }
 
 protected:
-    void paintEvent(QPaintEvent*) override {
-        const qreal dpr = devicePixelRatioF();
-        const QSize pixels = pixelSize(size(), dpr);
-        if (image_.size() != pixels || image_.devicePixelRatio() != dpr) {
-            image_ = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
-            image_.setDevicePixelRatio(dpr);
-            image_.fill(Qt::transparent);
-            QPainter p(&image_);
-            p.setRenderHint(QPainter::Antialiasing);
-            const QRectF r = QRectF(rect());
-            QLinearGradient gradient(r.topLeft(), r.bottomRight());
-            gradient.setColorAt(0.0, white(0.03));
-            gradient.setColorAt(0.24, white(0.015));
-            gradient.setColorAt(0.62, Qt::transparent);
-            gradient.setColorAt(1.0, white(0.01));
-            p.setPen(Qt::NoPen);
-            p.setBrush(gradient);
-            p.drawRoundedRect(r, radius_, radius_);
-        }
-        QPainter painter(this);
-        painter.drawImage(QPointF(0, 0), image_);
+    // Painted straight onto the window, clipped to what changed: a panel-sized image of a faint
+    // gradient cost more memory than drawing it does time.
+    void paintEvent(QPaintEvent* event) override {
+        QPainter p(this);
+        p.setClipRegion(event->region());
+        p.setRenderHint(QPainter::Antialiasing);
+        const QRectF r = QRectF(rect());
+        QLinearGradient gradient(r.topLeft(), r.bottomRight());
+        gradient.setColorAt(0.0, white(0.03));
+        gradient.setColorAt(0.24, white(0.015));
+        gradient.setColorAt(0.62, Qt::transparent);
+        gradient.setColorAt(1.0, white(0.01));
+        p.setPen(Qt::NoPen);
+        p.setBrush(gradient);
+        p.drawRoundedRect(r, radius_, radius_);
     }
 
 private:
     qreal radius_;
-    QImage image_;
 };
 
 }  // namespace
@@ -170,6 +163,11 @@ void SolvekGlassPanel::renderBody(const CacheKey& key, const QImage* backdrop) {
     p.setPen(QPen(tokens.hairline, hairline));
     const qreal inset = hairline / 2;
     p.drawRoundedRect(r.adjusted(inset, inset, -inset, -inset), radius - inset, radius - inset);
+}
+
+void SolvekGlassPanel::hideEvent(QHideEvent* event) {
+    body_ = QImage();
+    QWidget::hideEvent(event);
 }
 
 void SolvekGlassPanel::paintEvent(QPaintEvent*) {

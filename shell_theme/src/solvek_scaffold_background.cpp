@@ -37,6 +37,10 @@ const MeshLayer kLayers[] = {
     {QPointF(0.85, 1.0), 1.55, QColor::fromRgba(0x12425068), QColor::fromRgba(0x06425068)},
 };
 
+// The background holds no detail finer than its light spots, so it is kept at a quarter of the
+// window's resolution (1/16 of the memory) and drawn smoothly scaled.
+constexpr int kBackgroundReduction = 4;
+
 }  // namespace
 
 void paintScaffoldBackground(QPainter& painter, const QRectF& rect,
@@ -73,15 +77,17 @@ void SolvekScaffoldBackground::setChild(QWidget* child) {
 
 const QImage& SolvekScaffoldBackground::backgroundImage() {
     const qreal dpr = devicePixelRatioF();
-    const QSize pixels(static_cast<int>(std::ceil(width() * dpr)),
-                       static_cast<int>(std::ceil(height() * dpr)));
+    const QSize pixels(static_cast<int>(std::ceil(width() * dpr / kBackgroundReduction)),
+                       static_cast<int>(std::ceil(height() * dpr / kBackgroundReduction)));
     const SolvekShellTokens& tokens = solvekShellTokens(this);
+    const qreal ratio = dpr / kBackgroundReduction;
     if (cache_.pixels != pixels || !(cache_.tokens == tokens) || cache_.background.isNull() ||
-        cache_.background.devicePixelRatio() != dpr) {
-        // Opaque, so painting it onto the window is a plain copy rather than a blend.
+        cache_.background.devicePixelRatio() != ratio) {
+        // Opaque, so painting it onto the window is a copy rather than a blend.
         cache_ = Cache{pixels, tokens, QImage(pixels, QImage::Format_RGB32), {}, 0};
-        cache_.background.setDevicePixelRatio(dpr);
+        cache_.background.setDevicePixelRatio(ratio);
         QPainter painter(&cache_.background);
+        painter.scale(ratio, ratio);
         paintScaffoldBackground(painter, QRectF(QPointF(0, 0), QSizeF(size())), tokens);
     }
     return cache_.background;
@@ -97,12 +103,13 @@ const QImage& SolvekScaffoldBackground::blurredBackground(qreal sigma) {
 }
 
 void SolvekScaffoldBackground::paintEvent(QPaintEvent* event) {
-    QPainter painter(this);
     const QImage& image = backgroundImage();
-    const QRect r = event->rect();
-    const qreal dpr = image.devicePixelRatio();
-    painter.drawImage(r, image,
-                      QRectF(r.x() * dpr, r.y() * dpr, r.width() * dpr, r.height() * dpr));
+    QPainter painter(this);
+    // The whole image is mapped onto the whole widget, clipped to what needs painting, so
+    // neighbouring updates sample it the same way and meet without a seam.
+    painter.setClipRegion(event->region());
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.drawImage(QRectF(rect()), image);
 }
 
 }  // namespace tamrel

@@ -2,7 +2,7 @@
 
 // The page background: a dark diagonal gradient with two soft radial light spots, behind the
 // page content (the child), which fills the whole area. It renders itself once per size into an
-// image and keeps a blurred copy for the glass panels above it.
+// image at reduced resolution and keeps a blurred copy for the glass panels above it.
 
 #include <QImage>
 #include <QWidget>
@@ -25,10 +25,10 @@ public:
     void setChild(QWidget* child);
     QWidget* child() const { return child_; }
 
-    // The background at the widget's size and pixel ratio, and the same blurred with the given
-    // deviation in logical pixels. Both are rebuilt only when the size, the ratio or the tokens
-    // change. The blurred copy is kept at reduced resolution (its pixel ratio says how much):
-    // it holds no fine detail, and panels sample it smoothly.
+    // The background at the widget's size, and the same blurred with the given deviation in
+    // logical pixels. Both are rebuilt only when the size, the ratio or the tokens change. Both
+    // are kept at reduced resolution (their pixel ratio says how much): they hold no fine
+    // detail, and are drawn and sampled smoothly.
     const QImage& backgroundImage();
     const QImage& blurredBackground(qreal sigma);
 

@@ -13,7 +13,8 @@ namespace tamrel {
 namespace {
 
 struct ShadowImage {
-    QImage image;
+    QImage image;      // at reduced resolution when the blur is wide (see gaussianBlurredReduced)
+    QSizeF logical;    // the size it covers, in logical pixels
     qreal margin = 0;  // logical pixels around the box inside the image
 };
 
@@ -51,8 +52,10 @@ const ShadowImage& shadowImage(const QSizeF& size, qreal radius, const SolvekBox
         p.setBrush(shadow.color);
         p.drawRoundedRect(QRectF(QPointF(entry->margin, entry->margin), size), radius, radius);
     }
-    entry->image = gaussianBlurred(image, sigma * dpr);
-    entry->image.setDevicePixelRatio(dpr);
+    // Kept reduced and scaled up while drawn: a wide shadow holds no detail, and the full-size
+    // copy cost memory for every size of button and panel.
+    entry->image = gaussianBlurredReduced(image, sigma * dpr);
+    entry->logical = QSizeF(image.size()) / dpr;
     cache.insert(key, entry);
     return *entry;
 }
@@ -66,7 +69,11 @@ void paintBoxShadow(QPainter& painter, const QRectF& rect, qreal radius,
     }
     const qreal dpr = painter.device() != nullptr ? painter.device()->devicePixelRatioF() : 1.0;
     const ShadowImage& s = shadowImage(rect.size(), radius, shadow, dpr);
-    painter.drawImage(rect.topLeft() + shadow.offset - QPointF(s.margin, s.margin), s.image);
+    const QPointF origin = rect.topLeft() + shadow.offset - QPointF(s.margin, s.margin);
+    painter.save();
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.drawImage(QRectF(origin, s.logical), s.image);
+    painter.restore();
 }
 
 }  // namespace tamrel

@@ -5,6 +5,9 @@
 #include <QImage>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPainter>
+#include <algorithm>
+#include <cstdlib>
 #include <vector>
 
 #include "solvek_brand_mark.h"
@@ -120,7 +123,30 @@ TEST(ShellScaffoldBackground, RebuildsItsBlurredBackdropOnlyForANewSize) {
     EXPECT_EQ(scaffold.blurredBackground(12).cacheKey(), first);
     scaffold.resize(330, 200);
     EXPECT_NE(scaffold.blurredBackground(12).cacheKey(), first);
-    EXPECT_EQ(scaffold.backgroundImage().size(), QSize(330, 200));
+}
+
+// The background is kept at reduced resolution; drawn, it must still match the full one.
+TEST(ShellScaffoldBackground, PaintsWhatTheFullResolutionBackgroundShows) {
+    SolvekScaffoldBackground scaffold;
+    scaffold.resize(330, 200);
+    const QImage shown = scaffold.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    QImage full(scaffold.size(), QImage::Format_RGB32);
+    {
+        QPainter painter(&full);
+        paintScaffoldBackground(painter, QRectF(full.rect()), solvekShellTokens(&scaffold));
+    }
+    ASSERT_EQ(shown.size(), full.size());
+    int worst = 0;
+    for (int y = 0; y < full.height(); ++y) {
+        for (int x = 0; x < full.width(); ++x) {
+            const QRgb a = shown.pixel(x, y);
+            const QRgb b = full.pixel(x, y);
+            worst = std::max({worst, std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
+                              std::abs(qBlue(a) - qBlue(b))});
+        }
+    }
+    // Steps of a few levels in 255 are invisible; a misplaced or misscaled image is not.
+    EXPECT_LE(worst, 4);
 }
 
 }  // namespace
