@@ -1,6 +1,9 @@
 // The application library's entry: reads the configuration, composes the six services once and
 // mounts the application in the host's view.
 
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
 #include <QPointer>
 #include <QString>
 #include <QTimer>
@@ -20,6 +23,7 @@
 #include "method_channel.h"
 #include "services/account_api.h"
 #include "services/account_session_store.h"
+#include "services/desktop_notifications/desktop_notifications.h"
 #include "services/https_exchange.h"
 #include "services/preferences_store.h"
 #include "services/remote_whitelist_service.h"
@@ -46,6 +50,14 @@ HttpsOptions httpsOptions(const AppConfiguration& configuration) {
     return options;
 }
 
+// The window's icon beside the application library, shown with the desktop's notices; empty
+// when it is not there.
+QString notificationIconPath() {
+    const QString path =
+        QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("data/Tamrel.png"));
+    return QFileInfo::exists(path) ? path : QString();
+}
+
 // The services, in the order they are built. Created once per start and never reconfigured.
 struct Composition {
     Composition(const AppConfiguration& configuration, engine::BinaryMessenger& messenger)
@@ -58,7 +70,8 @@ struct Composition {
                            kRequestTimeout, configuration.whitelistKey,
                            httpsOptions(configuration)),
           channel(messenger, kXrayChannelName),
-          desktopApi(channel) {}
+          desktopApi(channel),
+          notifications(createPlatformDesktopNotifications(notificationIconPath())) {}
 
     JsonFilePreferencesStore preferences;
     std::unique_ptr<SessionProtector> protector;
@@ -69,6 +82,8 @@ struct Composition {
     ConnectTimeWhitelistIpPruningService whitelistIpPruningService;
     engine::MethodChannel channel;
     MethodChannelXrayDesktopApi desktopApi;
+    // None on Windows: the tray's balloons stand in (see VpnApp).
+    std::unique_ptr<DesktopNotifications> notifications;
 };
 
 // The services live until the process ends: flows that were still waiting when the window
@@ -84,7 +99,7 @@ public:
     RunningApplication(Composition& services, QWidget* view, DebugAutoConnectConfig debugPass)
         : app_(VpnAppServices{services.settingsStore, services.sessionStore, services.accountApi,
                               services.whitelistService, services.whitelistIpPruningService,
-                              services.desktopApi},
+                              services.desktopApi, services.notifications.get()},
                VpnDraft(buildVpnDraftDefaults())) {
         app_.setDebugAutoConnect(std::move(debugPass));
         workbench_ = app_.mount(view);

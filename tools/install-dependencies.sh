@@ -8,8 +8,8 @@ packages=(
     cmake ninja-build g++ clang-format pkg-config ccache
     # fuzzing (libFuzzer ships with clang's runtime)
     clang libclang-rt-14-dev
-    # application
-    qt6-base-dev qcoro-qt6-dev nlohmann-json3-dev libssl-dev libsecret-1-dev
+    # application; Qt D-Bus (the desktop's notices) comes with qt6-base-dev and libqt6dbus6
+    qt6-base-dev libqt6dbus6 qcoro-qt6-dev nlohmann-json3-dev libssl-dev libsecret-1-dev
     # the development account service (tools/account-service)
     libsqlite3-dev libsodium-dev
     # host: the GNOME system proxy setting (GSettings)
@@ -21,8 +21,10 @@ packages=(
     # tests and benchmarks
     libgtest-dev libgmock-dev googletest libbenchmark-dev
     # the black-box suite: a private X server, X11 input, the window read over AT-SPI,
-    # screenshots, and traffic through the proxy
+    # screenshots, traffic through the proxy, and a tray host and notification service on its
+    # session bus (GLib's Gio from Python)
     xvfb xdotool at-spi2-core python3 python3-pyatspi python3-pil curl procps
+    python3-gi gir1.2-glib-2.0
     # the start-up benchmark: window maps seen through X11
     python3-xlib
     # the Windows backend: cross-built with mingw-w64, tested under Wine

@@ -8,12 +8,21 @@
 
 namespace tamrel {
 
-void paintBrandMark(QPainter& painter, const QRectF& rect) {
+namespace {
+
+// Maps the mark's 100 × 100 design square onto the middle of `rect`.
+void enterDesignSquare(QPainter& painter, const QRectF& rect) {
     const qreal side = std::min(rect.width(), rect.height());
-    painter.save();
-    painter.setRenderHint(QPainter::Antialiasing);
     painter.translate(rect.center().x() - side / 2, rect.center().y() - side / 2);
     painter.scale(side / 100.0, side / 100.0);
+}
+
+}  // namespace
+
+void paintBrandMarkTile(QPainter& painter, const QRectF& rect) {
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    enterDesignSquare(painter, rect);
     painter.setPen(Qt::NoPen);
 
     // Tile: deep blue-grey, lighter toward the top left, with a faint rim.
@@ -57,8 +66,16 @@ void paintBrandMark(QPainter& painter, const QRectF& rect) {
     letter.setFillRule(Qt::WindingFill);
     painter.setBrush(letterFill);
     painter.drawPath(letter.simplified());
+    painter.restore();
+}
 
+void paintBrandMark(QPainter& painter, const QRectF& rect) {
+    paintBrandMarkTile(painter, rect);
     // Live route.
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    enterDesignSquare(painter, rect);
+    painter.setPen(Qt::NoPen);
     painter.setBrush(QColor::fromRgba(0xFF4ADE80));
     painter.drawEllipse(QPointF(72, 72), 6, 6);
     painter.restore();

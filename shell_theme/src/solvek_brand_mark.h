@@ -12,6 +12,10 @@ namespace tamrel {
 
 void paintBrandMark(QPainter& painter, const QRectF& rect);
 
+// The mark without its route light, for pictures that show the route's state themselves (the
+// tray icon).
+void paintBrandMarkTile(QPainter& painter, const QRectF& rect);
+
 // The mark as an image of side × side logical pixels at the given pixel ratio, transparent
 // around the tile (the window bar's "Tamrel.png" is this image).
 QImage brandMarkImage(int side, qreal devicePixelRatio = 1.0);

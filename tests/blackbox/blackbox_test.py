@@ -7,10 +7,16 @@ pointer clicks their middle, the keyboard types into them. Tamrel talks to the d
 account service over HTTPS and starts the routing stand-in core, which sends proxied traffic to a
 recording relay. Configuration, data and GSettings (keyfile backend) live in a temporary folder.
 
+The suite's session bus has a tray host and a notification service of its own (tray_host.py),
+so Tamrel shows its tray icon there and sends its notices there.
+
 Steps, each ending with a screenshot in the artifacts folder:
   1. sign in as a user; the region list appears
   2. connect; traffic to a whitelisted name goes through the relay, other traffic directly
   3. disconnect; the user's own proxy settings are back, value for value
+  3a. the tray icon's menu connects; its tool tip names the region (the menu is drawn as a
+      picture); the user's own connect and disconnect brought no notice
+  3b. the core killed while connected: exactly one notice, with the host's reason
   4. connect, kill Tamrel with SIGKILL, start it again: the proxy is restored at start
   5. as the administrator: create a user, disable it; its sign-in is refused with the service's
      message
@@ -35,6 +41,8 @@ from pathlib import Path
 
 import pyatspi
 from PIL import ImageGrab
+
+from tray_host import TrayHost, draw_menu, find_entry
 
 WHITELISTED_NAME = "allowed.tamrel.test"
 # Not on the whitelist, and resolvable everywhere: routed by address, which is not listed either.
@@ -380,6 +388,9 @@ class Suite:
                     if not key.startswith(("TAMREL_", "XDG_", "GSETTINGS_"))}
         self.screen = Screen(self.artifacts)
         self.cleanups.append(self.screen.stop)
+        # Before Tamrel starts: it looks for a tray once.
+        self.tray_host = TrayHost()
+        self.cleanups.append(self.tray_host.stop)
         print(f"X server {self.screen.display}, files in {root}", flush=True)
 
         # The development service with a user, an administrator, two regions and a whitelist.
@@ -550,6 +561,80 @@ class Suite:
                  lambda: self.proxy.values() == self.earlier)
         self.screen.shoot("3-disconnected")
 
+    def tray_item(self):
+        """The tray icon of the Tamrel running now."""
+        return wait_for("Tamrel's tray icon", self.tray_host.latest_item)
+
+    def wait_tool_tip(self, item, expected):
+        wait_for(f"the tray's tool tip to read {expected!r}",
+                 lambda: self.tray_host.tool_tip(item) == expected)
+
+    def tray_menu(self, item, picture):
+        """The tray's menu, drawn into the artifacts folder as it is now."""
+        layout = self.tray_host.menu_layout(item)
+        draw_menu(layout, self.artifacts / f"{picture}.png")
+        print(f"  menu picture: {self.artifacts / picture}.png", flush=True)
+        return layout
+
+    def tray_entry(self, layout, label):
+        entry = find_entry(layout, label)
+        if entry is None:
+            raise StepFailed(f"the tray menu has no entry {label!r}: {layout}")
+        return entry
+
+    def step_3a_tray_connects(self):
+        item = self.tray_item()
+        self.wait_tool_tip(item, "Tamrel — Disconnected")
+        layout = self.tray_menu(item, "3a-tray-menu-disconnected")
+        regions = self.tray_entry(layout, "Server region")["children"]
+        chosen = [entry.get("label") for entry in regions if entry.get("toggle-state") == 1]
+        if [entry.get("label") for entry in regions] != REGIONS or chosen != [REGIONS[0]]:
+            raise StepFailed(f"the tray's regions are {regions}, expected {REGIONS} with "
+                             f"{REGIONS[0]} chosen")
+        connect = self.tray_entry(layout, "Connect")
+        if not connect.get("enabled", True):
+            raise StepFailed("the tray's Connect is disabled while signed in")
+        self.tray_host.click(item, connect)
+        self.wait_tool_tip(item, f"Tamrel — Connected ({REGIONS[0]})")
+        wait_for("the proxy to point at Tamrel", self.proxy.tamrel_endpoint)
+        self.window.wait("Disconnect")
+        layout = self.tray_menu(item, "3a-tray-menu-connected")
+        self.tray_entry(layout, "Disconnect")
+        if any(entry.get("enabled", True)
+               for entry in self.tray_entry(layout, "Server region")["children"]):
+            raise StepFailed("the tray offers another region while connected")
+        if self.tray_host.notices():
+            raise StepFailed(f"notices for what the user did: {self.tray_host.notices()}")
+        self.screen.shoot("3a-connected-from-tray")
+
+    def step_3b_killed_core_told_once(self):
+        item = self.tray_item()
+        children = subprocess.run(["pgrep", "-P", str(self.tamrel.process.pid)],
+                                  capture_output=True, text=True).stdout.split()
+        cores = [int(pid) for pid in children
+                 if Path(f"/proc/{pid}/cmdline").read_bytes().split(b"\0")[0].endswith(b"xray")]
+        if len(cores) != 1:
+            raise StepFailed(f"expected one core under Tamrel, found {cores}")
+        os.kill(cores[0], signal.SIGKILL)
+        # The window's status poll finds it within 10 s.
+        wait_for("a notice", self.tray_host.notices)
+        self.window.wait("Connect")
+        wait_for("the user's proxy settings to come back",
+                 lambda: self.proxy.values() == self.earlier)
+        tool_tip = self.tray_host.tool_tip(item)
+        if not tool_tip.startswith("Tamrel — Disconnected: "):
+            raise StepFailed(f"the tray's tool tip reads {tool_tip!r} after the core ended")
+        # Two more polls: still the one notice.
+        time.sleep(21)
+        notices = self.tray_host.notices()
+        if len(notices) != 1:
+            raise StepFailed(f"expected exactly one notice, got {notices}")
+        application, summary, body = notices[0]
+        if (application, summary) != ("Tamrel", "Tamrel disconnected") or \
+                "ended on its own: " not in body:
+            raise StepFailed(f"the notice reads {notices[0]}")
+        self.screen.shoot("3b-core-killed")
+
     def step_4_restore_after_kill(self):
         self.window.press("Connect")
         wait_for("the proxy to point at Tamrel", self.proxy.tamrel_endpoint)
@@ -598,6 +683,7 @@ class Suite:
 
     def run(self):
         steps = [self.step_1_sign_in, self.step_2_connect, self.step_3_disconnect,
+                 self.step_3a_tray_connects, self.step_3b_killed_core_told_once,
                  self.step_4_restore_after_kill, self.step_5_admin_disables_user]
         current = "set-up"
         try:
@@ -607,7 +693,7 @@ class Suite:
                 print(current, flush=True)
                 step()
             self.close_tamrel()
-            print("PASSED: all five steps", flush=True)
+            print(f"PASSED: all {len(steps)} steps", flush=True)
             return 0
         except Exception as error:
             print(f"FAILED in {current}: {error}", flush=True)

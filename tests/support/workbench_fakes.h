@@ -15,6 +15,7 @@
 
 #include "services/account_api.h"
 #include "services/account_session_store.h"
+#include "services/desktop_notifications/desktop_notifications.h"
 #include "services/remote_whitelist_service.h"
 #include "services/settings_store.h"
 #include "services/xray_desktop_api.h"
@@ -240,6 +241,7 @@ public:
     std::optional<VpnDraft> connectedWith{};
     Gate* statusGate = nullptr;
     Gate* connectGate = nullptr;
+    Gate* disconnectGate = nullptr;
 
     QCoro::Task<DesktopSessionStatus> connect(VpnDraft draft) override {
         journal_.calls << "desktop.connect";
@@ -251,6 +253,7 @@ public:
     }
     QCoro::Task<DesktopSessionStatus> disconnect() override {
         journal_.calls << "desktop.disconnect";
+        co_await passGate(disconnectGate);
         raiseIf(disconnectError);
         statusReply = disconnectReply;
         co_return DesktopSessionStatus(disconnectReply);
@@ -269,6 +272,15 @@ public:
 
 private:
     Journal& journal_;
+};
+
+// Keeps the notices shown, in order; apart from the journal, so the journals of the flows stay
+// what they were.
+class FakeNotifications final : public DesktopNotifications {
+public:
+    QList<DesktopNotice> shown;
+
+    void show(const DesktopNotice& notice) override { shown << notice; }
 };
 
 class ScriptedDialogs final : public WorkbenchDialogs {

@@ -18,7 +18,7 @@ const QString kTitle = QStringLiteral("Tamrel");
 VpnApp::VpnApp(VpnAppServices services, VpnDraft defaultDraft)
     : services_(services), defaultDraft_(std::move(defaultDraft)) {}
 
-VpnWorkbench* VpnApp::mount(QWidget* view) const {
+VpnWorkbench* VpnApp::mount(QWidget* view) {
     QApplication::setApplicationDisplayName(kTitle);
     // The shell theme is dark only and sets its own palette, so the system's light or dark
     // preference never shows through.
@@ -26,10 +26,17 @@ VpnWorkbench* VpnApp::mount(QWidget* view) const {
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
     view->window()->setWindowTitle(kTitle);
 
+    DesktopNotifications& notifications =
+        services_.systemNotifications != nullptr ? *services_.systemNotifications : trayBalloons_;
     auto* workbench = new VpnWorkbench(
         WorkbenchServices{services_.settingsStore, services_.sessionStore, services_.accountApi,
-                          services_.whitelistService, services_.desktopApi},
+                          services_.whitelistService, services_.desktopApi, notifications},
         defaultDraft_, view, debugPass_);
+    // Without a tray the program is the window alone.
+    if (ui::SystemTray::isAvailable()) {
+        tray_ = new ui::SystemTray(workbench->controller(), view->window(), workbench);
+        trayBalloons_.showThrough(tray_);
+    }
     QLayout* layout = view->layout();
     if (layout == nullptr) {
         layout = new QVBoxLayout(view);

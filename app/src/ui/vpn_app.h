@@ -1,12 +1,17 @@
 #pragma once
 
-// The root of the user interface: holds the six services composed once at start, applies the
-// shell's look to the application and mounts the workbench as the one home screen.
+// The root of the user interface: holds the services composed once at start, applies the
+// shell's look to the application and mounts the workbench as the one home screen, with a tray
+// icon where the desktop has a tray.
 
+#include <QPointer>
 #include <QWidget>
 
 #include "models/vpn_draft.h"
+#include "services/desktop_notifications/desktop_notifications.h"
 #include "services/whitelist_ip_pruning_service.h"
+#include "ui/tray/system_tray.h"
+#include "ui/tray/tray_balloon_notifications.h"
 #include "workbench/vpn_workbench_state.h"
 
 namespace tamrel {
@@ -21,6 +26,9 @@ struct VpnAppServices {
     // Held, never handed on: nothing prunes the whitelist IP records yet.
     const ConnectTimeWhitelistIpPruningService& whitelistIpPruningService;
     XrayDesktopApi& desktopApi;
+    // The desktop's own notification service; none where the platform has none, and the tray
+    // icon's balloons stand in.
+    DesktopNotifications* systemNotifications;
 };
 
 class VpnApp {
@@ -29,8 +37,12 @@ public:
 
     // Applies title "Tamrel", the dark shell theme (whatever the system prefers) and the en-US
     // locale to the application, then fills `view` with a new workbench and returns it (owned
-    // by `view`).
-    VpnWorkbench* mount(QWidget* view) const;
+    // by `view`). Where the desktop has a tray, the workbench gets a tray icon that goes with
+    // it; the window it raises and closes is `view`'s.
+    VpnWorkbench* mount(QWidget* view);
+
+    // The tray icon of the mounted workbench; none without a tray or once the workbench is gone.
+    ui::SystemTray* tray() const { return tray_.data(); }
 
     const VpnAppServices& services() const { return services_; }
 
@@ -43,6 +55,8 @@ private:
     VpnAppServices services_;
     VpnDraft defaultDraft_;
     DebugAutoConnectConfig debugPass_;
+    ui::TrayBalloonNotifications trayBalloons_;
+    QPointer<ui::SystemTray> tray_;
 };
 
 }  // namespace tamrel

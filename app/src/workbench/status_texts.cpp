@@ -98,6 +98,22 @@ QString disconnectOutcomeMessage(const DesktopSessionStatus& status) {
     return status.lastError.value_or(QStringLiteral("Disconnect is still in progress."));
 }
 
+DesktopNotice tunnelEndedNotice(const std::optional<QString>& reason) {
+    QString body = QStringLiteral("The VPN connection ended on its own");
+    body += reason ? QStringLiteral(": %1.").arg(asClause(*reason)) : QStringLiteral(".");
+    body += QStringLiteral(" Apps are no longer routed through the VPN.");
+    return {QStringLiteral("Tamrel disconnected"), body};
+}
+
+DesktopNotice sessionEndedNotice(const QString& reason) {
+    return {QStringLiteral("Signed out of Tamrel"),
+            QStringLiteral("%1. Sign in again to connect.").arg(asClause(reason))};
+}
+
+DesktopNotice whitelistKeptNotice(const QString& reason) {
+    return {QStringLiteral("Whitelist not updated"), whitelistRefreshFailedMessage(reason, true)};
+}
+
 QString describeError(const std::exception_ptr& error) {
     try {
         std::rethrow_exception(error);

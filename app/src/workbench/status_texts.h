@@ -1,13 +1,14 @@
 #pragma once
 
-// The texts the controller puts on the status line and in the message bar, made from what it
-// knows of the account and the tunnel.
+// The texts the controller puts on the status line, in the message bar and in the desktop's
+// notices, made from what it knows of the account and the tunnel.
 
 #include <QString>
 #include <exception>
 #include <optional>
 
 #include "models/account_session.h"
+#include "services/desktop_notifications/desktop_notifications.h"
 #include "services/xray_desktop_api.h"
 
 namespace tamrel {
@@ -35,6 +36,17 @@ QString whitelistRefreshFailedMessage(const QString& reason, bool hadWhitelist);
 
 // The status line once a disconnect has answered with `status`.
 QString disconnectOutcomeMessage(const DesktopSessionStatus& status);
+
+// The notice that the tunnel stopped without being asked to, with the host's `reason` if it
+// gave one.
+DesktopNotice tunnelEndedNotice(const std::optional<QString>& reason);
+
+// The notice that a background refresh signed the user out; `reason` is the service's message.
+DesktopNotice sessionEndedNotice(const QString& reason);
+
+// The notice that the whitelist could not be updated for `reason` and the stored one stays in
+// use.
+DesktopNotice whitelistKeptNotice(const QString& reason);
 
 // The text shown for an error: a channel error's message (or its code), otherwise the error's
 // own message.

@@ -158,6 +158,10 @@ QCoro::Task<> VpnWorkbenchState::refreshWhitelistOnLaunch(VpnDraft loaded) {
     if (!failure || !flow.attached())
         co_return;
     const QString text = whitelistRefreshFailedMessage(*failure, hadWhitelist);
+    // Routing goes on with an outdated list until the next start: worth saying outside the
+    // window. Without a stored list the next connect tries again, which the window says.
+    if (hadWhitelist)
+        flow.services.notifications.show(whitelistKeptNotice(*failure));
     if (state_.busy) {
         showMessage(text);
         co_return;
@@ -201,6 +205,7 @@ QCoro::Task<> VpnWorkbenchState::refreshDesktopStatus(bool force) {
     if (state_.busy && !force)
         co_return;
     const FlowGuard flow(*this);
+    const quint64 operationsBefore = operationsStarted_;
     try {
         auto status = co_await flow.services.desktopApi.status();
         if (!flow.attached())
@@ -211,10 +216,18 @@ QCoro::Task<> VpnWorkbenchState::refreshDesktopStatus(bool force) {
         if (sameReportedStatus(status, state_.desktopStatus) && message == state_.statusMessage) {
             co_return;
         }
+        // Stopped by nobody here: no operation began while this poll waited (one under way
+        // when it began made it skip, unless forced at the start, when nothing runs yet).
+        const bool endedOnItsOwn = state_.desktopStatus.isRunning && !status.isRunning &&
+                                   operationsStarted_ == operationsBefore;
         update([&](WorkbenchState& s) {
             s.desktopStatus = std::move(status);
             s.statusMessage = message;
         });
+        if (endedOnItsOwn) {
+            flow.services.notifications.show(
+                tunnelEndedNotice(lastError.isEmpty() ? std::nullopt : std::optional(lastError)));
+        }
     } catch (...) {
         // The next tick tries again.
     }
@@ -227,8 +240,20 @@ QString VpnWorkbenchState::idleStatusMessage(const std::optional<AccountSession>
     return buildStatusMessage(session, status, !state_.tunnelWithoutWhitelist);
 }
 
-void VpnWorkbenchState::setBusy(bool busy) {
-    update([busy](WorkbenchState& s) { s.busy = busy; });
+void VpnWorkbenchState::beginOperation(const QString& progress, TunnelChange change) {
+    ++operationsStarted_;
+    update([&](WorkbenchState& s) {
+        s.busy = true;
+        s.tunnelChange = change;
+        s.statusMessage = progress;
+    });
+}
+
+void VpnWorkbenchState::endOperation() {
+    update([](WorkbenchState& s) {
+        s.busy = false;
+        s.tunnelChange = TunnelChange::none;
+    });
 }
 
 void VpnWorkbenchState::showMessage(const QString& text) {
@@ -342,12 +367,10 @@ QCoro::Task<> VpnWorkbenchState::resetAccountState(QString message, bool notify)
         showMessage(message);
 }
 
-QCoro::Task<> VpnWorkbenchState::runUserOperation(QString progress, OperationBody body) {
+QCoro::Task<> VpnWorkbenchState::runUserOperation(QString progress, OperationBody body,
+                                                  TunnelChange change) {
     const FlowGuard flow(*this);
-    update([&](WorkbenchState& s) {
-        s.busy = true;
-        s.statusMessage = progress;
-    });
+    beginOperation(progress, change);
     std::exception_ptr failure;
     try {
         co_await body();
@@ -357,7 +380,7 @@ QCoro::Task<> VpnWorkbenchState::runUserOperation(QString progress, OperationBod
     if (failure && flow.attached())
         co_await handleFlowError(failure);
     if (flow.attached())
-        setBusy(false);
+        endOperation();
 }
 
 QCoro::Task<> VpnWorkbenchState::signIn() {
@@ -425,7 +448,9 @@ QCoro::Task<> VpnWorkbenchState::signOut() {
         }
         co_await resetAccountState(QStringLiteral("Signed out."), false);
     };
-    co_await runUserOperation(QStringLiteral("Signing out..."), work);
+    co_await runUserOperation(
+        QStringLiteral("Signing out..."), work,
+        state_.desktopStatus.isRunning ? TunnelChange::stopping : TunnelChange::none);
 }
 
 QCoro::Task<> VpnWorkbenchState::refreshAccountSession() {
@@ -458,8 +483,13 @@ QCoro::Task<> VpnWorkbenchState::refreshAccountSession() {
     } catch (...) {
         // A background refresh that cannot finish leaves things as they were.
     }
-    if (accountError && flow.attached())
-        co_await handleAccountApiError(*accountError, false);
+    if (!accountError || !flow.attached())
+        co_return;
+    co_await handleAccountApiError(*accountError, false);
+    // Signed out without asking (the session expired, the account was disabled): the window
+    // may not be in sight.
+    if (accountError->shouldClearSession() && flow.attached())
+        flow.services.notifications.show(sessionEndedNotice(accountError->message()));
 }
 
 QCoro::Task<> VpnWorkbenchState::changePassword() {
@@ -538,15 +568,13 @@ QCoro::Task<> VpnWorkbenchState::connect() {
         if (const auto recommendation = restartRecommendationMessage(status))
             showMessage(*recommendation);
     };
-    co_await runUserOperation(QStringLiteral("Refreshing VPN access..."), work);
+    co_await runUserOperation(QStringLiteral("Refreshing VPN access..."), work,
+                              TunnelChange::starting);
 }
 
 QCoro::Task<> VpnWorkbenchState::disconnect() {
     const FlowGuard flow(*this);
-    update([](WorkbenchState& s) {
-        s.busy = true;
-        s.statusMessage = QStringLiteral("Stopping...");
-    });
+    beginOperation(QStringLiteral("Stopping..."), TunnelChange::stopping);
     try {
         const DesktopSessionStatus status = co_await flow.services.desktopApi.disconnect();
         if (!flow.attached())
@@ -563,7 +591,7 @@ QCoro::Task<> VpnWorkbenchState::disconnect() {
         }
     }
     if (flow.attached())
-        setBusy(false);
+        endOperation();
 }
 
 void VpnWorkbenchState::openAdminPage() {

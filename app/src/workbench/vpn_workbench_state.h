@@ -14,6 +14,7 @@
 
 #include "services/account_api.h"
 #include "services/account_session_store.h"
+#include "services/desktop_notifications/desktop_notifications.h"
 #include "services/remote_whitelist_service.h"
 #include "services/settings_store.h"
 #include "services/xray_desktop_api.h"
@@ -31,6 +32,10 @@ struct WorkbenchServices {
     const AccountApi& accountApi;
     const RemoteWhitelistService& whitelistService;
     XrayDesktopApi& desktopApi;
+    // Told only what happened without the user asking: the tunnel ending on its own, the
+    // session ending in a background refresh, a whitelist update that failed while a stored one
+    // stays in use. One notice per event.
+    DesktopNotifications& notifications;
 };
 
 class VpnWorkbenchState : public QObject {
@@ -124,14 +129,19 @@ private:
     // signed-out state lasts, else what the account and the tunnel are.
     QString idleStatusMessage(const std::optional<AccountSession>& session,
                               const DesktopSessionStatus& status) const;
-    void setBusy(bool busy);
+    // A user operation starts: busy with `progress` on the status line, making `change` to the
+    // tunnel. Polls that were under way then say nothing about the tunnel having stopped.
+    void beginOperation(const QString& progress, TunnelChange change);
+    // The operation has ended: neither busy nor changing the tunnel.
+    void endOperation();
     QCoro::Task<> resetAccountState(QString message, bool notify);
     QCoro::Task<> handleAccountApiError(AccountApiException error, bool notify);
     // A user operation: busy with `progress` on the status line from its start, its failures
     // down the general error path, busy cleared at its end while the controller is attached.
     // `body` checks that the controller is still attached after each of its own waits.
     using OperationBody = std::function<QCoro::Task<>()>;
-    QCoro::Task<> runUserOperation(QString progress, OperationBody body);
+    QCoro::Task<> runUserOperation(QString progress, OperationBody body,
+                                   TunnelChange change = TunnelChange::none);
     // The general error path of the user flows.
     QCoro::Task<> handleFlowError(std::exception_ptr error);
     void showMessage(const QString& text);
@@ -156,6 +166,8 @@ private:
     // Why this start is signed out although a session may be stored (the keyring is away, the
     // stored state was damaged); shown until the user signs in or out.
     std::optional<QString> startNotice_;
+    // Counts the user operations started, so a poll can tell whether one began while it waited.
+    quint64 operationsStarted_ = 0;
 };
 
 }  // namespace tamrel

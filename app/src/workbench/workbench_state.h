@@ -13,6 +13,9 @@
 
 namespace tamrel {
 
+// The change to the tunnel a user operation is making.
+enum class TunnelChange { none, starting, stopping };
+
 struct WorkbenchState {
     explicit WorkbenchState(VpnDraft initialDraft) : draft(std::move(initialDraft)) {}
 
@@ -22,6 +25,8 @@ struct WorkbenchState {
     QList<AccountUser> users{};
     QList<VpnServerOption> regions{};
     bool busy = false;
+    // What the operation under way does to the tunnel; `none` whenever not busy.
+    TunnelChange tunnelChange = TunnelChange::none;
     bool loading = true;
     QString statusMessage = QStringLiteral("Loading local session...");
     // Whether the tunnel of the latest connect started without a whitelist (none stored and

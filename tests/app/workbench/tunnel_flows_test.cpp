@@ -297,6 +297,39 @@ TEST_F(TunnelFlowTest, DisconnectOutcomes) {
     EXPECT_EQ(state().statusMessage, "Sign in to connect.");
 }
 
+// What each operation does to the tunnel is in the state while it runs, and only then.
+TEST_F(TunnelFlowTest, TheTunnelChangeUnderWayIsInTheState) {
+    struct Row {
+        const char* name;
+        std::function<QCoro::Task<>(VpnWorkbenchState&)> operation;
+        TunnelChange change;
+    } rows[] = {
+        {"connect", [](VpnWorkbenchState& w) { return w.connect(); }, TunnelChange::starting},
+        {"disconnect", [](VpnWorkbenchState& w) { return w.disconnect(); }, TunnelChange::stopping},
+        {"sign-out while connected", [](VpnWorkbenchState& w) { return w.signOut(); },
+         TunnelChange::stopping},
+        {"password change", [](VpnWorkbenchState& w) { return w.changePassword(); },
+         TunnelChange::none},
+    };
+    dialogs.passwordChange = PasswordChangeRequest{"old", "new"};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        startSignedIn();
+        if (row.change == TunnelChange::stopping)
+            runTask(workbench->connect());
+        QList<TunnelChange> whileBusy;
+        QObject::connect(workbench.get(), &VpnWorkbenchState::stateChanged, [&] {
+            if (state().busy)
+                whileBusy << state().tunnelChange;
+        });
+        runTask(row.operation(*workbench));
+        ASSERT_FALSE(whileBusy.isEmpty());
+        EXPECT_EQ(whileBusy, QList<TunnelChange>(whileBusy.size(), row.change));
+        EXPECT_EQ(state().tunnelChange, TunnelChange::none);
+        EXPECT_FALSE(state().busy);
+    }
+}
+
 class WhitelistRefreshTest : public WorkbenchFixture {};
 
 TEST_F(WhitelistRefreshTest, MergesTheThreeWhitelistFieldsOnly) {

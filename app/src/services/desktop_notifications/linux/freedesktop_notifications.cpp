@@ -1,0 +1,42 @@
+#include "services/desktop_notifications/linux/freedesktop_notifications.h"
+
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QStringList>
+#include <QUrl>
+#include <QVariantMap>
+
+namespace tamrel {
+
+namespace {
+
+const QString kService = QStringLiteral("org.freedesktop.Notifications");
+const QString kPath = QStringLiteral("/org/freedesktop/Notifications");
+const QString kApplicationName = QStringLiteral("Tamrel");
+// The server's own display time.
+constexpr int kServerDefaultTimeout = -1;
+
+}  // namespace
+
+FreedesktopNotifications::FreedesktopNotifications(QString iconPath)
+    : appIcon_(iconPath.isEmpty() ? QString() : QUrl::fromLocalFile(iconPath).toString()) {}
+
+void FreedesktopNotifications::show(const DesktopNotice& notice) {
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    if (!bus.isConnected())
+        return;
+    QDBusMessage notify =
+        QDBusMessage::createMethodCall(kService, kPath, kService, QStringLiteral("Notify"));
+    // Each notice stands alone (replaces none); no actions.
+    const uint replacesId = 0;
+    notify << kApplicationName << replacesId << appIcon_ << notice.title << notice.body
+           << QStringList() << QVariantMap() << kServerDefaultTimeout;
+    // The answer (the notice's id) is of no use; a missing service only shows nothing.
+    bus.send(notify);
+}
+
+std::unique_ptr<DesktopNotifications> createPlatformDesktopNotifications(const QString& iconPath) {
+    return std::make_unique<FreedesktopNotifications>(iconPath);
+}
+
+}  // namespace tamrel

@@ -1,0 +1,128 @@
+#include "ui/tray/system_tray.h"
+
+#include <QActionGroup>
+#include <QCoro/QCoroTask>
+#include <QTimer>
+
+#include "ui/tray/tray_icons.h"
+
+namespace tamrel::ui {
+
+namespace {
+
+const QString kConnect = QStringLiteral("Connect");
+const QString kDisconnect = QStringLiteral("Disconnect");
+const QString kRegions = QStringLiteral("Server region");
+const QString kShow = QStringLiteral("Show Tamrel");
+const QString kQuit = QStringLiteral("Quit");
+constexpr int kBalloonMilliseconds = 10000;
+
+// An operation started from the menu runs on by itself, as one started in the window does.
+void start(QCoro::Task<> task, QObject* context) {
+    QCoro::connect(std::move(task), context, [] {});
+}
+
+}  // namespace
+
+bool SystemTray::isAvailable() {
+    return QSystemTrayIcon::isSystemTrayAvailable();
+}
+
+SystemTray::SystemTray(VpnWorkbenchState& controller, QWidget* window, QObject* parent)
+    : QObject(parent), controller_(&controller), window_(window), menu_(std::make_unique<QMenu>()) {
+    setObjectName(QStringLiteral("systemTray"));
+
+    tunnelAction_ = menu_->addAction(kConnect);
+    QObject::connect(tunnelAction_, &QAction::triggered, this, [this] {
+        if (!controller_)
+            return;
+        start(view_.offersDisconnect ? controller_->disconnect() : controller_->connect(), this);
+    });
+    regionMenu_ = menu_->addMenu(kRegions);
+    menu_->addSeparator();
+    QObject::connect(menu_->addAction(kShow), &QAction::triggered, this,
+                     &SystemTray::bringWindowToFront);
+    QObject::connect(menu_->addAction(kQuit), &QAction::triggered, this, [this] {
+        // Closed once the menu's own handling is over: the close tears down the application,
+        // this tray with it.
+        if (window_)
+            QTimer::singleShot(0, window_, [window = window_] { window->close(); });
+    });
+
+    QObject::connect(
+        &icon_, &QSystemTrayIcon::activated, this,
+        [this](QSystemTrayIcon::ActivationReason reason) {
+            if (reason == QSystemTrayIcon::Trigger || reason == QSystemTrayIcon::DoubleClick) {
+                bringWindowToFront();
+            }
+        });
+    QObject::connect(&controller, &VpnWorkbenchState::stateChanged, this, &SystemTray::refresh);
+
+    icon_.setContextMenu(menu_.get());
+    refresh();
+    icon_.show();
+}
+
+SystemTray::~SystemTray() = default;
+
+void SystemTray::setRegionNote(const QString& regionId, const QString& note) {
+    if (note.isEmpty())
+        notes_.remove(regionId);
+    else
+        notes_.insert(regionId, note);
+    refresh();
+}
+
+void SystemTray::showBalloon(const DesktopNotice& notice) {
+    icon_.showMessage(notice.title, notice.body, QSystemTrayIcon::Information,
+                      kBalloonMilliseconds);
+}
+
+void SystemTray::refresh() {
+    if (!controller_)
+        return;
+    view_ = trayViewOf(controller_->state(), notes_);
+    if (shownStatus_ != view_.status) {
+        icon_.setIcon(trayIcon(view_.status));
+        shownStatus_ = view_.status;
+    }
+    if (icon_.toolTip() != view_.toolTip)
+        icon_.setToolTip(view_.toolTip);
+    tunnelAction_->setText(view_.offersDisconnect ? kDisconnect : kConnect);
+    tunnelAction_->setEnabled(view_.tunnelActionEnabled);
+    showRegions();
+}
+
+void SystemTray::showRegions() {
+    if (view_.regions != shownRegions_) {
+        regionMenu_->clear();
+        auto* group = new QActionGroup(regionMenu_);
+        group->setExclusive(true);
+        for (const TrayRegionItem& item : view_.regions) {
+            QAction* action = regionMenu_->addAction(item.text);
+            action->setCheckable(true);
+            action->setChecked(item.selected);
+            group->addAction(action);
+            QObject::connect(action, &QAction::triggered, this, [this, id = item.id] {
+                if (controller_)
+                    start(controller_->changeRegion(id), this);
+            });
+        }
+        shownRegions_ = view_.regions;
+    }
+    regionMenu_->menuAction()->setEnabled(!view_.regions.isEmpty());
+    for (QAction* action : regionMenu_->actions())
+        action->setEnabled(view_.regionsEnabled);
+}
+
+void SystemTray::bringWindowToFront() {
+    QWidget* window = window_;
+    if (window == nullptr)
+        return;
+    window->setWindowState(window->windowState() & ~Qt::WindowMinimized);
+    window->show();
+    window->raise();
+    window->activateWindow();
+}
+
+}  // namespace tamrel::ui

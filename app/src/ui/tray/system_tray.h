@@ -1,0 +1,61 @@
+#pragma once
+
+// The tray icon: shows the tunnel's state as the workbench has it, and offers in its menu
+// connect or disconnect, the regions, "Show Tamrel" and "Quit". A click on the icon brings the
+// window to the front. Everything it does goes through the workbench controller, as the
+// window's controls do.
+
+#include <QMenu>
+#include <QObject>
+#include <QPointer>
+#include <QSystemTrayIcon>
+#include <QWidget>
+#include <memory>
+
+#include "services/desktop_notifications/desktop_notifications.h"
+#include "ui/tray/tray_view.h"
+#include "workbench/vpn_workbench_state.h"
+
+namespace tamrel::ui {
+
+class SystemTray : public QObject {
+    Q_OBJECT
+public:
+    // Whether the desktop shows tray icons now; without a tray none is made.
+    static bool isAvailable();
+
+    // Shows the icon for `controller`'s state from now on. `window` is what a click and "Show
+    // Tamrel" bring to the front and what "Quit" closes (closing it ends the program).
+    SystemTray(VpnWorkbenchState& controller, QWidget* window, QObject* parent = nullptr);
+    ~SystemTray() override;
+
+    // Text shown after a region's label in the region menu (for example its round-trip time);
+    // an empty text removes it.
+    void setRegionNote(const QString& regionId, const QString& note);
+
+    // A balloon at the icon, for desktops without a notification service of their own.
+    void showBalloon(const DesktopNotice& notice);
+
+    const TrayView& view() const { return view_; }
+    QSystemTrayIcon& icon() { return icon_; }
+    QMenu& menu() { return *menu_; }
+
+private:
+    void refresh();
+    void showRegions();
+    void bringWindowToFront();
+
+    QPointer<VpnWorkbenchState> controller_;
+    QPointer<QWidget> window_;
+    RegionNotes notes_;
+    TrayView view_;
+    std::optional<TrayStatus> shownStatus_;
+    // Declared before the icon, which refers to it until the icon has gone.
+    std::unique_ptr<QMenu> menu_;
+    QAction* tunnelAction_ = nullptr;
+    QMenu* regionMenu_ = nullptr;
+    QList<TrayRegionItem> shownRegions_;
+    QSystemTrayIcon icon_;
+};
+
+}  // namespace tamrel::ui

@@ -1,0 +1,86 @@
+#include "ui/tray/tray_view.h"
+
+#include <optional>
+
+namespace tamrel::ui {
+
+namespace {
+
+const QString kPrefix = QStringLiteral("Tamrel — ");
+
+// The position of the region the record selects, else of the first; none without regions or
+// account (a signed-out route's region is not known).
+std::optional<qsizetype> shownRegionIndex(const WorkbenchState& state) {
+    if (!state.session || state.regions.isEmpty())
+        return std::nullopt;
+    for (qsizetype i = 0; i < state.regions.size(); ++i) {
+        if (state.regions[i].id == state.draft.selectedRegionId())
+            return i;
+    }
+    return 0;
+}
+
+std::optional<VpnServerOption> shownRegion(const WorkbenchState& state) {
+    const auto index = shownRegionIndex(state);
+    return index ? std::optional(state.regions[*index]) : std::nullopt;
+}
+
+QString withRegion(const QString& text, const std::optional<VpnServerOption>& region) {
+    return region ? QStringLiteral("%1 (%2)").arg(text, region->label) : text;
+}
+
+TrayStatus statusOf(const WorkbenchState& state, const QString& lastError) {
+    if (state.tunnelChange != TunnelChange::none)
+        return TrayStatus::connecting;
+    if (state.isRunning())
+        return TrayStatus::connected;
+    return lastError.isEmpty() ? TrayStatus::disconnected : TrayStatus::failed;
+}
+
+QString toolTipOf(const WorkbenchState& state, TrayStatus status, const QString& lastError) {
+    const auto region = shownRegion(state);
+    if (state.loading)
+        return kPrefix + QStringLiteral("Loading…");
+    switch (status) {
+        case TrayStatus::connecting:
+            return state.tunnelChange == TunnelChange::starting
+                       ? kPrefix + withRegion(QStringLiteral("Connecting"), region) + u'…'
+                       : kPrefix + QStringLiteral("Disconnecting…");
+        case TrayStatus::connected:
+            return kPrefix + withRegion(QStringLiteral("Connected"), region);
+        case TrayStatus::failed:
+            return kPrefix + QStringLiteral("Disconnected: ") + lastError;
+        case TrayStatus::disconnected:
+            break;
+    }
+    return kPrefix + QStringLiteral("Disconnected");
+}
+
+}  // namespace
+
+TrayView trayViewOf(const WorkbenchState& state, const RegionNotes& notes) {
+    const QString lastError =
+        state.desktopStatus.lastError ? state.desktopStatus.lastError->trimmed() : QString();
+    TrayView view;
+    view.status = statusOf(state, lastError);
+    view.toolTip = toolTipOf(state, view.status, lastError);
+    const bool idle = !state.loading && !state.busy;
+    view.offersDisconnect = state.isRunning();
+    // Like the window: connecting needs an account, stopping a route that runs does not.
+    view.tunnelActionEnabled = idle && (state.isRunning() || state.session.has_value());
+    if (const auto selected = shownRegionIndex(state)) {
+        for (qsizetype i = 0; i < state.regions.size(); ++i) {
+            const VpnServerOption& region = state.regions[i];
+            const QString note = notes.value(region.id);
+            view.regions << TrayRegionItem{
+                region.id,
+                note.isEmpty() ? region.label : QStringLiteral("%1 · %2").arg(region.label, note),
+                i == *selected};
+        }
+    }
+    // The region of a running tunnel stays until it is disconnected.
+    view.regionsEnabled = idle && !view.regions.isEmpty() && !state.isRunning();
+    return view;
+}
+
+}  // namespace tamrel::ui

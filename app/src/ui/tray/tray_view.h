@@ -1,0 +1,40 @@
+#pragma once
+
+// What the tray icon shows for the workbench's state: the tunnel's state as one of four
+// pictures, the tool tip, the connect or disconnect entry, and the regions to choose from.
+
+#include <QHash>
+#include <QList>
+#include <QString>
+
+#include "workbench/workbench_state.h"
+
+namespace tamrel::ui {
+
+enum class TrayStatus { disconnected, connecting, connected, failed };
+
+struct TrayRegionItem {
+    QString id;
+    // The region's label, followed by its note when it has one.
+    QString text;
+    bool selected = false;
+
+    bool operator==(const TrayRegionItem&) const = default;
+};
+
+struct TrayView {
+    TrayStatus status = TrayStatus::disconnected;
+    QString toolTip;
+    // The tunnel entry reads "Disconnect" while the tunnel runs, else "Connect".
+    bool offersDisconnect = false;
+    bool tunnelActionEnabled = false;
+    QList<TrayRegionItem> regions;
+    bool regionsEnabled = false;
+};
+
+// Extra text per region id, shown after the region's label (for example its round-trip time).
+using RegionNotes = QHash<QString, QString>;
+
+TrayView trayViewOf(const WorkbenchState& state, const RegionNotes& notes);
+
+}  // namespace tamrel::ui

@@ -1,0 +1,212 @@
+// The tray icon: what it shows for each state of the workbench, its menu's entries going to the
+// controller, and the window it brings to the front and closes.
+
+#include "ui/tray/system_tray.h"
+
+#include <gtest/gtest.h>
+
+#include <QTest>
+#include <set>
+
+#include "app/workbench/workbench_fixture.h"
+#include "ui/tray/tray_icons.h"
+#include "ui/tray/tray_view.h"
+
+namespace tamrel::test {
+namespace {
+
+using ui::TrayStatus;
+
+WorkbenchState signedInState(QList<VpnServerOption> regions, const QString& selectedId) {
+    WorkbenchState state{VpnDraft(kWorkbenchDefaults).copyWith({.selectedRegionId = selectedId})};
+    state.loading = false;
+    state.session = sampleSession("ann@example.com", "user", regions);
+    state.regions = std::move(regions);
+    return state;
+}
+
+TEST(TrayViewTest, FollowsTheTunnelAndTheAccount) {
+    const QList<VpnServerOption> two{sampleRegion("a"), sampleRegion("b")};
+    struct Row {
+        const char* name;
+        std::function<void(WorkbenchState&)> arrange;
+        TrayStatus status;
+        QString toolTip;
+        bool offersDisconnect;
+        bool tunnelActionEnabled;
+        bool regionsEnabled;
+    } rows[] = {
+        {"signed in", [](WorkbenchState&) {}, TrayStatus::disconnected, "Tamrel — Disconnected",
+         false, true, true},
+        {"connected", [](WorkbenchState& s) { s.desktopStatus.isRunning = true; },
+         TrayStatus::connected, "Tamrel — Connected (Region b)", true, true, false},
+        {"connecting",
+         [](WorkbenchState& s) {
+             s.busy = true;
+             s.tunnelChange = TunnelChange::starting;
+         },
+         TrayStatus::connecting, "Tamrel — Connecting (Region b)…", false, false, false},
+        {"disconnecting",
+         [](WorkbenchState& s) {
+             s.busy = true;
+             s.tunnelChange = TunnelChange::stopping;
+             s.desktopStatus.isRunning = true;
+         },
+         TrayStatus::connecting, "Tamrel — Disconnecting…", true, false, false},
+        {"busy with the account", [](WorkbenchState& s) { s.busy = true; },
+         TrayStatus::disconnected, "Tamrel — Disconnected", false, false, false},
+        {"ended with the host's reason",
+         [](WorkbenchState& s) { s.desktopStatus.lastError = "Xray exited with status 9."; },
+         TrayStatus::failed, "Tamrel — Disconnected: Xray exited with status 9.", false, true,
+         true},
+        {"blank reason", [](WorkbenchState& s) { s.desktopStatus.lastError = "  "; },
+         TrayStatus::disconnected, "Tamrel — Disconnected", false, true, true},
+        {"stale region id",
+         [](WorkbenchState& s) {
+             s.draft = s.draft.copyWith({.selectedRegionId = "gone"});
+             s.desktopStatus.isRunning = true;
+         },
+         TrayStatus::connected, "Tamrel — Connected (Region a)", true, true, false},
+        {"signed out", [](WorkbenchState& s) { s.session.reset(); }, TrayStatus::disconnected,
+         "Tamrel — Disconnected", false, false, false},
+        // Like "Disconnect local route" in the window.
+        {"signed out, route still active",
+         [](WorkbenchState& s) {
+             s.session.reset();
+             s.desktopStatus.isRunning = true;
+         },
+         TrayStatus::connected, "Tamrel — Connected", true, true, false},
+        {"loading",
+         [](WorkbenchState& s) {
+             s.loading = true;
+             s.session.reset();
+         },
+         TrayStatus::disconnected, "Tamrel — Loading…", false, false, false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        WorkbenchState state = signedInState(two, "b");
+        row.arrange(state);
+        const ui::TrayView view = ui::trayViewOf(state, {});
+        EXPECT_EQ(view.status, row.status);
+        EXPECT_EQ(view.toolTip, row.toolTip);
+        EXPECT_EQ(view.offersDisconnect, row.offersDisconnect);
+        EXPECT_EQ(view.tunnelActionEnabled, row.tunnelActionEnabled);
+        EXPECT_EQ(view.regionsEnabled, row.regionsEnabled);
+        EXPECT_EQ(view.regions.isEmpty(), !state.session.has_value());
+    }
+}
+
+TEST(TrayViewTest, ListsTheRegionsWithTheSelectedOneAndTheirNotes) {
+    WorkbenchState state =
+        signedInState({sampleRegion("a"), sampleRegion("b"), sampleRegion("b")}, "b");
+    const ui::TrayView view = ui::trayViewOf(state, {{"b", "42 ms"}, {"gone", "1 ms"}});
+    const QList<ui::TrayRegionItem> expected{{"a", "Region a", false},
+                                             {"b", "Region b · 42 ms", true},
+                                             {"b", "Region b · 42 ms", false}};
+    EXPECT_EQ(view.regions, expected);
+}
+
+TEST(TrayIconTest, EachStateHasItsOwnPictureAtTraySize) {
+    std::set<QByteArray> pictures;
+    for (const TrayStatus status : {TrayStatus::disconnected, TrayStatus::connecting,
+                                    TrayStatus::connected, TrayStatus::failed}) {
+        const QImage image = ui::trayIconImage(status, 22);
+        EXPECT_EQ(image.size(), QSize(22, 22));
+        EXPECT_EQ(qAlpha(image.pixel(0, 0)), 0) << "transparent around the tile";
+        pictures.insert(QByteArray(reinterpret_cast<const char*>(image.constBits()),
+                                   static_cast<qsizetype>(image.sizeInBytes())));
+        EXPECT_FALSE(ui::trayIcon(status).availableSizes().isEmpty());
+    }
+    EXPECT_EQ(pictures.size(), 4u);
+}
+
+class SystemTrayTest : public WorkbenchFixture {
+protected:
+    QWidget window;
+    std::unique_ptr<ui::SystemTray> tray;
+
+    void SetUp() override {
+        storeSignedIn("ann@example.com", "user", {sampleRegion("a"), sampleRegion("b")});
+        start();
+        tray = std::make_unique<ui::SystemTray>(*workbench, &window);
+    }
+
+    QAction* entry(const QString& text, QMenu* menu = nullptr) const {
+        for (QAction* action : (menu != nullptr ? menu : &tray->menu())->actions()) {
+            if (action->text() == text)
+                return action;
+        }
+        ADD_FAILURE() << "no entry " << text.toStdString();
+        return nullptr;
+    }
+    QMenu* regionMenu() const { return entry("Server region")->menu(); }
+};
+
+TEST_F(SystemTrayTest, ConnectsAndDisconnectsThroughTheController) {
+    EXPECT_EQ(tray->icon().toolTip(), "Tamrel — Disconnected");
+    const qint64 disconnectedPicture = tray->icon().icon().cacheKey();
+    entry("Connect")->trigger();
+    settle();
+    EXPECT_TRUE(journal.contains("desktop.connect"));
+    EXPECT_EQ(tray->icon().toolTip(), "Tamrel — Connected (Region b)");
+    EXPECT_NE(tray->icon().icon().cacheKey(), disconnectedPicture);
+    for (QAction* region : regionMenu()->actions())
+        EXPECT_FALSE(region->isEnabled()) << "the region stays while connected";
+
+    entry("Disconnect")->trigger();
+    settle();
+    EXPECT_TRUE(journal.contains("desktop.disconnect"));
+    EXPECT_EQ(tray->icon().toolTip(), "Tamrel — Disconnected");
+    EXPECT_TRUE(entry("Connect")->isEnabled());
+}
+
+TEST_F(SystemTrayTest, ChoosingARegionMovesTheRecordAndNotesShowBesideLabels) {
+    QAction* a = entry("Region a", regionMenu());
+    ASSERT_NE(a, nullptr);
+    EXPECT_FALSE(a->isChecked());
+    EXPECT_TRUE(entry("Region b", regionMenu())->isChecked());
+    a->trigger();
+    settle();
+    EXPECT_EQ(state().draft.selectedRegionId(), "a");
+    EXPECT_EQ(settings.stored.selectedRegionId(), "a");
+    EXPECT_TRUE(entry("Region a", regionMenu())->isChecked());
+
+    tray->setRegionNote("b", "42 ms");
+    EXPECT_NE(entry("Region b · 42 ms", regionMenu()), nullptr);
+    tray->setRegionNote("b", "");
+    EXPECT_NE(entry("Region b", regionMenu()), nullptr);
+}
+
+TEST_F(SystemTrayTest, SigningOutDisablesConnectAndTheRegions) {
+    runTask(workbench->signOut());
+    EXPECT_FALSE(entry("Connect")->isEnabled());
+    EXPECT_FALSE(entry("Server region")->isEnabled());
+}
+
+TEST_F(SystemTrayTest, AClickOrShowBringsTheWindowBackAndQuitClosesIt) {
+    window.showMinimized();
+    emit tray->icon().activated(QSystemTrayIcon::Trigger);
+    EXPECT_TRUE(window.isVisible());
+    EXPECT_FALSE(window.isMinimized());
+
+    window.hide();
+    entry("Show Tamrel")->trigger();
+    EXPECT_TRUE(window.isVisible());
+
+    entry("Quit")->trigger();
+    EXPECT_TRUE(window.isVisible()) << "closed only once the menu's handling is over";
+    settle();
+    EXPECT_FALSE(window.isVisible());
+}
+
+TEST_F(SystemTrayTest, OutlivingTheControllerDoesNothing) {
+    workbench.reset();
+    entry("Connect")->trigger();
+    tray->setRegionNote("a", "1 ms");
+    settle();
+    EXPECT_FALSE(journal.contains("desktop.connect"));
+}
+
+}  // namespace
+}  // namespace tamrel::test
