@@ -1,4 +1,4 @@
-// The application library's entry: reads the configuration, composes the six services once and
+// The application library's entry: reads the configuration, composes the seven services once and
 // mounts the application in the host's view.
 
 #include <QPointer>
@@ -22,6 +22,7 @@
 #include "services/account_session_store.h"
 #include "services/https_exchange.h"
 #include "services/preferences_store.h"
+#include "services/region_latency_probe.h"
 #include "services/remote_whitelist_service.h"
 #include "services/runtime_paths.h"
 #include "services/session_protection/session_protector.h"
@@ -69,6 +70,7 @@ struct Composition {
     ConnectTimeWhitelistIpPruningService whitelistIpPruningService;
     engine::MethodChannel channel;
     MethodChannelXrayDesktopApi desktopApi;
+    TcpRegionLatencyProbe latencyProbe;
 };
 
 // The services live until the process ends: flows that were still waiting when the window
@@ -84,7 +86,7 @@ public:
     RunningApplication(Composition& services, QWidget* view, DebugAutoConnectConfig debugPass)
         : app_(VpnAppServices{services.settingsStore, services.sessionStore, services.accountApi,
                               services.whitelistService, services.whitelistIpPruningService,
-                              services.desktopApi},
+                              services.desktopApi, services.latencyProbe},
                VpnDraft(buildVpnDraftDefaults())) {
         app_.setDebugAutoConnect(std::move(debugPass));
         workbench_ = app_.mount(view);

@@ -22,6 +22,7 @@ struct FakeServices {
     FakeSessionStore sessions{journal};
     FakeWhitelistService whitelist{journal};
     FakeDesktopApi desktop{journal};
+    FakeLatencyProbe latencyProbe;
     ScriptedDialogs dialogs;
 
     FakeServices() = default;
@@ -32,7 +33,7 @@ struct FakeServices {
     static VpnDraft defaultDraft() { return VpnDraft(kWorkbenchDefaults); }
 
     WorkbenchServices services() {
-        return WorkbenchServices{settings, sessions, api, whitelist, desktop};
+        return WorkbenchServices{settings, sessions, api, whitelist, desktop, latencyProbe};
     }
 };
 

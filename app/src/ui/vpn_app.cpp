@@ -28,7 +28,7 @@ VpnWorkbench* VpnApp::mount(QWidget* view) const {
 
     auto* workbench = new VpnWorkbench(
         WorkbenchServices{services_.settingsStore, services_.sessionStore, services_.accountApi,
-                          services_.whitelistService, services_.desktopApi},
+                          services_.whitelistService, services_.desktopApi, services_.latencyProbe},
         defaultDraft_, view, debugPass_);
     QLayout* layout = view->layout();
     if (layout == nullptr) {

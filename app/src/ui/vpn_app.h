@@ -1,6 +1,6 @@
 #pragma once
 
-// The root of the user interface: holds the six services composed once at start, applies the
+// The root of the user interface: holds the seven services composed once at start, applies the
 // shell's look to the application and mounts the workbench as the one home screen.
 
 #include <QWidget>
@@ -21,6 +21,7 @@ struct VpnAppServices {
     // Held, never handed on: nothing prunes the whitelist IP records yet.
     const ConnectTimeWhitelistIpPruningService& whitelistIpPruningService;
     XrayDesktopApi& desktopApi;
+    RegionLatencyProbe& latencyProbe;
 };
 
 class VpnApp {

@@ -4,11 +4,13 @@
 // it after each `VpnWorkbenchState::stateChanged`.
 
 #include <QList>
+#include <QMap>
 #include <QString>
 #include <optional>
 
 #include "models/account_session.h"
 #include "models/vpn_draft.h"
+#include "services/region_latency_probe.h"
 #include "services/xray_desktop_api.h"
 
 namespace tamrel {
@@ -21,6 +23,8 @@ struct WorkbenchState {
     DesktopSessionStatus desktopStatus{};
     QList<AccountUser> users{};
     QList<VpnServerOption> regions{};
+    // The latest latency measured for each region, by id; a region not measured yet is absent.
+    QMap<QString, RegionLatency> regionLatencies{};
     bool busy = false;
     bool loading = true;
     QString statusMessage = QStringLiteral("Loading local session...");

@@ -22,9 +22,9 @@ TEST(VpnAppTest, MountsTheWorkbenchUnderTheDarkShellThemeTitledTamrel) {
     QApplication::setPalette(QPalette(Qt::white));
     FakeServices fakes;
     ConnectTimeWhitelistIpPruningService pruning;
-    const VpnApp app(
-        {fakes.settings, fakes.sessions, fakes.api, fakes.whitelist, pruning, fakes.desktop},
-        FakeServices::defaultDraft());
+    const VpnApp app({fakes.settings, fakes.sessions, fakes.api, fakes.whitelist, pruning,
+                      fakes.desktop, fakes.latencyProbe},
+                     FakeServices::defaultDraft());
 
     QWidget window;
     VpnWorkbench* workbench = app.mount(&window);
