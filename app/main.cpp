@@ -1,4 +1,4 @@
-// The application library's entry: reads the configuration, composes the six services once and
+// The application library's entry: reads the configuration, composes the seven services once and
 // mounts the application in the host's view.
 
 #include <QCoreApplication>
@@ -26,6 +26,7 @@
 #include "services/desktop_notifications/desktop_notifications.h"
 #include "services/https_exchange.h"
 #include "services/preferences_store.h"
+#include "services/region_latency_probe.h"
 #include "services/remote_whitelist_service.h"
 #include "services/runtime_paths.h"
 #include "services/session_protection/session_protector.h"
@@ -84,6 +85,7 @@ struct Composition {
     MethodChannelXrayDesktopApi desktopApi;
     // None on Windows: the tray's balloons stand in (see VpnApp).
     std::unique_ptr<DesktopNotifications> notifications;
+    TcpRegionLatencyProbe latencyProbe;
 };
 
 // The services live until the process ends: flows that were still waiting when the window
@@ -99,7 +101,8 @@ public:
     RunningApplication(Composition& services, QWidget* view, DebugAutoConnectConfig debugPass)
         : app_(VpnAppServices{services.settingsStore, services.sessionStore, services.accountApi,
                               services.whitelistService, services.whitelistIpPruningService,
-                              services.desktopApi, services.notifications.get()},
+                              services.desktopApi, services.notifications.get(),
+                              services.latencyProbe},
                VpnDraft(buildVpnDraftDefaults())) {
         app_.setDebugAutoConnect(std::move(debugPass));
         workbench_ = app_.mount(view);

@@ -4,6 +4,7 @@
 #include <system_error>
 #include <utility>
 
+#include "bridge/core_log_tail.h"
 #include "bridge/core_record.h"
 #include "bridge/host_data_folder.h"
 #include "bridge/path_text.h"
@@ -15,6 +16,14 @@ namespace {
 
 constexpr const char* kInvalidArguments = "XRAY_INVALID_ARGUMENTS";
 constexpr const char* kMissingArguments = "Missing Xray launch arguments.";
+
+// The logs the debug pass prints, with how many of their last lines: what went wrong is in the
+// error log, the access log shows whether traffic reached the core at all.
+struct CoreLog {
+    const char* name;
+    std::size_t lineLimit;
+};
+constexpr CoreLog kCoreLogs[] = {{"xray-error.log", 200}, {"xray-access.log", 50}};
 
 }  // namespace
 
@@ -45,6 +54,16 @@ engine::ChannelMap BuildStatusMap(const XrayStatusSnapshot& snapshot) {
     addText("configPath", PathText(snapshot.configPath));
     addText("localEndpoint", snapshot.localEndpoint);
     addText("lastError", snapshot.lastError);
+    return map;
+}
+
+engine::ChannelMap BuildDiagnosticLogsMap(const std::filesystem::path& folder) {
+    engine::ChannelMap map;
+    for (const CoreLog& log : kCoreLogs) {
+        if (std::optional<std::string> tail = ReadLogTail(folder / log.name, log.lineLimit)) {
+            map.emplace_back(log.name, std::move(*tail));
+        }
+    }
     return map;
 }
 
@@ -100,6 +119,12 @@ engine::MethodReply DesktopBridge::HandleChannelCall(const engine::MethodCall& c
         RestoreUsersProxy();
         process_->Stop();
         return engine::MethodSuccess{BuildStatusMap(process_->Snapshot())};
+    }
+    if (call.method == "diagnosticLogs") {
+        // Without the folder there is nothing the core could have written.
+        const std::optional<std::filesystem::path> folder = HostDataFolder();
+        return engine::MethodSuccess{folder ? BuildDiagnosticLogsMap(*folder)
+                                            : engine::ChannelMap{}};
     }
     return engine::MethodNotImplemented{};
 }

@@ -2,10 +2,12 @@
 
 // The host's answer to the channel "orvaldmoor.vpn/xray": "connect" starts Xray and points the
 // system proxy at it, "disconnect" puts the user's proxy back and stops Xray, "sessionStatus"
-// reports. Creating the bridge ends a core and puts back a proxy setting that a crashed run left
-// behind; destroying it (at window close) restores the proxy and stops Xray. While the tunnel's
-// setting is in force, a restore waits for the user's next log-in.
+// reports, "diagnosticLogs" gives the debug pass the ends of the core's logs. Creating the bridge
+// ends a core and puts back a proxy setting that a crashed run left behind; destroying it (at
+// window close) restores the proxy and stops Xray. While the tunnel's setting is in force, a
+// restore waits for the user's next log-in.
 
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
@@ -58,6 +60,11 @@ std::optional<std::string> ReadTextArgument(const engine::ChannelMap& arguments,
 // "isRunning" always; each of "binaryPath", "configPath", "localEndpoint", "lastError" only
 // when its text is not empty.
 engine::ChannelMap BuildStatusMap(const XrayStatusSnapshot& snapshot);
+
+// The "diagnosticLogs" answer: log name to text, the last 200 lines of "xray-error.log" and the
+// last 50 of "xray-access.log" in `folder` (see ReadLogTail). A log the core has not written is
+// left out.
+engine::ChannelMap BuildDiagnosticLogsMap(const std::filesystem::path& folder);
 
 // Creates the channel on `messenger` into `slot` (replacing what it held), creates the bridge
 // with the platform's proxy settings and the host data folder, and installs the call handler,

@@ -13,6 +13,7 @@ set(HOST_BRIDGE_SOURCES
     system_proxy.cpp
     core_record.cpp
     core_environment.cpp
+    core_log_tail.cpp
 )
 # The channel's dispatch, which needs the engine; the cross-built backend has none.
 set(HOST_BRIDGE_ENGINE_SOURCES

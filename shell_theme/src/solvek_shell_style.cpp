@@ -13,6 +13,7 @@
 #include <QStyleOption>
 #include <QToolButton>
 #include <cmath>
+#include <optional>
 
 #include "solvek_colors.h"
 #include "solvek_input_decoration.h"
@@ -24,6 +25,7 @@ namespace {
 
 constexpr char kVariantProperty[] = "solvekButtonVariant";
 constexpr char kDropdownProperty[] = "solvekDropdownMenu";
+constexpr char kTrailingColorProperty[] = "solvekMenuTrailingColor";
 
 constexpr int kButtonIconSize = 18;
 constexpr int kToolIconSize = 24;
@@ -90,6 +92,14 @@ bool isDropdownMenu(const QWidget* widget) {
     return widget != nullptr && widget->property(kDropdownProperty).toBool();
 }
 
+// The colour set on the action the item shows, if any; the option does not name its action, so
+// it is found by where the item is.
+std::optional<QColor> trailingColorOf(const QStyleOptionMenuItem& item, const QWidget* widget) {
+    const auto* menu = qobject_cast<const QMenu*>(widget);
+    const QAction* action = menu != nullptr ? menu->actionAt(item.rect.center()) : nullptr;
+    return action != nullptr ? solvekMenuTrailingColor(action) : std::nullopt;
+}
+
 }  // namespace
 
 void setSolvekButtonVariant(QAbstractButton* button, SolvekLiquidButtonVariant variant) {
@@ -116,6 +126,15 @@ SolvekLiquidButtonVariant solvekButtonVariant(const QWidget* button) {
 
 void setSolvekDropdownMenu(QMenu* menu) {
     menu->setProperty(kDropdownProperty, true);
+}
+
+void setSolvekMenuTrailingColor(QAction* action, const QColor& color) {
+    action->setProperty(kTrailingColorProperty, color);
+}
+
+std::optional<QColor> solvekMenuTrailingColor(const QAction* action) {
+    const QVariant color = action->property(kTrailingColorProperty);
+    return color.isValid() ? std::optional(color.value<QColor>()) : std::nullopt;
 }
 
 SolvekShellStyle::SolvekShellStyle(SolvekThemeData theme)
@@ -339,7 +358,9 @@ void SolvekShellStyle::drawMenuItem(const QStyleOption* option, QPainter& painte
         right -= 24;
     }
     if (!shortcut.isEmpty()) {
-        painter.setPen(look.disabledItemStyle.color);
+        const std::optional<QColor> trailing =
+            enabled ? trailingColorOf(*item, widget) : std::nullopt;
+        painter.setPen(trailing.value_or(look.disabledItemStyle.color));
         const qreal width = metrics.horizontalAdvance(shortcut);
         painter.drawText(QRectF(right - width, rect.top(), width + 1, rect.height()),
                          Qt::AlignRight | Qt::AlignVCenter, shortcut);

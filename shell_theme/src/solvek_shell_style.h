@@ -4,12 +4,15 @@
 // liquid surface, filled text inputs, checkboxes, menus. Everything else comes from Fusion,
 // coloured by the theme's palette.
 
+#include <QColor>
 #include <QProxyStyle>
 #include <QStyleOption>
+#include <optional>
 
 #include "solvek_shell_theme.h"
 
 class QAbstractButton;
+class QAction;
 class QMenu;
 
 namespace tamrel {
@@ -66,5 +69,11 @@ SolvekLiquidButtonVariant solvekButtonVariant(const QWidget* button);
 // Menus show their items in the popup-menu text style; the menu of a drop-down (the select
 // field) uses the drop-down text style instead.
 void setSolvekDropdownMenu(QMenu* menu);
+
+// A menu item's trailing text (what follows a tab in its text) is drawn muted; this colour is
+// used instead while the item is enabled, for a trailing text that carries a meaning of its own
+// (a region's latency).
+void setSolvekMenuTrailingColor(QAction* action, const QColor& color);
+std::optional<QColor> solvekMenuTrailingColor(const QAction* action);
 
 }  // namespace tamrel

@@ -12,11 +12,14 @@ so Tamrel shows its tray icon there and sends its notices there.
 
 Steps, each ending with a screenshot in the artifacts folder:
   1. sign in as a user; the region list appears
+  1b. the open region list shows each region's latency: a local listener's in milliseconds, a
+     closed port's as a dash
   2. connect; traffic to a whitelisted name goes through the relay, other traffic directly
   3. disconnect; the user's own proxy settings are back, value for value
   3a. the tray icon's menu connects; its tool tip names the region (the menu is drawn as a
       picture); the user's own connect and disconnect brought no notice
   3b. the core killed while connected: exactly one notice, with the host's reason
+  3c. the debug pass with the stored session prints the ends of the core's logs
   4. connect, kill Tamrel with SIGKILL, start it again: the proxy is restored at start
   5. as the administrator: create a user, disable it; its sign-in is refused with the service's
      message
@@ -31,6 +34,7 @@ import re
 import secrets
 import shutil
 import signal
+import socket
 import subprocess
 import sys
 import tempfile
@@ -72,6 +76,11 @@ PROXY_SCHEMAS = ["org.gnome.system.proxy", "org.gnome.system.proxy.http",
 
 TIMEOUT = 30.0
 
+DEBUG_PREFIX = "[TAMREL_DEBUG_AUTOCONNECT] "
+# The dark theme's latency colours (success and danger tokens), as RGB.
+LATENCY_GOOD = (0x4A, 0xDE, 0x80)
+LATENCY_NO_ANSWER = (0xFC, 0xA5, 0xA5)
+
 
 class StepFailed(Exception):
     pass
@@ -88,6 +97,13 @@ def wait_for(what, probe, timeout=TIMEOUT, interval=0.2, failure=StepFailed):
         if time.monotonic() > deadline:
             raise failure(f"timed out after {timeout:.1f} s waiting for {what}")
         time.sleep(interval)
+
+
+def count_near(image, colour, distance=40):
+    """How many pixels of image are within distance of colour (RGB)."""
+    limit = distance * distance
+    return sum(1 for pixel in image.convert("RGB").getdata()
+               if sum((a - b) ** 2 for a, b in zip(pixel, colour)) <= limit)
 
 
 def run(command, **kwargs):
@@ -161,6 +177,31 @@ class WebServer:
         self.server.shutdown()
 
 
+class RegionServers:
+    """Where the regions' servers are, for the latency the region list shows: a listener that
+    accepts (and counts) connections, and a port where nothing listens."""
+
+    def __init__(self):
+        self.accepted = 0
+        self.listener = socket.create_server(("127.0.0.1", 0))
+        self.answering_port = self.listener.getsockname()[1]
+        with socket.create_server(("127.0.0.1", 0)) as closed:
+            self.closed_port = closed.getsockname()[1]
+        threading.Thread(target=self._accept, daemon=True).start()
+
+    def _accept(self):
+        while True:
+            try:
+                connection, _ = self.listener.accept()
+            except OSError:
+                return
+            self.accepted += 1
+            connection.close()
+
+    def stop(self):
+        self.listener.close()
+
+
 # ---- The screen ----
 
 class Screen:
@@ -179,8 +220,10 @@ class Screen:
 
     def shoot(self, name):
         path = self.artifacts / f"{name}.png"
-        ImageGrab.grab(xdisplay=self.display).save(path)
+        image = ImageGrab.grab(xdisplay=self.display)
+        image.save(path)
         print(f"  screenshot: {path}", flush=True)
+        return image
 
     def xdotool(self, *arguments):
         run(["xdotool", *arguments], env={**os.environ, "DISPLAY": self.display})
@@ -394,13 +437,18 @@ class Suite:
         print(f"X server {self.screen.display}, files in {root}", flush=True)
 
         # The development service with a user, an administrator, two regions and a whitelist.
+        # The first region's server answers on a local port, the second's port is closed.
+        self.region_servers = RegionServers()
+        self.cleanups.append(self.region_servers.stop)
+        server_ports = dict(zip(REGIONS, [self.region_servers.answering_port,
+                                          self.region_servers.closed_port]))
         service = self.options.service
         data = root / "service"
         key_file = data / "whitelist.key"
         key_file.write_text(base64.b64encode(secrets.token_bytes(32)).decode())
         (data / "regions.json").write_text(json.dumps({"regions": [
             {"id": f"test-{label.split()[1].lower()}", "label": label,
-             "address": f"{label.split()[1].lower()}.vpn.tamrel.test", "port": 443,
+             "address": "127.0.0.1", "port": server_ports[label],
              "flow": "xtls-rprx-vision", "password": "cHVibGljLWtleQ", "shortId": "0123abcd",
              "serverName": "www.tamrel.test", "fingerprint": "chrome", "security": "reality",
              "network": "tcp"} for label in REGIONS]}))
@@ -455,9 +503,9 @@ class Suite:
         # A core whose host was killed outlives it; it is ours by its path.
         subprocess.run(["pkill", "-KILL", "-f", str(self.root / "bin" / "xray")])
 
-    def start_tamrel(self, name):
-        self.tamrel = Background(name, [self.options.tamrel, *self.arguments], self.env,
-                                 self.artifacts)
+    def start_tamrel(self, name, extra_env=None):
+        self.tamrel = Background(name, [self.options.tamrel, *self.arguments],
+                                 {**self.env, **(extra_env or {})}, self.artifacts)
         self.window = Window(self.screen, self.tamrel.process.pid)
 
         def window_shown():
@@ -529,6 +577,32 @@ class Suite:
                 self.screen.shoot("1-signed-in-region-list")
             self.screen.xdotool("key", *["Down"] * (position + 1), "Return")
             wait_for(f"{region} to be chosen", lambda: selector.description == region)
+
+    def step_1b_region_latency(self):
+        window = self.window
+        selector = window.wait("Server region")
+        accepted_before = self.region_servers.accepted
+        window.click(selector)
+        wait_for("the region list to measure the answering server",
+                 lambda: self.region_servers.accepted > accepted_before, timeout=10)
+        # The closed port refuses at once; a moment for the menu to show both results.
+        time.sleep(1.0)
+        image = self.screen.shoot("1b-region-latency")
+        extents = selector.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+        # The menu opens under the selector, one 48-pixel row per region.
+        menu = image.crop((extents.x, extents.y + extents.height,
+                           extents.x + extents.width,
+                           extents.y + extents.height + 24 + 48 * len(REGIONS)))
+        for what, colour in [("a latency in milliseconds", LATENCY_GOOD),
+                             ("a dash for the closed port", LATENCY_NO_ANSWER)]:
+            if count_near(menu, colour) < 3:
+                raise StepFailed(f"the open region list shows no {what} in its colour {colour}")
+        # Closed without a choice: the region stays as it was.
+        chosen = selector.description
+        self.screen.xdotool("key", "Escape")
+        time.sleep(0.5)
+        if selector.description != chosen:
+            raise StepFailed(f"closing the list changed the region to {selector.description!r}")
 
     def step_2_connect(self):
         self.window.press("Connect")
@@ -635,6 +709,34 @@ class Suite:
             raise StepFailed(f"the notice reads {notices[0]}")
         self.screen.shoot("3b-core-killed")
 
+    def step_3c_debug_pass_prints_core_logs(self):
+        # Started again with the stored session and the pass asked for; its probes stay local.
+        self.close_tamrel()
+        local = f"http://127.0.0.1:{self.web.port}"
+        name = "tamrel-debug-pass"
+        self.start_tamrel(name, {"TAMREL_DEBUG_AUTOCONNECT": "1",
+                                 "TAMREL_CONNECTIVITY_CHECK_URLS": f"{local},{local}"})
+        output = self.artifacts / f"{name}.log"
+        wait_for("the debug pass's last line",
+                 lambda: DEBUG_PREFIX + "done." in output.read_text(errors="replace"),
+                 timeout=90)
+        self.window.wait("Connect")
+        lines = output.read_text(errors="replace").splitlines()
+        self.screen.shoot("3c-debug-pass-done")
+        # A log's text comes in blocks of 900 characters, one line each: joined, nothing is cut.
+        # The error log holds the core's start line; the access log the connections of step 2.
+        whole = "".join(lines)
+        expected = [DEBUG_PREFIX + "diagnostic logs:", "---- xray-error.log (",
+                    "[Warning] core: Xray stand-in started", "---- xray-access.log (",
+                    f"accepted tcp:{WHITELISTED_NAME}:{self.web.port} [split-socks -> proxy]"]
+        for text in expected:
+            if text not in whole:
+                raise StepFailed(f"the debug pass did not print {text!r}; see {name}.log")
+        if any("does not offer" in line for line in lines):
+            raise StepFailed("the debug pass says the program does not offer its logs")
+        if USER[1] in whole:
+            raise StepFailed("the debug pass printed the password")
+
     def step_4_restore_after_kill(self):
         self.window.press("Connect")
         wait_for("the proxy to point at Tamrel", self.proxy.tamrel_endpoint)
@@ -682,8 +784,9 @@ class Suite:
         return wait_for(f"the row of {email}", row)
 
     def run(self):
-        steps = [self.step_1_sign_in, self.step_2_connect, self.step_3_disconnect,
-                 self.step_3a_tray_connects, self.step_3b_killed_core_told_once,
+        steps = [self.step_1_sign_in, self.step_1b_region_latency, self.step_2_connect,
+                 self.step_3_disconnect, self.step_3a_tray_connects,
+                 self.step_3b_killed_core_told_once, self.step_3c_debug_pass_prints_core_logs,
                  self.step_4_restore_after_kill, self.step_5_admin_disables_user]
         current = "set-up"
         try:

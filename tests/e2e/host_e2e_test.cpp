@@ -703,7 +703,10 @@ TEST_F(HostWindowTest, TheDebugPassRunsThroughAStoredSessionAndPrintsEachStep) {
     // connect's retry).
     EXPECT_EQ(lines[6],
               P + "whitelist entries=0 suffixRules=0 droppedValues=unknown (none fetched)");
-    EXPECT_TRUE(lines[7].startsWith(P + "diagnostic")) << lines[7].toStdString();
+    // The core's logs as the host read them: the stand-in's start line in the error log.
+    EXPECT_EQ(lines[7], P + "diagnostic logs:");
+    EXPECT_TRUE(lines[8].startsWith("---- xray-error.log (")) << lines[8].toStdString();
+    EXPECT_TRUE(output.contains("[Warning] core: Xray stand-in started")) << output.toStdString();
     EXPECT_EQ(lines.mid(lines.size() - 2), (QStringList{P + "auto-disconnecting.", P + "done."}));
     EXPECT_FALSE(output.contains(kToken)) << "the token is never printed";
     EXPECT_FALSE(output.contains("correct horse"));

@@ -23,6 +23,7 @@ struct FakeServices {
     FakeWhitelistService whitelist{journal};
     FakeDesktopApi desktop{journal};
     FakeNotifications notifications;
+    FakeLatencyProbe latencyProbe;
     ScriptedDialogs dialogs;
 
     FakeServices() = default;
@@ -33,7 +34,8 @@ struct FakeServices {
     static VpnDraft defaultDraft() { return VpnDraft(kWorkbenchDefaults); }
 
     WorkbenchServices services() {
-        return WorkbenchServices{settings, sessions, api, whitelist, desktop, notifications};
+        return WorkbenchServices{settings, sessions, api, whitelist, desktop, notifications,
+                                 latencyProbe};
     }
 };
 

@@ -16,6 +16,7 @@
 #include "services/account_api.h"
 #include "services/account_session_store.h"
 #include "services/desktop_notifications/desktop_notifications.h"
+#include "services/region_latency_probe.h"
 #include "services/remote_whitelist_service.h"
 #include "services/settings_store.h"
 #include "services/xray_desktop_api.h"
@@ -281,6 +282,26 @@ public:
     QList<DesktopNotice> shown;
 
     void show(const DesktopNotice& notice) override { shown << notice; }
+};
+
+// Answers each measurement with the latency set for its address (none set: no answer), after
+// its gate; records what it measured and the most measurements under way at once. Not in the
+// journal: measuring goes on beside the flows.
+class FakeLatencyProbe final : public RegionLatencyProbe {
+public:
+    QMap<QString, RegionLatency> latencies{};
+    Gate* gate = nullptr;
+    QStringList measured{};
+    int underWay = 0;
+    int mostAtOnce = 0;
+
+    QCoro::Task<RegionLatency> measure(QString address, quint16 port) override {
+        measured << address + ":" + QString::number(port);
+        mostAtOnce = std::max(mostAtOnce, ++underWay);
+        co_await passGate(gate);
+        --underWay;
+        co_return RegionLatency(latencies.value(address));
+    }
 };
 
 class ScriptedDialogs final : public WorkbenchDialogs {

@@ -8,8 +8,10 @@
 
 #include "solvek_colors.h"
 #include "solvek_icons.h"
+#include "solvek_shell_style.h"
 #include "solvek_shell_theme.h"
 #include "solvek_shell_tokens.h"
+#include "workbench/latency_texts.h"
 
 namespace tamrel::ui {
 
@@ -34,6 +36,18 @@ Metrics metricsFor(bool compact) {
     return compact ? Metrics{12, 10, 12} : Metrics{14, 12, 14};
 }
 
+QColor latencyColor(const SolvekShellTokens& tokens, const RegionLatency& latency) {
+    switch (latencyGrade(latency)) {
+        case LatencyGrade::good:
+            return tokens.success;
+        case LatencyGrade::fair:
+            return tokens.warning;
+        case LatencyGrade::poor:
+            break;
+    }
+    return tokens.danger;
+}
+
 }  // namespace
 
 RegionSelector::RegionSelector(OnChosen onChosen, QWidget* parent)
@@ -42,6 +56,11 @@ RegionSelector::RegionSelector(OnChosen onChosen, QWidget* parent)
     setAccessibleName(kCaption);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     refresh();
+}
+
+RegionSelector::~RegionSelector() {
+    // While the members are still there for the menu's end to be reported.
+    delete menu_.data();
 }
 
 std::optional<VpnServerOption> RegionSelector::selectedRegion(const QList<VpnServerOption>& regions,
@@ -68,6 +87,37 @@ void RegionSelector::setInputs(const QList<VpnServerOption>& regions, const QStr
         updateGeometry();
     }
     refresh();
+}
+
+void RegionSelector::setLatencies(const QMap<QString, RegionLatency>& latencies) {
+    if (latencies == latencies_) {
+        return;
+    }
+    latencies_ = latencies;
+    if (menu_) {
+        for (QAction* action : menu_->actions()) {
+            showLatencyOn(action);
+        }
+    }
+    update();
+}
+
+std::optional<RegionLatency> RegionSelector::latencyOf(const QString& regionId) const {
+    const auto found = latencies_.constFind(regionId);
+    // Spelt out: std::optional(*found) would deduce the inner optional's own type.
+    return found != latencies_.constEnd() ? std::optional<RegionLatency>(*found) : std::nullopt;
+}
+
+void RegionSelector::showLatencyOn(QAction* action) const {
+    const QString label = action->property("regionLabel").toString();
+    const std::optional<RegionLatency> latency = latencyOf(action->property("regionId").toString());
+    if (!latency) {
+        action->setText(label);
+        return;
+    }
+    // The style draws what follows the tab at the right, in the colour set here.
+    action->setText(label + QLatin1Char('\t') + latencyText(*latency));
+    setSolvekMenuTrailingColor(action, latencyColor(solvekShellTokens(this), *latency));
 }
 
 bool RegionSelector::isInteractive() const {
@@ -112,6 +162,10 @@ QMenu* RegionSelector::openMenu() {
         marked = marked || isSelected;
         QAction* action = menu->addAction(isSelected ? checked : unchecked, region.label);
         action->setProperty("selectedRegion", isSelected);
+        // The menu keeps what it was opened with, should the list change while it is open.
+        action->setProperty("regionId", region.id);
+        action->setProperty("regionLabel", region.label);
+        showLatencyOn(action);
         const QString id = region.id;
         connect(action, &QAction::triggered, this, [this, id] {
             if (onChosen_) {
@@ -121,6 +175,14 @@ QMenu* RegionSelector::openMenu() {
     }
     menu->setMinimumWidth(width());
     menu_ = menu;
+    if (onListShown_) {
+        connect(menu, &QObject::destroyed, this, [this] {
+            if (onListShown_) {
+                onListShown_(false);
+            }
+        });
+        onListShown_(true);
+    }
     menu->popup(mapToGlobal(QPoint(0, height() + 4)));
     return menu;
 }
@@ -194,10 +256,21 @@ void RegionSelector::paintEvent(QPaintEvent*) {
     painter.setPen(tokens.textMuted);
     painter.drawText(QRectF(left, top, right - left, caption.lineHeight()),
                      Qt::AlignLeft | Qt::AlignVCenter, kCaption);
+    const qreal valueTop = top + caption.lineHeight() + kCaptionGap;
+    const auto selected = selectedRegion(regions_, selectedId_);
+    if (const auto latency = selected ? latencyOf(selected->id) : std::nullopt) {
+        const SolvekTextStyle latencyStyle = theme.textTheme[SolvekTextRole::bodyMedium];
+        const QString text = latencyText(*latency);
+        painter.setFont(latencyStyle.font());
+        painter.setPen(latencyColor(tokens, *latency));
+        const qreal textWidth = painter.fontMetrics().horizontalAdvance(text);
+        painter.drawText(QRectF(right - textWidth, valueTop, textWidth, value.lineHeight()),
+                         Qt::AlignRight | Qt::AlignVCenter, text);
+        right -= textWidth + kIconGap;
+    }
     painter.setFont(value.font());
     painter.setPen(tokens.textPrimary);
-    const QRectF valueRect(left, top + caption.lineHeight() + kCaptionGap, right - left,
-                           value.lineHeight());
+    const QRectF valueRect(left, valueTop, right - left, value.lineHeight());
     painter.drawText(valueRect, Qt::AlignLeft | Qt::AlignVCenter,
                      painter.fontMetrics().elidedText(valueText(), Qt::ElideRight,
                                                       static_cast<int>(valueRect.width())));

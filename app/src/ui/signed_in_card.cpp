@@ -56,6 +56,11 @@ SignedInCard::SignedInCard(Actions actions, bool compact, QWidget* parent)
     connect(manageUsers_, &QPushButton::clicked, this, [this] { call(actions_.manageUsers); });
 
     arrangeAccountButtons(compact);
+    selector_->setOnListShown([this](bool shown) {
+        if (actions_.regionListShown) {
+            actions_.regionListShown(shown);
+        }
+    });
     setTabOrder(selector_, main_);
     setTabOrder(main_, password_);
     setTabOrder(password_, signOut_);
@@ -74,6 +79,7 @@ void SignedInCard::setInputs(const Inputs& inputs) {
     note_->setText(inputs.status);
     selector_->setInputs(inputs.regions, inputs.selectedRegionId, !inputs.busy && !inputs.running,
                          inputs.compact);
+    selector_->setLatencies(inputs.regionLatencies);
 
     running_ = inputs.running;
     const QString mainText =

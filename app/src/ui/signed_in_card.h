@@ -5,10 +5,12 @@
 // administrators, "Manage users").
 
 #include <QList>
+#include <QMap>
 #include <QString>
 #include <functional>
 
 #include "models/account_session.h"
+#include "services/region_latency_probe.h"
 #include "ui/widgets/glass_panel.h"
 
 class QPushButton;
@@ -23,6 +25,8 @@ class SignedInCard : public GlassPanel {
 public:
     struct Actions {
         std::function<void(const QString& regionId)> regionChosen;
+        // The region menu opened (true) or went (false).
+        std::function<void(bool shown)> regionListShown;
         std::function<void()> connect;
         std::function<void()> disconnect;
         std::function<void()> password;
@@ -36,6 +40,7 @@ public:
         QString status{};
         QList<VpnServerOption> regions{};
         QString selectedRegionId{};
+        QMap<QString, RegionLatency> regionLatencies{};
         bool manageUsersOffered = false;
         bool compact = false;
     };

@@ -30,7 +30,8 @@ VpnWorkbench* VpnApp::mount(QWidget* view) {
         services_.systemNotifications != nullptr ? *services_.systemNotifications : trayBalloons_;
     auto* workbench = new VpnWorkbench(
         WorkbenchServices{services_.settingsStore, services_.sessionStore, services_.accountApi,
-                          services_.whitelistService, services_.desktopApi, notifications},
+                          services_.whitelistService, services_.desktopApi, notifications,
+                          services_.latencyProbe},
         defaultDraft_, view, debugPass_);
     // Without a tray the program is the window alone.
     if (ui::SystemTray::isAvailable()) {

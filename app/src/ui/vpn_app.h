@@ -29,6 +29,7 @@ struct VpnAppServices {
     // The desktop's own notification service; none where the platform has none, and the tray
     // icon's balloons stand in.
     DesktopNotifications* systemNotifications;
+    RegionLatencyProbe& latencyProbe;
 };
 
 class VpnApp {

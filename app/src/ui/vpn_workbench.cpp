@@ -166,6 +166,7 @@ public:
                 inputs.status = state.statusMessage;
                 inputs.regions = state.regions;
                 inputs.selectedRegionId = state.draft.selectedRegionId();
+                inputs.regionLatencies = state.regionLatencies;
                 inputs.manageUsersOffered = state.isAdmin();
                 inputs.compact = compact;
                 static_cast<ui::SignedInCard*>(card_.data())->setInputs(inputs);
@@ -233,6 +234,17 @@ private:
                 ui::SignedInCard::Actions actions;
                 actions.regionChosen = [controller, context](const QString& id) {
                     start(controller->changeRegion(id), context);
+                };
+                // The card's menu may report its end while the screen is being torn down.
+                actions.regionListShown = [watched = QPointer(controller)](bool shown) {
+                    if (!watched) {
+                        return;
+                    }
+                    if (shown) {
+                        watched->regionListShown();
+                    } else {
+                        watched->regionListHidden();
+                    }
                 };
                 actions.connect = [controller, context] {
                     start(controller->connect(), context);

@@ -92,7 +92,7 @@ void writeDiagnosticLogs(const LineWriter& writeLine, const engine::ChannelValue
         const QString title = escapedForLine(QString::fromStdString(name));
         const QString text = debugTextForm(value);
         const QString content = escapedForLine(text);
-        writeLine(QStringLiteral("---- %1 (%2 bytes) ----").arg(title).arg(text.size()));
+        writeLine(QStringLiteral("---- %1 (%2 bytes) ----").arg(title).arg(text.toUtf8().size()));
         for (qsizetype at = 0; at < content.size(); at += kDiagnosticBlockSize) {
             writeLine(content.mid(at, kDiagnosticBlockSize));
         }

@@ -95,7 +95,12 @@ VpnWorkbenchState::VpnWorkbenchState(WorkbenchServices services, WorkbenchDialog
       services_(services),
       dialogs_(dialogs),
       defaultDraft_(defaultDraft),
-      state_(std::move(defaultDraft)) {}
+      state_(std::move(defaultDraft)),
+      latencyMonitor_(
+          services.latencyProbe, [this] { return state_.regions; },
+          [this](const QString& regionId, RegionLatency latency) {
+              update([&](WorkbenchState& s) { s.regionLatencies.insert(regionId, latency); });
+          }) {}
 
 VpnWorkbenchState::~VpnWorkbenchState() {
     if (statusTimer_ != nullptr)

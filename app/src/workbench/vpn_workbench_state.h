@@ -15,10 +15,12 @@
 #include "services/account_api.h"
 #include "services/account_session_store.h"
 #include "services/desktop_notifications/desktop_notifications.h"
+#include "services/region_latency_probe.h"
 #include "services/remote_whitelist_service.h"
 #include "services/settings_store.h"
 #include "services/xray_desktop_api.h"
 #include "workbench/debug_auto_connect.h"
+#include "workbench/region_latency_monitor.h"
 #include "workbench/text_field_controller.h"
 #include "workbench/workbench_dialogs.h"
 #include "workbench/workbench_state.h"
@@ -36,6 +38,7 @@ struct WorkbenchServices {
     // session ending in a background refresh, a whitelist update that failed while a stored one
     // stays in use. One notice per event.
     DesktopNotifications& notifications;
+    RegionLatencyProbe& latencyProbe;
 };
 
 class VpnWorkbenchState : public QObject {
@@ -71,6 +74,12 @@ public:
     QCoro::Task<> createUser();
     QCoro::Task<> toggleUserActive(AccountUser user);
     QCoro::Task<> resetUserPassword(AccountUser user);
+
+    // A list of the regions is on screen (the window's selector, the tray's submenu): their
+    // latency is measured now and every 60 s until each list shown has gone again. Results land
+    // in `state().regionLatencies`.
+    void regionListShown() { latencyMonitor_.listShown(); }
+    void regionListHidden() { latencyMonitor_.listHidden(); }
 
     // Background refreshes; they never set `busy`.
     QCoro::Task<> refreshAccountSession();
@@ -160,6 +169,7 @@ private:
     TextFieldController passwordField_;
     QTimer* statusTimer_ = nullptr;
     DebugAutoConnect debugPass_;
+    RegionLatencyMonitor latencyMonitor_;
     // The record of the latest save still under way, while any is.
     std::optional<VpnDraft> draftBeingSaved_;
     int savesUnderWay_ = 0;

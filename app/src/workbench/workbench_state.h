@@ -4,11 +4,13 @@
 // it after each `VpnWorkbenchState::stateChanged`.
 
 #include <QList>
+#include <QMap>
 #include <QString>
 #include <optional>
 
 #include "models/account_session.h"
 #include "models/vpn_draft.h"
+#include "services/region_latency_probe.h"
 #include "services/xray_desktop_api.h"
 
 namespace tamrel {
@@ -24,6 +26,8 @@ struct WorkbenchState {
     DesktopSessionStatus desktopStatus{};
     QList<AccountUser> users{};
     QList<VpnServerOption> regions{};
+    // The latest latency measured for each region, by id; a region not measured yet is absent.
+    QMap<QString, RegionLatency> regionLatencies{};
     bool busy = false;
     // What the operation under way does to the tunnel; `none` whenever not busy.
     TunnelChange tunnelChange = TunnelChange::none;

@@ -2,8 +2,10 @@
 // enablement while an operation runs, the sign-in card driven by real input, the window bar.
 
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 
+#include "ui/region_selector.h"
 #include "ui/signed_out_card.h"
 #include "ui/widgets/status_note.h"
 #include "ui/window_chrome_bar.h"
@@ -221,6 +223,28 @@ TEST_F(MainScreenTest, TheMainButtonConnectsAndDisconnectsTheTunnel) {
     settle();
     EXPECT_TRUE(journal.contains("desktop.disconnect"));
     EXPECT_NE(button("Connect"), nullptr);
+}
+
+TEST_F(MainScreenTest, OpeningTheRegionListMeasuresEachRegionAndShowsItsLatency) {
+    using namespace std::chrono_literals;
+    signedInAs("ann@example.com", "user", kRegions);
+    latencyProbe.latencies = {{"fra.vpn.example", 42ms}};
+    show();
+    auto* selector = named<ui::RegionSelector>("Server region");
+    ASSERT_NE(selector, nullptr);
+    EXPECT_TRUE(latencyProbe.measured.isEmpty());
+
+    QTest::mouseClick(selector, Qt::LeftButton);
+    settle();
+    ASSERT_NE(selector->menu(), nullptr);
+    EXPECT_EQ(latencyProbe.measured, (QStringList{"fra.vpn.example:443", "hel.vpn.example:443"}));
+    QStringList rows;
+    for (QAction* action : selector->menu()->actions()) {
+        rows << action->text();
+    }
+    EXPECT_EQ(rows, (QStringList{"Region fra\t42 ms", "Region hel\t—"}));
+    selector->menu()->close();
+    settle();
 }
 
 TEST_F(MainScreenTest, ALongEmailIsCutToOneLineInTheWindowBar) {

@@ -8,7 +8,9 @@
 #include <QTest>
 
 #include "app/workbench/workbench_fixture.h"
+#include "solvek_shell_style.h"
 #include "solvek_shell_theme.h"
+#include "solvek_shell_tokens.h"
 #include "ui/signed_in_card.h"
 
 namespace tamrel::test {
@@ -106,6 +108,64 @@ TEST_F(RegionSelectorTest, TheKeyboardOpensIt) {
     selector.setFocus();
     QTest::keyClick(&selector, Qt::Key_Space);
     EXPECT_NE(selector.menu(), nullptr);
+}
+
+TEST_F(RegionSelectorTest, TheMenuShowsEachMeasuredLatencyColouredByItsGrade) {
+    using namespace std::chrono_literals;
+    const SolvekShellTokens& tokens = solvekShellTokens(&selector);
+    selector.setInputs(regions(3), "fra", true, false);
+    selector.setLatencies({{"fra", 42ms}, {"hel", 180ms}});
+    QMenu* menu = selector.openMenu();
+    ASSERT_NE(menu, nullptr);
+    const auto rows = [menu] {
+        QStringList texts;
+        for (QAction* action : menu->actions()) {
+            texts << action->text();
+        }
+        return texts;
+    };
+    // Not measured yet: the label alone.
+    EXPECT_EQ(rows(), (QStringList{"Region fra\t42 ms", "Region hel\t180 ms", "Region ams"}));
+    EXPECT_EQ(solvekMenuTrailingColor(menu->actions().at(0)), tokens.success);
+    EXPECT_EQ(solvekMenuTrailingColor(menu->actions().at(1)), tokens.warning);
+
+    // Results that come while the menu is open show at once; no answer reads "—".
+    selector.setLatencies({{"fra", 300ms}, {"hel", 180ms}, {"ams", std::nullopt}});
+    EXPECT_EQ(rows(), (QStringList{"Region fra\t300 ms", "Region hel\t180 ms", "Region ams\t—"}));
+    EXPECT_EQ(solvekMenuTrailingColor(menu->actions().at(0)), tokens.danger);
+    EXPECT_EQ(solvekMenuTrailingColor(menu->actions().at(2)), tokens.danger);
+
+    // A region that did not answer can still be chosen.
+    EXPECT_TRUE(menu->actions().at(2)->isEnabled());
+    menu->actions().at(2)->trigger();
+    EXPECT_EQ(chosen, QStringList{"ams"});
+}
+
+TEST_F(RegionSelectorTest, TellsWhenItsMenuOpensAndWhenItHasGone) {
+    QStringList told;
+    const auto watch = [&told](RegionSelector& watched) {
+        watched.setOnListShown([&told](bool shown) { told << (shown ? "shown" : "gone"); });
+    };
+    watch(selector);
+    selector.setInputs(regions(2), "fra", true, false);
+    QTest::mouseClick(&selector, Qt::LeftButton);
+    EXPECT_EQ(told, QStringList{"shown"});
+    // Opening again replaces the open menu.
+    selector.openMenu();
+    selector.menu()->close();
+    ASSERT_TRUE(QTest::qWaitFor([&told] { return told.size() == 4; }));
+    EXPECT_EQ(told.count("shown"), 2);
+    EXPECT_EQ(told.count("gone"), 2);
+
+    // A selector that goes with its menu open reports the menu's end.
+    told.clear();
+    auto other = std::make_unique<RegionSelector>(nullptr);
+    watch(*other);
+    other->setInputs(regions(2), "fra", true, false);
+    other->show();
+    other->openMenu();
+    other.reset();
+    EXPECT_EQ(told, (QStringList{"shown", "gone"}));
 }
 
 TEST(SignedInCardTest, TheSelectorIsClosedWhileTheTunnelRunsOrAnOperationIsBusy) {

@@ -23,7 +23,7 @@ TEST(VpnAppTest, MountsTheWorkbenchUnderTheDarkShellThemeTitledTamrel) {
     FakeServices fakes;
     ConnectTimeWhitelistIpPruningService pruning;
     VpnApp app({fakes.settings, fakes.sessions, fakes.api, fakes.whitelist, pruning, fakes.desktop,
-                &fakes.notifications},
+                &fakes.notifications, fakes.latencyProbe},
                FakeServices::defaultDraft());
 
     QWidget window;

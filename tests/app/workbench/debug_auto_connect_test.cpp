@@ -219,8 +219,9 @@ TEST_F(DebugAutoConnectTest, ServerTextCannotForgeALine) {
     EXPECT_EQ(lines[2], P + "connect returned isRunning=true "
                             "lastError=warning\\u2028\\n[TAMREL_DEBUG_AUTOCONNECT] done.");
     EXPECT_TRUE(lines.contains("line one\\n[TAMREL_DEBUG_AUTOCONNECT] done.\\u001b[2K\\u0085"));
+    // Counted in UTF-8 bytes, as the host sent them: U+0085 takes two.
     EXPECT_TRUE(
-        lines.contains("---- xray-error.log\\n[TAMREL_DEBUG_AUTOCONNECT] done. (46 bytes) ----"));
+        lines.contains("---- xray-error.log\\n[TAMREL_DEBUG_AUTOCONNECT] done. (47 bytes) ----"));
     EXPECT_EQ(lines.filter("-> error: refused\\n[TAMREL_DEBUG_AUTOCONNECT] done.").size(), 3);
 }
 

@@ -159,13 +159,38 @@ TEST_F(DesktopBridgeTest, RefusesIncompleteArgumentsAndStartsNothing) {
               ChannelValue(ChannelMap{{"isRunning", false}}));
 }
 
-TEST_F(DesktopBridgeTest, AnswersOnlyItsThreeMethods) {
-    for (const char* method : {"Connect", "status", "diagnosticLogs", ""}) {
+TEST_F(DesktopBridgeTest, AnswersOnlyItsFourMethods) {
+    for (const char* method : {"Connect", "status", "DiagnosticLogs", ""}) {
         EXPECT_TRUE(std::holds_alternative<engine::MethodNotImplemented>(call(method))) << method;
     }
     // Nothing running and no state file: disconnect changes nothing.
     EXPECT_EQ(ChannelValue(status("disconnect")), ChannelValue(ChannelMap{{"isRunning", false}}));
     EXPECT_EQ(platform_.writes, 0);
+}
+
+TEST_F(DesktopBridgeTest, DiagnosticLogsGiveTheEndsOfTheLogsTheCoreWrote) {
+    // Before the core ever ran there is nothing to give.
+    EXPECT_EQ(ChannelValue(status("diagnosticLogs")), ChannelValue(ChannelMap{}));
+
+    const auto numberedLines = [](int first, int last) {
+        std::string text;
+        for (int i = first; i <= last; ++i) {
+            text += "line " + std::to_string(i) + "\n";
+        }
+        return text;
+    };
+    const std::filesystem::path data = folder_.path() / "Tamrel";
+    std::ofstream(data / "xray-error.log", std::ios::binary) << numberedLines(1, 201);
+    EXPECT_EQ(ChannelValue(status("diagnosticLogs")),
+              ChannelValue(ChannelMap{{"xray-error.log", numberedLines(2, 201)}}));
+
+    std::ofstream(data / "xray-access.log", std::ios::binary) << numberedLines(1, 50);
+    const ChannelValue both(status("diagnosticLogs"));
+    ASSERT_NE(both.find("xray-access.log"), nullptr);
+    EXPECT_EQ(*both.find("xray-access.log"), ChannelValue(numberedLines(1, 50)));
+    std::ofstream(data / "xray-access.log", std::ios::binary | std::ios::app) << "line 51\n";
+    EXPECT_EQ(*ChannelValue(status("diagnosticLogs")).find("xray-access.log"),
+              ChannelValue(numberedLines(2, 51)));
 }
 
 TEST_F(DesktopBridgeTest, ABinaryPathThatIsNoTextMeansSearchForXray) {

@@ -30,8 +30,9 @@
 //              routing resolves a name and when going out directly (Xray uses them for routing).
 //   log        "access": one line per connection, appended and flushed, in Xray's shape:
 //                2024/01/01 12:00:00 from 127.0.0.1:5555 accepted tcp:example.com:443 [in -> out]
-//              (absent or empty: standard output; "none": not written). "error": a line per
-//              connection that failed to go out.
+//              (absent or empty: standard output; "none": not written). "error": a line once
+//              it listens, as Xray's "started" line, and a line per connection that failed to
+//              go out.
 // Not honoured: sniffing (destinations stay as the client named them), UDP, VLESS itself.
 //
 // The upstream: the environment variable XRAY_STAND_IN_UPSTREAM=HOST:PORT (HOST may be
@@ -1274,6 +1275,7 @@ int main([[maybe_unused]] int argc, [[maybe_unused]] char** argv) {
         listeners.push_back(socket);
         ports.push_back(port);
     }
+    core.errorLog.Write(Timestamp() + " [Warning] core: Xray stand-in started\n");
     for (std::size_t i = 0; i < listeners.size(); ++i) {
         std::thread(AcceptConnections, std::cref(core), std::cref(core.inbounds[i]), listeners[i])
             .detach();
