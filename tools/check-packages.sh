@@ -1,0 +1,39 @@
+#!/usr/bin/env bash
+# Checks the packages tools/package.sh made in build/packages/:
+#   the Debian package: lintian reports no error; the installed tree's AppStream data and desktop
+#   entry validate; then tests/blackbox/debian_package_test.py installs it with apt-get, starts
+#   /usr/bin/tamrel on a private X server, removes it and looks for leftovers (needs root or sudo;
+#   Tamrel must not be installed already).
+# Screenshots and outputs land in build/packages/checks/.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+packages=build/packages
+artifacts=$packages/checks
+rm -rf "$artifacts"
+mkdir -p "$artifacts"
+
+only_one() {
+    local found=("$packages"/$1)
+    if [ "${#found[@]}" -ne 1 ] || [ ! -f "${found[0]}" ]; then
+        echo "tools/check-packages.sh: expected one $1 in $packages, run tools/package.sh" >&2
+        exit 1
+    fi
+    echo "${found[0]}"
+}
+
+deb=$(only_one 'tamrel_*_amd64.deb')
+echo "== lintian $deb"
+# Every finding is shown; only errors fail (the warnings kept are listed in the README).
+lintian --fail-on error --tag-display-limit 0 "$deb" | tee "$artifacts/lintian.txt"
+
+echo "== appstreamcli validate-tree, desktop-file-validate"
+tree=$(mktemp -d)
+trap 'rm -rf "$tree"' EXIT
+dpkg-deb -x "$deb" "$tree"
+appstreamcli validate-tree --no-net "$tree"
+desktop-file-validate "$tree/usr/share/applications/tamrel.desktop"
+
+echo "== install, start, remove"
+dbus-run-session -- /usr/bin/python3 tests/blackbox/debian_package_test.py --deb "$deb" \
+    --artifacts "$artifacts/debian"
