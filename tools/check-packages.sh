@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Checks the packages tools/package.sh made in build/packages/:
-#   the Debian package: lintian reports no error; the installed tree's AppStream data and desktop
-#   entry validate; then tests/blackbox/debian_package_test.py installs it with apt-get, starts
-#   /usr/bin/tamrel on a private X server, removes it and looks for leftovers (needs root or sudo;
-#   Tamrel must not be installed already);
+#   the Debian package: lintian reports no error; the AppStream data, alone and with the installed
+#   tree's desktop entry and icons, and the desktop entry validate; then
+#   tests/blackbox/debian_package_test.py installs it with apt-get, starts /usr/bin/tamrel on a
+#   private X server, removes it and looks for leftovers (needs root or sudo; Tamrel must not be
+#   installed already);
 #   the Windows installer: tests/blackbox/windows/installer_test.py installs it silently under
 #   Wine, starts the installed Tamrel.exe and uninstalls it.
 # Usage: tools/check-packages.sh [--linux-only | --windows-only]
@@ -40,10 +41,11 @@ if [ "$check_linux" = 1 ]; then
     # Every finding is shown; only errors fail (the warnings kept are listed in the README).
     lintian --fail-on error --tag-display-limit 0 "$deb" | tee "$artifacts/lintian.txt"
 
-    echo "== appstreamcli validate-tree, desktop-file-validate"
+    echo "== appstreamcli validate, validate-tree; desktop-file-validate"
     tree=$(mktemp -d)
     trap 'rm -rf "$tree"' EXIT
     dpkg-deb -x "$deb" "$tree"
+    appstreamcli validate --no-net "$tree"/usr/share/metainfo/*.metainfo.xml
     appstreamcli validate-tree --no-net "$tree"
     desktop-file-validate "$tree/usr/share/applications/tamrel.desktop"
 
