@@ -29,6 +29,10 @@ packages=(
     python3-xlib
     # the Windows backend: cross-built with mingw-w64, tested under Wine
     g++-mingw-w64-x86-64 wine64 wine
+    # the packages (tools/package.sh) and their checks (tools/check-packages.sh): the Debian
+    # package's tools, lintian, AppStream and desktop-entry validation, the Windows installer
+    # (NSIS) and the portable zip
+    dpkg-dev lintian appstream desktop-file-utils nsis zip
 )
 
 sudo=""

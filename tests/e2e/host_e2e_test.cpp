@@ -232,6 +232,22 @@ TEST_F(ProgramTest, WithoutItsDataFolderTheProgramEndsWithOne) {
         << result.standardError.toStdString();
 }
 
+#ifndef _WIN32
+// Installed, the program is started through a link (/usr/bin/tamrel to /usr/lib/tamrel/tamrel):
+// "data" is the one beside the program itself, not beside the link. A misspelt option then ends
+// it with 2, which only the loaded application library says.
+TEST_F(ProgramTest, StartedThroughALinkTheProgramFindsTheDataFolderBesideItself) {
+    const QString link = folder.filePath(QStringLiteral("tamrel"));
+    ASSERT_TRUE(QFile::link(QStringLiteral(TAMREL_PROGRAM), link));
+    const ProgramRun result =
+        run(link, {QStringLiteral("--acount-service=https://typo.example")}, environment());
+    EXPECT_EQ(result.exitCode, 2) << result.standardError.toStdString();
+    EXPECT_TRUE(result.standardError.contains(
+        QStringLiteral("The option --acount-service is not one Tamrel knows")))
+        << result.standardError.toStdString();
+}
+#endif
+
 TEST_F(ProgramTest, AnUnusableConfigurationEndsWithTwoAndSaysWhy) {
     struct Case {
         QStringList arguments;

@@ -56,14 +56,18 @@ TEST(ResourceTest, IconGroupHoldsTheTenImages) {
     ::DestroyIcon(icon);
 }
 
-TEST(ResourceTest, ManifestAsksForNoElevationPerMonitorDpiAndWindows10) {
+TEST(ResourceTest, ManifestNamesTheVersionAndAsksForNoElevationPerMonitorDpiAndWindows10) {
     const std::string manifest(Resource(MAKEINTRESOURCEW(1), RT_MANIFEST));
     for (const char* part :
          {"level=\"asInvoker\"", "uiAccess=\"false\"", ">PerMonitorV2</dpiAwareness>",
+          "name=\"Orvaldmoor.Tamrel\" version=\"" TAMREL_VERSION_NUMBERS "\"",
           "Id=\"{8e0f7a12-bfb3-4fe8-b9a5-48fd50a15a9a}\""}) {
         EXPECT_NE(manifest.find(part), std::string::npos) << part;
     }
 }
+
+// The version as the version file writes it ("1.1.2+22"); the L"" makes the joined text wide.
+constexpr const wchar_t* kVersionText = L"" TAMREL_VERSION_TEXT;
 
 TEST(ResourceTest, VersionBlockNamesTheProductAndItsVersion) {
     wchar_t self[MAX_PATH * 4] = {};
@@ -76,16 +80,18 @@ TEST(ResourceTest, VersionBlockNamesTheProductAndItsVersion) {
     VS_FIXEDFILEINFO* fixed = nullptr;
     UINT length = 0;
     ASSERT_TRUE(::VerQueryValueW(block.data(), L"\\", reinterpret_cast<void**>(&fixed), &length));
-    EXPECT_EQ(fixed->dwFileVersionMS, MAKELONG(1, 1));
-    EXPECT_EQ(fixed->dwFileVersionLS, MAKELONG(22, 2));
-    EXPECT_EQ(fixed->dwProductVersionMS, MAKELONG(1, 1));
-    EXPECT_EQ(fixed->dwProductVersionLS, MAKELONG(22, 2));
+    // The version file's four numbers, e.g. 1.1.2.22: major and minor in the high word's halves.
+    constexpr WORD kFields[] = {TAMREL_VERSION_FIELDS};
+    EXPECT_EQ(fixed->dwFileVersionMS, MAKELONG(kFields[1], kFields[0]));
+    EXPECT_EQ(fixed->dwFileVersionLS, MAKELONG(kFields[3], kFields[2]));
+    EXPECT_EQ(fixed->dwProductVersionMS, MAKELONG(kFields[1], kFields[0]));
+    EXPECT_EQ(fixed->dwProductVersionLS, MAKELONG(kFields[3], kFields[2]));
 
     const std::pair<const wchar_t*, std::wstring> strings[] = {
         {L"CompanyName", L"Orvaldmoor"},      {L"ProductName", L"Tamrel"},
         {L"FileDescription", L"Tamrel"},      {L"InternalName", L"Tamrel"},
-        {L"OriginalFilename", L"Tamrel.exe"}, {L"FileVersion", L"1.1.2+22"},
-        {L"ProductVersion", L"1.1.2+22"},
+        {L"OriginalFilename", L"Tamrel.exe"}, {L"FileVersion", kVersionText},
+        {L"ProductVersion", kVersionText},
     };
     for (const auto& [name, expected] : strings) {
         wchar_t* value = nullptr;
