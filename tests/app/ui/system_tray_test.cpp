@@ -105,6 +105,15 @@ TEST(TrayViewTest, ListsTheRegionsWithTheSelectedOneAndTheirNotes) {
                                              {"b", "Region b · 42 ms", true},
                                              {"b", "Region b · 42 ms", false}};
     EXPECT_EQ(view.regions, expected);
+
+    // Measured latencies show where no note is set; a set note wins.
+    state.regionLatencies.insert("a", RegionLatency(std::nullopt));
+    state.regionLatencies.insert("b", RegionLatency(std::chrono::milliseconds(7)));
+    const QList<ui::TrayRegionItem> measured{{"a", "Region a · —", false},
+                                             {"b", "Region b · 7 ms", true},
+                                             {"b", "Region b · 7 ms", false}};
+    EXPECT_EQ(ui::trayViewOf(state, {}).regions, measured);
+    EXPECT_EQ(ui::trayViewOf(state, {{"b", "note"}}).regions[1].text, "Region b · note");
 }
 
 TEST(TrayIconTest, EachStateHasItsOwnPictureAtTraySize) {
@@ -176,6 +185,17 @@ TEST_F(SystemTrayTest, ChoosingARegionMovesTheRecordAndNotesShowBesideLabels) {
     EXPECT_NE(entry("Region b · 42 ms", regionMenu()), nullptr);
     tray->setRegionNote("b", "");
     EXPECT_NE(entry("Region b", regionMenu()), nullptr);
+}
+
+TEST_F(SystemTrayTest, AnOpenRegionMenuIsMeasuredAndShowsTheLatencies) {
+    latencyProbe.latencies = {
+        {state().regions[1].address, RegionLatency(std::chrono::milliseconds(42))}};
+    EXPECT_TRUE(latencyProbe.measured.isEmpty());
+    emit regionMenu()->aboutToShow();
+    settle();
+    EXPECT_FALSE(latencyProbe.measured.isEmpty());
+    EXPECT_NE(entry("Region b · 42 ms", regionMenu()), nullptr);
+    emit regionMenu()->aboutToHide();
 }
 
 TEST_F(SystemTrayTest, SigningOutDisablesConnectAndTheRegions) {

@@ -39,6 +39,17 @@ SystemTray::SystemTray(VpnWorkbenchState& controller, QWidget* window, QObject* 
         start(view_.offersDisconnect ? controller_->disconnect() : controller_->connect(), this);
     });
     regionMenu_ = menu_->addMenu(kRegions);
+    // An open region list is measured, as the window's is.
+    QObject::connect(regionMenu_, &QMenu::aboutToShow, this, [this] {
+        if (controller_) {
+            controller_->regionListShown();
+        }
+    });
+    QObject::connect(regionMenu_, &QMenu::aboutToHide, this, [this] {
+        if (controller_) {
+            controller_->regionListHidden();
+        }
+    });
     menu_->addSeparator();
     QObject::connect(menu_->addAction(kShow), &QAction::triggered, this,
                      &SystemTray::bringWindowToFront);

@@ -2,6 +2,8 @@
 
 #include <optional>
 
+#include "workbench/latency_texts.h"
+
 namespace tamrel::ui {
 
 namespace {
@@ -71,7 +73,11 @@ TrayView trayViewOf(const WorkbenchState& state, const RegionNotes& notes) {
     if (const auto selected = shownRegionIndex(state)) {
         for (qsizetype i = 0; i < state.regions.size(); ++i) {
             const VpnServerOption& region = state.regions[i];
-            const QString note = notes.value(region.id);
+            // A note set for the region wins; otherwise its latest measured latency, if any.
+            QString note = notes.value(region.id);
+            if (note.isEmpty() && state.regionLatencies.contains(region.id)) {
+                note = latencyText(state.regionLatencies.value(region.id));
+            }
             view.regions << TrayRegionItem{
                 region.id,
                 note.isEmpty() ? region.label : QStringLiteral("%1 · %2").arg(region.label, note),
