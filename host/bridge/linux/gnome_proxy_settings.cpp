@@ -9,6 +9,7 @@
 #include <array>
 #include <limits>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 #include "bridge/proxy_state_file.h"
@@ -81,19 +82,31 @@ std::string describe(const Key& key) {
     return std::string("The key \"") + key.name + "\" of " + kSchemaIds[key.schema];
 }
 
-// One operation's GSettings objects. Their change notifications go to a main context of the
-// operation's own, drained before it ends, so no main loop has to run and nothing is left
-// queued on a context some other thread iterates.
+// Operations take turns, process-wide, on one main context of their own. GIO's keyfile store
+// reloads its file when its file monitor reports a change, on the context that was current
+// when the store was made; had that been the UI thread's, a reload there could free the file's
+// contents while the exit watch's thread restores the setting through the same store. So the
+// default store is made with this context current, and its notices wait there until the thread
+// whose turn it is handles them, before and after its own reads and writes.
+std::mutex& turns() {
+    static std::mutex turns;
+    return turns;
+}
+
+GMainContext* storeContext() {
+    static GMainContext* const context = g_main_context_new();
+    return context;
+}
+
+// One operation's GSettings objects, made while it holds the turn.
 class Session {
 public:
-    // The store is fetched before the private context is pushed: GIO creates the default
-    // store once, bound to the context current at that moment, and it outlives this session.
-    explicit Session(GSettingsBackend* backend)
-        : backend_(backend != nullptr
-                       ? BackendPtr(static_cast<GSettingsBackend*>(g_object_ref(backend)))
-                       : BackendPtr(g_settings_backend_get_default())),
-          context_(g_main_context_new()) {
+    explicit Session(GSettingsBackend* backend) : turn_(turns()), context_(storeContext()) {
         g_main_context_push_thread_default(context_);
+        drain();
+        backend_ = backend != nullptr
+                       ? BackendPtr(static_cast<GSettingsBackend*>(g_object_ref(backend)))
+                       : BackendPtr(g_settings_backend_get_default());
     }
     Session(const Session&) = delete;
     Session& operator=(const Session&) = delete;
@@ -101,10 +114,8 @@ public:
         for (SettingsPtr& object : objects_) {
             object.reset();
         }
-        while (g_main_context_iteration(context_, FALSE)) {
-        }
+        drain();
         g_main_context_pop_thread_default(context_);
-        g_main_context_unref(context_);
     }
 
     // GIO aborts the process on a missing schema (g_settings_new) or key (reading it), so
@@ -146,8 +157,15 @@ public:
     }
 
 private:
-    BackendPtr backend_;
+    // Handles what is queued: the store's reloads, the objects' change notices.
+    void drain() {
+        while (g_main_context_iteration(context_, FALSE)) {
+        }
+    }
+
+    std::lock_guard<std::mutex> turn_;
     GMainContext* context_;
+    BackendPtr backend_;
     std::array<SchemaPtr, kSchemaCount> schemas_;
     std::array<SettingsPtr, kSchemaCount> objects_;
 };

@@ -12,7 +12,8 @@
 //   http_port, https_port, ftp_port, socks_port   decimal
 //
 // A missing field or a value the schema refuses counts as the schema's default. Every
-// operation makes its own GSettings objects on the calling thread, so any thread may call.
+// operation makes its own GSettings objects on the calling thread, and operations take turns,
+// so any thread may call.
 
 #include <string>
 

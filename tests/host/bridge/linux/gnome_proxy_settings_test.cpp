@@ -6,11 +6,13 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <atomic>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <thread>
 
 #include "bridge/system_proxy.h"
@@ -294,6 +296,49 @@ TEST(GnomeProxySettingsWithoutSchemaTest, MissingSchemaIsAnOrdinaryFailure) {
         "Unable to read GNOME proxy settings\\. The GSettings schema org\\.gnome\\.system\\.proxy "
         "is not installed \\(package gsettings-desktop-schemas\\)\\.\n"
         "Unable to update GNOME proxy settings\\. The GSettings schema");
+}
+
+// The host makes GIO's default store on the UI thread, which runs the default main context; the
+// exit watch's thread then restores the setting through the same store. The keyfile store
+// reloads its file whenever its monitor reports a change, and no reload may cut into another
+// thread's reads and writes. A process of its own, so the default store is made here.
+TEST(GnomeProxySettingsThreadsTest, WritesFromAnotherThreadDoNotRaceTheStoresReloads) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            static std::atomic<int> complaints{0};
+            g_log_set_writer_func(
+                [](GLogLevelFlags level, const GLogField* fields, gsize count, gpointer) {
+                    if ((level & (G_LOG_LEVEL_WARNING | G_LOG_LEVEL_CRITICAL)) != 0) {
+                        ++complaints;
+                    }
+                    return g_log_writer_standard_streams(level, fields, count, nullptr);
+                },
+                nullptr, nullptr);
+            GnomeProxySettings backend;
+            const ProxySettings tunnel = backend.TunnelSettings({"127.0.0.1", 10808});
+            const ProxySettings own = backend.SavedFieldDefaults();
+            if (!backend.ReadCurrent(nullptr)) {
+                std::exit(2);
+            }
+            std::atomic<bool> done{false};
+            std::atomic<int> failures{0};
+            std::thread watch([&] {
+                for (int i = 0; i < 60; ++i) {
+                    failures += backend.WriteSettings(i % 2 == 0 ? tunnel : own, nullptr) ? 0 : 1;
+                }
+                done = true;
+            });
+            while (!done) {
+                g_main_context_iteration(nullptr, FALSE);
+            }
+            watch.join();
+            const std::optional<ProxySettings> last = backend.ReadCurrent(nullptr);
+            std::fprintf(stderr, "failures %d, complaints %d\n", failures.load(),
+                         complaints.load());
+            std::exit(failures == 0 && complaints == 0 && last == own ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "failures 0, complaints 0");
 }
 
 }  // namespace
