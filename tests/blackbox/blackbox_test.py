@@ -16,8 +16,9 @@ Steps, each ending with a screenshot in the artifacts folder:
      closed port's as a dash
   2. connect; traffic to a whitelisted name goes through the relay, other traffic directly
   3. disconnect; the user's own proxy settings are back, value for value
-  3a. the tray icon's menu connects; its tool tip names the region (the menu is drawn as a
-      picture); the user's own connect and disconnect brought no notice
+  3a. the tray icon's menu lists the regions with their latencies and connects; its tool tip
+      names the region (the menu is drawn as a picture); the user's own connect and disconnect
+      brought no notice
   3b. the core killed while connected: exactly one notice, with the host's reason
   3c. the debug pass with the stored session prints the ends of the core's logs
   4. connect, kill Tamrel with SIGKILL, start it again: the proxy is restored at start
@@ -661,10 +662,16 @@ class Suite:
         self.wait_tool_tip(item, "Tamrel — Disconnected")
         layout = self.tray_menu(item, "3a-tray-menu-disconnected")
         regions = self.tray_entry(layout, "Server region")["children"]
-        chosen = [entry.get("label") for entry in regions if entry.get("toggle-state") == 1]
-        if [entry.get("label") for entry in regions] != REGIONS or chosen != [REGIONS[0]]:
-            raise StepFailed(f"the tray's regions are {regions}, expected {REGIONS} with "
-                             f"{REGIONS[0]} chosen")
+        labels = [entry.get("label") for entry in regions]
+        chosen = [label for label, entry in zip(labels, regions)
+                  if entry.get("toggle-state") == 1]
+        # Each region with the latency step 1b measured: the listener's in ms, the closed
+        # port's as a dash.
+        if len(labels) != len(REGIONS) or len(chosen) != 1 or \
+                not re.fullmatch(rf"{REGIONS[0]} · \d+ ms", labels[0]) or \
+                labels[1] != f"{REGIONS[1]} · —" or chosen[0] != labels[0]:
+            raise StepFailed(f"the tray's regions are {regions}, expected {REGIONS} with their "
+                             f"latencies and {REGIONS[0]} chosen")
         connect = self.tray_entry(layout, "Connect")
         if not connect.get("enabled", True):
             raise StepFailed("the tray's Connect is disabled while signed in")
