@@ -268,10 +268,9 @@ void SolvekShellStyle::paintButton(const QStyleOptionButton& option, const QRect
                                    SolvekLiquidButtonVariant variant, SolvekStates states,
                                    QPainter& painter, const QWidget* widget) const {
     const SolvekButtonLook& look = theme_.button(variant);
-    // The overlay lies on the button's own layer; the surface and the content sit above it, so
-    // an opaque fill covers it and a translucent one lets it through.
-    fillRounded(painter, rect, look.radius, look.overlayFor(states));
+    // The state layer tints the surface, so it lies over the body and under the content.
     buildSurface(variant, widget, states).paint(painter, rect);
+    fillRounded(painter, rect, look.radius, look.overlayFor(states));
 
     const QColor foreground = look.foregroundFor(states);
     const QFont font = look.textRole ? theme_.textTheme[*look.textRole].font()
@@ -417,8 +416,8 @@ void SolvekShellStyle::drawComplexControl(ComplexControl control, const QStyleOp
         sharedPicture(key, tool->rect.size(), devicePixelRatio(*painter), [&](QPainter& p) {
             const SolvekButtonLook& look = theme_.button(variant);
             const QRectF rect(QPointF(0, 0), QSizeF(tool->rect.size()));
-            fillRounded(p, rect, look.radius, look.overlayFor(states));
             buildSurface(variant, widget, states).paint(p, rect);
+            fillRounded(p, rect, look.radius, look.overlayFor(states));
             const QColor foreground = look.foregroundFor(states);
             if (tool->toolButtonStyle == Qt::ToolButtonTextOnly || tool->icon.isNull()) {
                 p.setPen(foreground);

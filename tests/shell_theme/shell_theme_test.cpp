@@ -3,6 +3,7 @@
 #include <QCheckBox>
 #include <QImage>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPushButton>
 #include <QStyleOptionButton>
 #include <QToolButton>
@@ -127,6 +128,22 @@ TEST_F(ShellStyle, PaintsFilledButtonsOnTheirSurface) {
     button.setEnabled(false);
     const QImage disabled = render(button);
     expectNear(disabled.pixelColor(50, 20).rgba(), 0x7A3C445A);
+}
+
+// The state layer tints the body it lies on: a hovered filled button shows the hover overlay
+// over its opaque hovered fill, which would hide it if it lay beneath.
+TEST_F(ShellStyle, LaysTheStateOverlayOverTheButtonSurface) {
+    QPushButton button;
+    styled(button);
+    button.resize(100, 40);
+    button.setAttribute(Qt::WA_UnderMouse);
+    QImage expected(1, 1, QImage::Format_ARGB32_Premultiplied);
+    expected.fill(mix(QColor::fromRgba(0xFF3C445A), 0.10));
+    {
+        QPainter painter(&expected);
+        painter.fillRect(expected.rect(), QColor::fromRgba(0x08FFFFFF));
+    }
+    expectNear(render(button).pixel(50, 20), expected.pixel(0, 0));
 }
 
 TEST_F(ShellStyle, ButtonsKeepTheirKindsMinimumSizes) {
