@@ -290,7 +290,10 @@ QWidget* inputsSection() {
     setSolvekDropdownMenu(dropdown);
     dropdown->addAction(QStringLiteral("User"));
     dropdown->addAction(QStringLiteral("Admin"));
-    dropdown->setFixedWidth(320);
+    // 320 wide like the select field's menu, plus the room its shadow takes.
+    dropdown->ensurePolished();
+    const QMargins shadow = dropdown->contentsMargins();
+    dropdown->setFixedWidth(320 + shadow.left() + shadow.right());
     dropdown->setActiveAction(dropdown->actions().at(1));
 
     auto* regions = new QMenu;

@@ -117,7 +117,10 @@ void SolvekSelectFieldBase::openMenu() {
         connect(action, &QAction::triggered, this, [this, i] { choose(i); });
     }
     const int width = menuSize_ > 0 ? static_cast<int>(std::lround(menuSize_)) : this->width();
-    menu->setFixedWidth(width);
+    // The width is the body's; the menu adds the room its shadow takes.
+    menu->ensurePolished();
+    const QMargins shadow = menu->contentsMargins();
+    menu->setFixedWidth(width + shadow.left() + shadow.right());
     connect(menu, &QMenu::aboutToHide, this, [this] { update(); });
     menu_ = menu;
     if (current_ >= 0) {

@@ -4,6 +4,7 @@
 #include <QImage>
 #include <QPaintDevice>
 #include <QPainter>
+#include <algorithm>
 #include <cmath>
 
 #include "solvek_blur.h"
@@ -17,6 +18,11 @@ struct ShadowImage {
     QSizeF logical;    // the size it covers, in logical pixels
     qreal margin = 0;  // logical pixels around the box inside the image
 };
+
+// The blur fades out within three deviations of the box's edge.
+qreal shadowSpread(qreal blurRadius) {
+    return std::ceil(3 * shadowSigma(blurRadius));
+}
 
 QString cacheKey(const QSizeF& size, qreal radius, const SolvekBoxShadow& shadow, qreal dpr) {
     return QStringLiteral("%1x%2 r%3 b%4 c%5 d%6")
@@ -38,7 +44,7 @@ const ShadowImage& shadowImage(const QSizeF& size, qreal radius, const SolvekBox
     }
     const qreal sigma = shadowSigma(shadow.blurRadius);
     auto* entry = new ShadowImage;
-    entry->margin = std::ceil(3 * sigma);
+    entry->margin = shadowSpread(shadow.blurRadius);
     const QSizeF logical = size + QSizeF(2 * entry->margin, 2 * entry->margin);
     QImage image(QSize(static_cast<int>(std::ceil(logical.width() * dpr)),
                        static_cast<int>(std::ceil(logical.height() * dpr))),
@@ -61,6 +67,18 @@ const ShadowImage& shadowImage(const QSizeF& size, qreal radius, const SolvekBox
 }
 
 }  // namespace
+
+QMargins boxShadowMargins(const SolvekBoxShadow& shadow) {
+    if (shadow.color.alpha() == 0) {
+        return {};
+    }
+    const qreal spread = shadowSpread(shadow.blurRadius);
+    const auto side = [](qreal value) {
+        return static_cast<int>(std::ceil(std::max<qreal>(0, value)));
+    };
+    return QMargins(side(spread - shadow.offset.x()), side(spread - shadow.offset.y()),
+                    side(spread + shadow.offset.x()), side(spread + shadow.offset.y()));
+}
 
 void paintBoxShadow(QPainter& painter, const QRectF& rect, qreal radius,
                     const SolvekBoxShadow& shadow) {

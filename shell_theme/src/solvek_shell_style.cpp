@@ -2,6 +2,7 @@
 
 #include <QAbstractButton>
 #include <QCheckBox>
+#include <QEvent>
 #include <QFontMetricsF>
 #include <QLineEdit>
 #include <QMenu>
@@ -18,6 +19,7 @@
 #include "solvek_colors.h"
 #include "solvek_input_decoration.h"
 #include "solvek_paint_cache.h"
+#include "solvek_shadow.h"
 
 namespace tamrel {
 
@@ -26,6 +28,7 @@ namespace {
 constexpr char kVariantProperty[] = "solvekButtonVariant";
 constexpr char kDropdownProperty[] = "solvekDropdownMenu";
 constexpr char kTrailingColorProperty[] = "solvekMenuTrailingColor";
+constexpr char kPlacedProperty[] = "solvekMenuPlacedAt";
 
 constexpr int kButtonIconSize = 18;
 constexpr int kToolIconSize = 24;
@@ -100,6 +103,17 @@ std::optional<QColor> trailingColorOf(const QStyleOptionMenuItem& item, const QW
     return action != nullptr ? solvekMenuTrailingColor(action) : std::nullopt;
 }
 
+// A menu floats at its elevation: one soft shadow in the menu's shadow colour, as wide as the
+// elevation and dropped by a third of it.
+SolvekBoxShadow menuShadow(const SolvekMenuLook& look) {
+    return SolvekBoxShadow{look.shadow, QPointF(0, look.elevation / 3), look.elevation};
+}
+
+// The menu's rounded body: the widget less the room its shadow takes.
+QRectF menuBody(const QRect& rect, const QWidget* widget) {
+    return QRectF(widget != nullptr ? rect.marginsRemoved(widget->contentsMargins()) : rect);
+}
+
 }  // namespace
 
 void setSolvekButtonVariant(QAbstractButton* button, SolvekLiquidButtonVariant variant) {
@@ -155,16 +169,38 @@ void SolvekShellStyle::polish(QWidget* widget) {
         widget->setAttribute(Qt::WA_Hover);
     }
     if (qobject_cast<QMenu*>(widget) != nullptr) {
-        // The rounded menu body needs the corners outside it to stay see-through.
+        // The rounded body and the shadow around it need the window to be see-through; the
+        // menu grows by the shadow's reach (its items keep their place inside the body).
         widget->setAttribute(Qt::WA_TranslucentBackground);
+        const SolvekMenuLook& look = isDropdownMenu(widget) ? theme_.menu : theme_.popupMenu;
+        widget->setContentsMargins(boxShadowMargins(menuShadow(look)));
+        widget->installEventFilter(this);
     }
 }
 
 void SolvekShellStyle::unpolish(QWidget* widget) {
     if (qobject_cast<QMenu*>(widget) != nullptr) {
+        widget->removeEventFilter(this);
+        widget->setContentsMargins(QMargins());
         widget->setAttribute(Qt::WA_TranslucentBackground, false);
     }
     QProxyStyle::unpolish(widget);
+}
+
+bool SolvekShellStyle::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::Show) {
+        // Whoever opens a menu at a point means its body to start there, not its shadow.
+        // A menu shown again where it was left has been moved already.
+        auto* menu = qobject_cast<QMenu*>(watched);
+        const QVariant placed = menu != nullptr ? menu->property(kPlacedProperty) : QVariant();
+        if (menu != nullptr && menu->isWindow() &&
+            !(placed.isValid() && placed.toPoint() == menu->pos())) {
+            const QMargins margins = menu->contentsMargins();
+            menu->move(menu->pos() - QPoint(margins.left(), margins.top()));
+            menu->setProperty(kPlacedProperty, menu->pos());
+        }
+    }
+    return QProxyStyle::eventFilter(watched, event);
 }
 
 void SolvekShellStyle::drawPrimitive(PrimitiveElement element, const QStyleOption* option,
@@ -178,6 +214,10 @@ void SolvekShellStyle::drawPrimitive(PrimitiveElement element, const QStyleOptio
             // focus shows as the focused state.
             return;
         case PE_FrameMenu: {
+            if (qobject_cast<const QMenu*>(widget) != nullptr) {
+                // A menu's frame edge is its shadow's; the body's border goes with the body.
+                return;
+            }
             const SolvekMenuLook& look = isDropdownMenu(widget) ? theme_.menu : theme_.popupMenu;
             painter->save();
             painter->setRenderHint(QPainter::Antialiasing);
@@ -190,11 +230,29 @@ void SolvekShellStyle::drawPrimitive(PrimitiveElement element, const QStyleOptio
         }
         case PE_PanelMenu: {
             const SolvekMenuLook& look = isDropdownMenu(widget) ? theme_.menu : theme_.popupMenu;
+            const QRectF body = menuBody(option->rect, widget);
+            QPainterPath outside;
+            outside.addRect(QRectF(option->rect));
+            QPainterPath shape;
+            shape.addRoundedRect(body, look.radius, look.radius);
+            outside = outside.subtracted(shape);
             painter->save();
             painter->setCompositionMode(QPainter::CompositionMode_Source);
             painter->fillRect(option->rect, Qt::transparent);
+            painter->setCompositionMode(QPainter::CompositionMode_SourceOver);
+            // Only around the body: the translucent fill shows the window below, not the shadow.
+            painter->setRenderHint(QPainter::Antialiasing);
+            painter->setClipPath(outside);
+            paintBoxShadow(*painter, body, look.radius, menuShadow(look));
             painter->restore();
-            fillRounded(*painter, option->rect, look.radius, look.fill);
+            fillRounded(*painter, body, look.radius, look.fill);
+            painter->save();
+            painter->setRenderHint(QPainter::Antialiasing);
+            painter->setPen(QPen(look.border, 1.0));
+            painter->setBrush(Qt::NoBrush);
+            painter->drawRoundedRect(body.adjusted(0.5, 0.5, -0.5, -0.5), look.radius - 0.5,
+                                     look.radius - 0.5);
+            painter->restore();
             return;
         }
         case PE_PanelLineEdit: {

@@ -2,7 +2,9 @@
 
 // The Qt style that gives standard widgets the shell's look: themed push and tool buttons on the
 // liquid surface, filled text inputs, checkboxes, menus. Everything else comes from Fusion,
-// coloured by the theme's palette.
+// coloured by the theme's palette. A menu is a see-through window with its shadow painted around
+// its rounded body: its contents margins are the shadow's reach, and a menu opened at a point
+// shows its body there.
 
 #include <QColor>
 #include <QProxyStyle>
@@ -48,6 +50,7 @@ public:
                   QStyleHintReturn* returnData = nullptr) const override;
     QRect subElementRect(SubElement element, const QStyleOption* option,
                          const QWidget* widget = nullptr) const override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void drawButton(const QStyleOptionButton& option, QPainter& painter,

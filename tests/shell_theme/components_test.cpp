@@ -15,6 +15,8 @@
 #include "solvek_pills.h"
 #include "solvek_scaffold_background.h"
 #include "solvek_select_field.h"
+#include "solvek_shell_style.h"
+#include "solvek_shell_theme.h"
 #include "solvek_text_field.h"
 
 namespace tamrel {
@@ -65,7 +67,9 @@ TEST_F(ShellSelectField, ChoosingFromTheMenuShowsAndReportsTheValue) {
 
     select->openMenu();
     ASSERT_NE(select->menu(), nullptr);
-    EXPECT_EQ(select->menu()->width(), 320);
+    // The menu size is the body's; the shadow's room comes on top.
+    const QMargins shadow = select->menu()->contentsMargins();
+    EXPECT_EQ(select->menu()->width() - shadow.left() - shadow.right(), 320);
     ASSERT_EQ(select->menu()->actions().size(), 2);
     EXPECT_EQ(select->menu()->actions().at(1)->text(), QStringLiteral("Admin"));
     select->menu()->actions().at(1)->trigger();
@@ -79,6 +83,51 @@ TEST_F(ShellSelectField, ChoosingFromTheMenuShowsAndReportsTheValue) {
     ASSERT_NE(select->menu(), nullptr);
     select->menu()->actions().at(1)->trigger();
     EXPECT_EQ(changes, (std::vector<QString>{QStringLiteral("admin"), QStringLiteral("admin")}));
+}
+
+// A pop-up menu is a see-through window: its rounded body inside, its shadow in the margin
+// around it, dropped below the body and faded out before the window's edge.
+TEST(ShellMenu, PaintsItsShadowInTheRoomAroundItsBody) {
+    SolvekShellStyle style(SolvekShellTheme::build());
+    QMenu menu;
+    menu.setStyle(&style);
+    menu.addAction(QStringLiteral("Frankfurt"));
+    menu.addAction(QStringLiteral("Helsinki"));
+    menu.adjustSize();
+    const QMargins shadow = menu.contentsMargins();
+    EXPECT_GT(shadow.left(), 0);
+    EXPECT_EQ(shadow.left(), shadow.right());
+    EXPECT_GT(shadow.bottom(), shadow.top());
+
+    const QImage image = menu.grab().toImage().convertToFormat(QImage::Format_ARGB32);
+    const QRect body = image.rect().marginsRemoved(shadow);
+    EXPECT_EQ(qAlpha(image.pixel(body.center())), 0xF5);  // the menu fill
+    const QRgb below = image.pixel(body.center().x(), body.bottom() + 6);
+    EXPECT_GT(qAlpha(below), 40);
+    EXPECT_LT(qRed(below), 10);
+    EXPECT_GT(qAlpha(image.pixel(body.left() - 4, body.center().y())), 10);
+    // Nothing is cut off: the shadow has faded out at the window's edges.
+    for (const QPoint edge : {QPoint(image.width() / 2, 0), QPoint(0, image.height() / 2),
+                              QPoint(image.width() / 2, image.height() - 1),
+                              QPoint(image.width() - 1, image.height() / 2)}) {
+        SCOPED_TRACE(edge.x() * 10000 + edge.y());
+        EXPECT_LE(qAlpha(image.pixel(edge)), 2);
+    }
+    // The items lie inside the body.
+    EXPECT_TRUE(body.contains(menu.actionGeometry(menu.actions().at(0))));
+}
+
+TEST(ShellMenu, OpensItsBodyAtThePointAsked) {
+    SolvekShellStyle style(SolvekShellTheme::build());
+    QMenu menu;
+    menu.setStyle(&style);
+    menu.addAction(QStringLiteral("Frankfurt"));
+    for (int round = 0; round < 2; ++round) {
+        menu.popup(QPoint(200, 150));
+        EXPECT_EQ(menu.geometry().marginsRemoved(menu.contentsMargins()).topLeft(),
+                  QPoint(200, 150));
+        menu.hide();
+    }
 }
 
 TEST(ShellTextField, FloatsItsLabelOnceItHoldsTextAndMasksOnRequest) {

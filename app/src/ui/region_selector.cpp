@@ -173,7 +173,10 @@ QMenu* RegionSelector::openMenu() {
             }
         });
     }
-    menu->setMinimumWidth(width());
+    // At least as wide as the box; the menu adds the room its shadow takes around its body.
+    menu->ensurePolished();
+    const QMargins shadow = menu->contentsMargins();
+    menu->setMinimumWidth(width() + shadow.left() + shadow.right());
     menu_ = menu;
     if (onListShown_) {
         connect(menu, &QObject::destroyed, this, [this] {

@@ -95,7 +95,10 @@ TEST_F(RegionSelectorTest, TheMenuListsTheRegionsInOrderAndReportsTheChoice) {
         EXPECT_EQ(action->property("selectedRegion").toBool(), action->text() == "Region hel");
     }
     EXPECT_EQ(labels, (QStringList{"Region fra", "Region hel", "Region ams"}));
-    EXPECT_GE(menu->geometry().top(), selector.mapToGlobal(QPoint(0, selector.height())).y());
+    // The menu's body (inside the room its shadow takes) opens below the box.
+    const QRect body = menu->geometry().marginsRemoved(menu->contentsMargins());
+    EXPECT_GE(body.top(), selector.mapToGlobal(QPoint(0, selector.height())).y());
+    EXPECT_GE(body.width(), selector.width());
 
     menu->actions().at(2)->trigger();
     // Choosing the region already selected is reported too.
