@@ -105,19 +105,31 @@ void SolvekGlassPanel::childEvent(QChildEvent* event) {
     }
 }
 
-SolvekScaffoldBackground* SolvekGlassPanel::backdropSource() const {
+SolvekGlassPanel::Backdrop SolvekGlassPanel::backdrop() {
     for (QWidget* w = parentWidget(); w != nullptr; w = w->parentWidget()) {
         if (auto* scaffold = qobject_cast<SolvekScaffoldBackground*>(w)) {
-            return scaffold;
+            return {&scaffold->blurredBackground(kBackdropSigma), mapTo(scaffold, QPoint(0, 0))};
         }
-        if (qobject_cast<SolvekGlassPanel*>(w) != nullptr) {
-            return nullptr;
+        if (auto* outer = qobject_cast<SolvekGlassPanel*>(w)) {
+            return {&outer->currentBody(), mapTo(outer, QPoint(0, 0))};
         }
     }
-    return nullptr;
+    return {};
 }
 
-void SolvekGlassPanel::renderBody(const CacheKey& key, const QImage* backdrop) {
+const QImage& SolvekGlassPanel::currentBody() {
+    const Backdrop behind = backdrop();
+    const CacheKey key{pixelSize(size(), devicePixelRatioF()), behind.offset,
+                       behind.image != nullptr ? behind.image->cacheKey() : 0,
+                       solvekShellTokens(this), borderRadius_};
+    if (body_.isNull() || !(key == cacheKey_)) {
+        renderBody(key, behind.image);
+        cacheKey_ = key;
+    }
+    return body_;
+}
+
+void SolvekGlassPanel::renderBody(const CacheKey& key, const QImage* behind) {
     const qreal dpr = devicePixelRatioF();
     body_ = QImage(key.pixels, QImage::Format_ARGB32_Premultiplied);
     body_.setDevicePixelRatio(dpr);
@@ -131,11 +143,11 @@ void SolvekGlassPanel::renderBody(const CacheKey& key, const QImage* backdrop) {
     QPainter p(&body_);
     p.setRenderHint(QPainter::Antialiasing);
     p.setPen(Qt::NoPen);
-    if (backdrop != nullptr) {
+    if (behind != nullptr) {
         // The backdrop is in its own pixels (ratio pixels per logical pixel); map them onto this
         // panel's place over the background.
-        const qreal ratio = backdrop->devicePixelRatio();
-        QImage source = *backdrop;
+        const qreal ratio = behind->devicePixelRatio();
+        QImage source = *behind;
         source.setDevicePixelRatio(1);
         QBrush brush(source);
         brush.setTransform(
@@ -171,21 +183,8 @@ void SolvekGlassPanel::hideEvent(QHideEvent* event) {
 }
 
 void SolvekGlassPanel::paintEvent(QPaintEvent*) {
-    SolvekScaffoldBackground* scaffold = backdropSource();
-    const QImage* backdrop = nullptr;
-    CacheKey key{pixelSize(size(), devicePixelRatioF()), QPoint(), 0, solvekShellTokens(this),
-                 borderRadius_};
-    if (scaffold != nullptr) {
-        backdrop = &scaffold->blurredBackground(kBackdropSigma);
-        key.offset = mapTo(scaffold, QPoint(0, 0));
-        key.backdrop = backdrop->cacheKey();
-    }
-    if (body_.isNull() || !(key == cacheKey_)) {
-        renderBody(key, backdrop);
-        cacheKey_ = key;
-    }
     QPainter painter(this);
-    painter.drawImage(QPointF(0, 0), body_);
+    painter.drawImage(QPointF(0, 0), currentBody());
 }
 
 }  // namespace tamrel

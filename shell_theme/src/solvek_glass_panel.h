@@ -51,11 +51,19 @@ private:
         bool operator==(const CacheKey&) const = default;
     };
 
-    // The background this panel blurs: the nearest scaffold above it, unless another glass
-    // panel lies in between. Such a nested panel sits on its parent's smooth glass body, whose
-    // blur looks the same as the body itself, so it lets that body show through unchanged.
-    SolvekScaffoldBackground* backdropSource() const;
-    void renderBody(const CacheKey& key, const QImage* backdrop);
+    // What shows blurred behind the panel, and where the panel lies on it.
+    struct Backdrop {
+        const QImage* image = nullptr;
+        QPoint offset;
+    };
+
+    // The nearest scaffold's blurred background or, for a panel nested in another, the outer
+    // panel's body: the blurred background with the outer glass laid over it. That body holds
+    // no detail finer than the blur, so it serves as its own blurred copy.
+    Backdrop backdrop();
+    // The body for the current size, place, backdrop and tokens, rendered when any changed.
+    const QImage& currentBody();
+    void renderBody(const CacheKey& key, const QImage* behind);
 
     QWidget* child_ = nullptr;
     QMarginsF padding_;

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "solvek_brand_mark.h"
+#include "solvek_glass_panel.h"
 #include "solvek_icons.h"
 #include "solvek_pills.h"
 #include "solvek_scaffold_background.h"
@@ -172,6 +173,29 @@ TEST(ShellScaffoldBackground, RebuildsItsBlurredBackdropOnlyForANewSize) {
     EXPECT_EQ(scaffold.blurredBackground(12).cacheKey(), first);
     scaffold.resize(330, 200);
     EXPECT_NE(scaffold.blurredBackground(12).cacheKey(), first);
+}
+
+// A panel nested in another blurs what lies behind it too: the background with the outer
+// glass over it, exactly where the panel sits, rather than leaving a see-through hole.
+TEST(ShellGlassPanel, NestedPanelShowsTheOuterGlassBehindIt) {
+    auto* inner = new SolvekGlassPanel(nullptr, QMarginsF(), 12);
+    inner->setFixedSize(120, 60);
+    SolvekScaffoldBackground scaffold(new SolvekGlassPanel(inner, QMarginsF(40, 50, 40, 50), 28));
+    scaffold.resize(300, 200);
+    const QImage page = scaffold.grab().toImage().convertToFormat(QImage::Format_ARGB32);
+
+    QImage alone(inner->size(), QImage::Format_ARGB32_Premultiplied);
+    alone.fill(Qt::transparent);
+    inner->render(&alone, QPoint(), QRegion(), QWidget::DrawChildren);
+    alone = alone.convertToFormat(QImage::Format_ARGB32);
+    // Towards the lower right, where the outer panel's sheen has faded out.
+    const QPoint at(100, 50);
+    const QRgb own = alone.pixel(at);
+    const QRgb shown = page.pixel(inner->mapTo(&scaffold, at));
+    EXPECT_EQ(qAlpha(own), 255);
+    EXPECT_NEAR(qRed(own), qRed(shown), 3);
+    EXPECT_NEAR(qGreen(own), qGreen(shown), 3);
+    EXPECT_NEAR(qBlue(own), qBlue(shown), 3);
 }
 
 // The background is kept at reduced resolution; drawn, it must still match the full one.
