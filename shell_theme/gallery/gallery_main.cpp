@@ -461,6 +461,9 @@ int main(int argc, char** argv) {
     scaffold.resize(1560, scaffold.sizeHint().height());
     scaffold.show();
     QApplication::processEvents();
+    // The buttons' shadows take the forced states from the buttons' first paint.
+    scaffold.grab();
+    QApplication::processEvents();
     const QPixmap shot = scaffold.grab();
     if (!shot.save(QString::fromLocal8Bit(argv[1]))) {
         std::fprintf(stderr, "cannot write %s\n", argv[1]);

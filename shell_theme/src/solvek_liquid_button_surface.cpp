@@ -80,6 +80,10 @@ void SolvekLiquidButtonSurface::paint(QPainter& painter, const QRectF& rect) con
     if (shadow_) {
         paintBoxShadow(painter, rect, radius, *shadow_);
     }
+    paintBody(painter, rect);
+}
+
+void SolvekLiquidButtonSurface::paintBody(QPainter& painter, const QRectF& rect) const {
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
     // The border lies inside the box, like every hairline of the shell.

@@ -42,6 +42,8 @@ public:
 
     // Shadow, fill and border inside rect.
     void paint(QPainter& painter, const QRectF& rect) const;
+    // Fill and border only, for a button whose shadow is drawn around it (SolvekShadowLayer).
+    void paintBody(QPainter& painter, const QRectF& rect) const;
 
 private:
     SolvekStates states_;

@@ -6,7 +6,7 @@
 #include <cmath>
 
 #include "solvek_colors.h"
-#include "solvek_shadow.h"
+#include "solvek_shadow_layer.h"
 #include "solvek_shell_theme.h"
 
 namespace tamrel {
@@ -49,7 +49,6 @@ QColor primaryContainer(const QWidget* context) {
 void paintBody(QPainter& painter, const QRectF& rect, const QGradient& gradient,
                const QColor& border) {
     painter.setRenderHint(QPainter::Antialiasing);
-    paintBoxShadow(painter, rect, kRadius, kShadow);
     painter.setPen(Qt::NoPen);
     painter.setBrush(gradient);
     painter.drawRoundedRect(rect, kRadius, kRadius);
@@ -74,6 +73,11 @@ int ceilInt(qreal value) {
 }
 
 // What a pill's picture depends on besides its size and texts.
+// The shadow falls past the pill's bounds, so it is drawn around the pill rather than by it.
+void castShadow(QWidget* pill) {
+    SolvekShadowLayer::attach(pill, kRadius, [] { return std::optional(kShadow); });
+}
+
 QString themeKey(const QWidget* widget) {
     return QStringLiteral("%1|%2|")
         .arg(tokensHash(solvekShellTokens(widget)))
@@ -84,6 +88,7 @@ QString themeKey(const QWidget* widget) {
 
 SolvekPill::SolvekPill(const QString& label, QWidget* parent) : QWidget(parent), label_(label) {
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    castShadow(this);
 }
 
 void SolvekPill::setLabel(const QString& label) {
@@ -122,6 +127,7 @@ void SolvekPill::paintPill(QPainter& painter) {
 SolvekFactPill::SolvekFactPill(const QString& label, const QString& value, QWidget* parent)
     : QWidget(parent), label_(label), value_(value) {
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    castShadow(this);
 }
 
 QString SolvekFactPill::caption() const {

@@ -20,6 +20,7 @@
 #include "solvek_input_decoration.h"
 #include "solvek_paint_cache.h"
 #include "solvek_shadow.h"
+#include "solvek_shadow_layer.h"
 
 namespace tamrel {
 
@@ -29,6 +30,7 @@ constexpr char kVariantProperty[] = "solvekButtonVariant";
 constexpr char kDropdownProperty[] = "solvekDropdownMenu";
 constexpr char kTrailingColorProperty[] = "solvekMenuTrailingColor";
 constexpr char kPlacedProperty[] = "solvekMenuPlacedAt";
+constexpr char kPaintedStatesProperty[] = "solvekPaintedStates";
 
 constexpr int kButtonIconSize = 18;
 constexpr int kToolIconSize = 24;
@@ -114,6 +116,39 @@ QRectF menuBody(const QRect& rect, const QWidget* widget) {
     return QRectF(widget != nullptr ? rect.marginsRemoved(widget->contentsMargins()) : rect);
 }
 
+// The states the button was last painted in (states forced onto its style option included),
+// else the ones it is in. Disabling takes effect at once, before the button repaints.
+SolvekStates shadowStates(const QAbstractButton* button) {
+    const SolvekStates disabled = button->isEnabled() ? SolvekStates() : SolvekState::disabled;
+    if (const SolvekShadowLayer* layer = SolvekShadowLayer::of(button)) {
+        const QVariant painted = layer->property(kPaintedStatesProperty);
+        if (painted.isValid()) {
+            return SolvekStates(QFlag(painted.toInt())) | disabled;
+        }
+    }
+    QStyleOption option;
+    option.initFrom(button);
+    if (button->isDown()) {
+        option.state |= QStyle::State_Sunken;
+    }
+    return statesFromStyle(option.state);
+}
+
+// Tells the button's shadow layer the states it is painted in; false when it has none (the
+// button then paints its own shadow, inside its bounds).
+bool noteShadowStates(const QWidget* widget, SolvekStates states) {
+    SolvekShadowLayer* layer = SolvekShadowLayer::of(widget);
+    if (layer == nullptr) {
+        return false;
+    }
+    const int painted = static_cast<int>(states);
+    if (layer->property(kPaintedStatesProperty) != QVariant(painted)) {
+        layer->setProperty(kPaintedStatesProperty, painted);
+        layer->refresh();
+    }
+    return true;
+}
+
 }  // namespace
 
 void setSolvekButtonVariant(QAbstractButton* button, SolvekLiquidButtonVariant variant) {
@@ -168,6 +203,14 @@ void SolvekShellStyle::polish(QWidget* widget) {
         qobject_cast<QLineEdit*>(widget) != nullptr) {
         widget->setAttribute(Qt::WA_Hover);
     }
+    if (qobject_cast<QPushButton*>(widget) != nullptr ||
+        qobject_cast<QToolButton*>(widget) != nullptr) {
+        // A filled button's shadow falls past its bounds.
+        auto* button = static_cast<QAbstractButton*>(widget);
+        SolvekShadowLayer::attach(button, SolvekLiquidButtonSurface::radius, [button] {
+            return buildSurface(solvekButtonVariant(button), button, shadowStates(button)).shadow();
+        });
+    }
     if (qobject_cast<QMenu*>(widget) != nullptr) {
         // The rounded body and the shadow around it need the window to be see-through; the
         // menu grows by the shadow's reach (its items keep their place inside the body).
@@ -179,6 +222,7 @@ void SolvekShellStyle::polish(QWidget* widget) {
 }
 
 void SolvekShellStyle::unpolish(QWidget* widget) {
+    delete SolvekShadowLayer::of(widget);
     if (qobject_cast<QMenu*>(widget) != nullptr) {
         widget->removeEventFilter(this);
         widget->setContentsMargins(QMargins());
@@ -303,8 +347,10 @@ void SolvekShellStyle::drawButton(const QStyleOptionButton& option, QPainter& pa
                                   const QWidget* widget) const {
     const SolvekLiquidButtonVariant variant = solvekButtonVariant(widget);
     const SolvekStates states = statesFromStyle(option.state);
+    const bool shadowAround = noteShadowStates(widget, states);
     // The label goes last: placeholders in it must not take the numbers.
-    const QString key = QStringLiteral("push|%1|%2|%3|%4x%5|%6|%7|")
+    const QString key = QStringLiteral("push|%1|%2|%3|%4|%5x%6|%7|%8|")
+                            .arg(static_cast<int>(shadowAround))
                             .arg(static_cast<int>(variant))
                             .arg(static_cast<int>(states))
                             .arg(option.icon.cacheKey())
@@ -316,18 +362,24 @@ void SolvekShellStyle::drawButton(const QStyleOptionButton& option, QPainter& pa
     const QRect rect = option.rect;
     const QImage& picture =
         sharedPicture(key, rect.size(), devicePixelRatio(painter), [&](QPainter& p) {
-            paintButton(option, QRectF(QPointF(0, 0), QSizeF(rect.size())), variant, states, p,
-                        widget);
+            paintButton(option, QRectF(QPointF(0, 0), QSizeF(rect.size())), variant, states,
+                        !shadowAround, p, widget);
         });
     painter.drawImage(rect.topLeft(), picture);
 }
 
 void SolvekShellStyle::paintButton(const QStyleOptionButton& option, const QRectF& rect,
                                    SolvekLiquidButtonVariant variant, SolvekStates states,
-                                   QPainter& painter, const QWidget* widget) const {
+                                   bool withShadow, QPainter& painter,
+                                   const QWidget* widget) const {
     const SolvekButtonLook& look = theme_.button(variant);
+    const SolvekLiquidButtonSurface surface = buildSurface(variant, widget, states);
+    if (withShadow) {
+        surface.paint(painter, rect);
+    } else {
+        surface.paintBody(painter, rect);
+    }
     // The state layer tints the surface, so it lies over the body and under the content.
-    buildSurface(variant, widget, states).paint(painter, rect);
     fillRounded(painter, rect, look.radius, look.overlayFor(states));
 
     const QColor foreground = look.foregroundFor(states);
@@ -460,7 +512,9 @@ void SolvekShellStyle::drawComplexControl(ComplexControl control, const QStyleOp
     }
     const SolvekLiquidButtonVariant variant = solvekButtonVariant(widget);
     const SolvekStates states = statesFromStyle(tool->state);
-    const QString key = QStringLiteral("tool|%1|%2|%3|%4|%5x%6|%7|%8|")
+    const bool shadowAround = noteShadowStates(widget, states);
+    const QString key = QStringLiteral("tool|%1|%2|%3|%4|%5|%6x%7|%8|%9|")
+                            .arg(static_cast<int>(shadowAround))
                             .arg(static_cast<int>(variant))
                             .arg(static_cast<int>(states))
                             .arg(static_cast<int>(tool->toolButtonStyle))
@@ -474,7 +528,12 @@ void SolvekShellStyle::drawComplexControl(ComplexControl control, const QStyleOp
         sharedPicture(key, tool->rect.size(), devicePixelRatio(*painter), [&](QPainter& p) {
             const SolvekButtonLook& look = theme_.button(variant);
             const QRectF rect(QPointF(0, 0), QSizeF(tool->rect.size()));
-            buildSurface(variant, widget, states).paint(p, rect);
+            const SolvekLiquidButtonSurface surface = buildSurface(variant, widget, states);
+            if (shadowAround) {
+                surface.paintBody(p, rect);
+            } else {
+                surface.paint(p, rect);
+            }
             fillRounded(p, rect, look.radius, look.overlayFor(states));
             const QColor foreground = look.foregroundFor(states);
             if (tool->toolButtonStyle == Qt::ToolButtonTextOnly || tool->icon.isNull()) {

@@ -56,8 +56,8 @@ private:
     void drawButton(const QStyleOptionButton& option, QPainter& painter,
                     const QWidget* widget) const;
     void paintButton(const QStyleOptionButton& option, const QRectF& rect,
-                     SolvekLiquidButtonVariant variant, SolvekStates states, QPainter& painter,
-                     const QWidget* widget) const;
+                     SolvekLiquidButtonVariant variant, SolvekStates states, bool withShadow,
+                     QPainter& painter, const QWidget* widget) const;
     void drawMenuItem(const QStyleOption* option, QPainter& painter, const QWidget* widget) const;
 
     SolvekThemeData theme_;

@@ -6,6 +6,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPainter>
+#include <QPushButton>
 #include <algorithm>
 #include <cstdlib>
 #include <vector>
@@ -129,6 +130,39 @@ TEST(ShellMenu, OpensItsBodyAtThePointAsked) {
                   QPoint(200, 150));
         menu.hide();
     }
+}
+
+// Pills and filled buttons cast their shadows past their own bounds, into the space around
+// them; a disabled filled button casts none.
+TEST(ShellShadows, FallPastTheBoundsOfPillsAndFilledButtons) {
+    SolvekShellStyle style(SolvekShellTheme::build());
+    QWidget host;
+    host.resize(220, 160);
+    auto* button = new QPushButton(QStringLiteral("Connect"), &host);
+    button->setStyle(&style);
+    button->setGeometry(40, 20, 120, 40);
+    auto* pill = new SolvekPill(QStringLiteral("Active"), &host);
+    pill->move(40, 100);
+    pill->resize(pill->sizeHint());
+    const auto render = [&host] {
+        QCoreApplication::processEvents();
+        QImage image(host.size(), QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        host.render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+        return image;
+    };
+
+    const QImage shown = render();
+    const QPoint belowButton(100, button->geometry().bottom() + 4);
+    const QPoint belowPill(pill->geometry().center().x(), pill->geometry().bottom() + 4);
+    EXPECT_GT(qAlpha(shown.pixel(belowButton)), 0);
+    EXPECT_GT(qAlpha(shown.pixel(belowPill)), 0);
+    EXPECT_EQ(qAlpha(shown.pixel(5, 5)), 0);
+    // Still one shadow only: what falls inside the button's bounds lies under its opaque body.
+    EXPECT_EQ(qAlpha(shown.pixel(100, 40)), 255);
+
+    button->setEnabled(false);
+    EXPECT_EQ(qAlpha(render().pixel(belowButton)), 0);
 }
 
 TEST(ShellTextField, FloatsItsLabelOnceItHoldsTextAndMasksOnRequest) {
