@@ -21,6 +21,7 @@
 #include "solvek_paint_cache.h"
 #include "solvek_shadow.h"
 #include "solvek_shadow_layer.h"
+#include "solvek_window_translucency.h"
 
 namespace tamrel {
 
@@ -214,9 +215,11 @@ void SolvekShellStyle::polish(QWidget* widget) {
     if (qobject_cast<QMenu*>(widget) != nullptr) {
         // The rounded body and the shadow around it need the window to be see-through; the
         // menu grows by the shadow's reach (its items keep their place inside the body).
+        // Where see-through windows come out black, the menu goes without its shadow.
         widget->setAttribute(Qt::WA_TranslucentBackground);
         const SolvekMenuLook& look = isDropdownMenu(widget) ? theme_.menu : theme_.popupMenu;
-        widget->setContentsMargins(boxShadowMargins(menuShadow(look)));
+        widget->setContentsMargins(
+            solvekTranslucentWindowsShow() ? boxShadowMargins(menuShadow(look)) : QMargins());
         widget->installEventFilter(this);
     }
 }
