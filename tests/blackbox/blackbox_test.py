@@ -248,16 +248,37 @@ class Window:
 
     def _application(self):
         desktop = pyatspi.Registry.getDesktop(0)
-        for index in range(desktop.childCount):
-            application = desktop.getChildAtIndex(index)
-            try:
-                if application is not None and application.get_process_id() == self.pid:
-                    # Children are cached; popups (menus) come and go as top-level windows.
-                    application.clear_cache()
-                    return application
-            except Exception:
-                continue
+        for attempt in range(2):
+            for index in range(desktop.childCount):
+                application = desktop.getChildAtIndex(index)
+                try:
+                    if application is not None and application.get_process_id() == self.pid:
+                        # Children are cached; popups (menus) come and go as top-level windows.
+                        application.clear_cache()
+                        return application
+                except Exception:
+                    continue
+            # The desktop's list of applications is cached too, and follows the registry's
+            # events; one missed leaves a new program out of it until the list is read afresh.
+            if attempt == 0:
+                try:
+                    desktop.clear_cache()
+                except Exception:
+                    return None
         return None
+
+    @staticmethod
+    def applications():
+        """Name and process of every application AT-SPI lists, for a failure's message."""
+        desktop = pyatspi.Registry.getDesktop(0)
+        found = []
+        for index in range(desktop.childCount):
+            try:
+                application = desktop.getChildAtIndex(index)
+                found.append((application.name, application.get_process_id()))
+            except Exception as error:
+                found.append(("?", str(error)))
+        return found
 
     @staticmethod
     def _showing(node):
@@ -516,7 +537,12 @@ class Suite:
                                  f"see {name}.log")
             return self.window.find("Tamrel", "filler")
 
-        wait_for("the Tamrel window", window_shown, timeout=60)
+        try:
+            wait_for("the Tamrel window", window_shown, timeout=60)
+        except StepFailed as failure:
+            raise StepFailed(f"{failure}; Tamrel (process {self.tamrel.process.pid}) is "
+                             f"{'running' if self.tamrel.process.poll() is None else 'gone'}, "
+                             f"AT-SPI knows {self.window.applications()}") from failure
 
     def close_tamrel(self):
         if self.tamrel is not None:
