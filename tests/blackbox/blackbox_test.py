@@ -203,6 +203,23 @@ class RegionServers:
         self.listener.close()
 
 
+def start_sample_account_service(service, data, user, env, log_folder):
+    """The development account service with the sample regions and whitelist and one user, its
+    files in `data`. Returns it and the arguments that point Tamrel at it."""
+    run([service, "create-user", "--data", str(data), "--email", user[0]],
+        input=user[1] + "\n", env=env)
+    samples = Path(__file__).resolve().parents[2] / "tools" / "account-service"
+    started = Background(
+        "account-service",
+        [service, "serve", "--data", str(data), "--port", "0", "--quiet",
+         "--regions", str(samples / "sample-regions.json"),
+         "--whitelist-rules", str(samples / "sample-whitelist-rules.json")],
+        env, log_folder, marker=r"Listening on (https://\S+)")
+    arguments = [f"--account-service={started.found}", f"--extra-ca={data / 'dev-ca.pem'}",
+                 f"--whitelist-key-file={data / 'whitelist.key'}"]
+    return started, arguments
+
+
 # ---- The screen ----
 
 class Screen:
