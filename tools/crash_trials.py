@@ -322,16 +322,8 @@ class CrashTrials:
         runtime.mkdir(mode=0o700)
         service_data = self.scratch / "service"
         service_data.mkdir(mode=0o700)
-        harness.run([self.options.service, "create-user", "--data", str(service_data), "--email",
-                     USER[0]], input=USER[1] + "\n", env=self.base_env)
-        repository = Path(__file__).resolve().parent.parent
-        samples = repository / "tools" / "account-service"
-        self.service = harness.Background(
-            "account-service",
-            [self.options.service, "serve", "--data", str(service_data), "--port", "0", "--quiet",
-             "--regions", str(samples / "sample-regions.json"),
-             "--whitelist-rules", str(samples / "sample-whitelist-rules.json")],
-            self.base_env, self.artifacts, marker=r"Listening on (https://\S+)")
+        self.service, self.arguments = harness.start_sample_account_service(
+            self.options.service, service_data, USER, self.base_env, self.artifacts)
         self.cleanups.append(self.service.stop)
         origin = self.service.found
         self.screen = harness.Screen(self.artifacts)
@@ -344,9 +336,6 @@ class CrashTrials:
             # The debug pass's checks stay on this machine.
             "TAMREL_CONNECTIVITY_CHECK_URLS": f"{origin},{origin}",
         })
-        self.arguments = [f"--account-service={origin}",
-                          f"--extra-ca={service_data / 'dev-ca.pem'}",
-                          f"--whitelist-key-file={service_data / 'whitelist.key'}"]
         self.stand_in = Path(self.options.stand_in).resolve()
         self.sign_in_once()
 

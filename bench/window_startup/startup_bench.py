@@ -93,24 +93,14 @@ class Bench:
         runtime.mkdir(mode=0o700)
         service_data = self.scratch / "service"
         service_data.mkdir(mode=0o700)
-        harness.run([self.options.service, "create-user", "--data", str(service_data), "--email",
-                     USER[0]], input=USER[1] + "\n", env=self.base_env)
-        samples = Path(__file__).resolve().parents[2] / "tools" / "account-service"
-        service = harness.Background(
-            "account-service",
-            [self.options.service, "serve", "--data", str(service_data), "--port", "0", "--quiet",
-             "--regions", str(samples / "sample-regions.json"),
-             "--whitelist-rules", str(samples / "sample-whitelist-rules.json")],
-            self.base_env, self.artifacts, marker=r"Listening on (https://\S+)")
+        service, self.arguments = harness.start_sample_account_service(
+            self.options.service, service_data, USER, self.base_env, self.artifacts)
         self.cleanups.append(service.stop)
         self.screen = harness.Screen(self.artifacts, size="1920x1080")
         self.cleanups.append(self.screen.stop)
         self.maps = MapWatch(self.screen.display)
         self.base_env.update({"DISPLAY": self.screen.display, "XDG_RUNTIME_DIR": str(runtime),
                               "GSETTINGS_BACKEND": "keyfile"})
-        self.arguments = [f"--account-service={service.found}",
-                          f"--extra-ca={service_data / 'dev-ca.pem'}",
-                          f"--whitelist-key-file={service_data / 'whitelist.key'}"]
         self.folder_count = 0
 
     def tear_down(self):

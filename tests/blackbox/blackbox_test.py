@@ -203,6 +203,23 @@ class RegionServers:
         self.listener.close()
 
 
+def start_sample_account_service(service, data, user, env, log_folder):
+    """The development account service with the sample regions and whitelist and one user, its
+    files in `data`. Returns it and the arguments that point Tamrel at it."""
+    run([service, "create-user", "--data", str(data), "--email", user[0]],
+        input=user[1] + "\n", env=env)
+    samples = Path(__file__).resolve().parents[2] / "tools" / "account-service"
+    started = Background(
+        "account-service",
+        [service, "serve", "--data", str(data), "--port", "0", "--quiet",
+         "--regions", str(samples / "sample-regions.json"),
+         "--whitelist-rules", str(samples / "sample-whitelist-rules.json")],
+        env, log_folder, marker=r"Listening on (https://\S+)")
+    arguments = [f"--account-service={started.found}", f"--extra-ca={data / 'dev-ca.pem'}",
+                 f"--whitelist-key-file={data / 'whitelist.key'}"]
+    return started, arguments
+
+
 # ---- The screen ----
 
 class Screen:
@@ -248,16 +265,37 @@ class Window:
 
     def _application(self):
         desktop = pyatspi.Registry.getDesktop(0)
-        for index in range(desktop.childCount):
-            application = desktop.getChildAtIndex(index)
-            try:
-                if application is not None and application.get_process_id() == self.pid:
-                    # Children are cached; popups (menus) come and go as top-level windows.
-                    application.clear_cache()
-                    return application
-            except Exception:
-                continue
+        for attempt in range(2):
+            for index in range(desktop.childCount):
+                application = desktop.getChildAtIndex(index)
+                try:
+                    if application is not None and application.get_process_id() == self.pid:
+                        # Children are cached; popups (menus) come and go as top-level windows.
+                        application.clear_cache()
+                        return application
+                except Exception:
+                    continue
+            # The desktop's list of applications is cached too, and follows the registry's
+            # events; one missed leaves a new program out of it until the list is read afresh.
+            if attempt == 0:
+                try:
+                    desktop.clear_cache()
+                except Exception:
+                    return None
         return None
+
+    @staticmethod
+    def applications():
+        """Name and process of every application AT-SPI lists, for a failure's message."""
+        desktop = pyatspi.Registry.getDesktop(0)
+        found = []
+        for index in range(desktop.childCount):
+            try:
+                application = desktop.getChildAtIndex(index)
+                found.append((application.name, application.get_process_id()))
+            except Exception as error:
+                found.append(("?", str(error)))
+        return found
 
     @staticmethod
     def _showing(node):
@@ -516,7 +554,12 @@ class Suite:
                                  f"see {name}.log")
             return self.window.find("Tamrel", "filler")
 
-        wait_for("the Tamrel window", window_shown, timeout=60)
+        try:
+            wait_for("the Tamrel window", window_shown, timeout=60)
+        except StepFailed as failure:
+            raise StepFailed(f"{failure}; Tamrel (process {self.tamrel.process.pid}) is "
+                             f"{'running' if self.tamrel.process.poll() is None else 'gone'}, "
+                             f"AT-SPI knows {self.window.applications()}") from failure
 
     def close_tamrel(self):
         if self.tamrel is not None:

@@ -34,8 +34,8 @@ struct FakeServices {
     static VpnDraft defaultDraft() { return VpnDraft(kWorkbenchDefaults); }
 
     WorkbenchServices services() {
-        return WorkbenchServices{settings, sessions, api, whitelist, desktop, notifications,
-                                 latencyProbe};
+        return WorkbenchServices{settings, sessions,      api,         whitelist,
+                                 desktop,  notifications, latencyProbe};
     }
 };
 

@@ -70,6 +70,10 @@ SignedInCard::SignedInCard(Actions actions, bool compact, QWidget* parent)
     setInputs(initial);
 }
 
+SignedInCard::~SignedInCard() {
+    delete selector_;
+}
+
 void SignedInCard::setInputs(const Inputs& inputs) {
     setCompact(inputs.compact);
     note_->setCompact(inputs.compact);

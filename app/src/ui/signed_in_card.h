@@ -46,6 +46,9 @@ public:
     };
 
     SignedInCard(Actions actions, bool compact, QWidget* parent = nullptr);
+    // Ends the selector first: an open region list reports its end through the actions, which
+    // must still be there.
+    ~SignedInCard() override;
 
     void setInputs(const Inputs& inputs);
 

@@ -14,6 +14,7 @@
 #include "ui/message_bar.h"
 #include "ui/signed_in_card.h"
 #include "ui/signed_out_card.h"
+#include "ui/start_operation.h"
 #include "ui/widgets/scrolling_page.h"
 #include "ui/window_chrome_bar.h"
 
@@ -100,11 +101,6 @@ private:
     int maxWidth_ = kWideContentWidth;
     bool compact_ = false;
 };
-
-// A user operation started by a control. It runs on by itself; the screen never waits for it.
-void start(QCoro::Task<> task, QObject* context) {
-    QCoro::connect(std::move(task), context, [] {});
-}
 
 }  // namespace
 
@@ -222,10 +218,10 @@ private:
             case Card::signedOut: {
                 ui::SignedOutCard::Actions actions;
                 actions.signIn = [controller, context] {
-                    start(controller->signIn(), context);
+                    ui::startOperation(controller->signIn(), context);
                 };
                 actions.disconnect = [controller, context] {
-                    start(controller->disconnect(), context);
+                    ui::startOperation(controller->disconnect(), context);
                 };
                 return new ui::SignedOutCard(controller_.emailField(), controller_.passwordField(),
                                              std::move(actions), compact, column_);
@@ -233,7 +229,7 @@ private:
             case Card::signedIn: {
                 ui::SignedInCard::Actions actions;
                 actions.regionChosen = [controller, context](const QString& id) {
-                    start(controller->changeRegion(id), context);
+                    ui::startOperation(controller->changeRegion(id), context);
                 };
                 // The card's menu may report its end while the screen is being torn down.
                 actions.regionListShown = [watched = QPointer(controller)](bool shown) {
@@ -247,16 +243,16 @@ private:
                     }
                 };
                 actions.connect = [controller, context] {
-                    start(controller->connect(), context);
+                    ui::startOperation(controller->connect(), context);
                 };
                 actions.disconnect = [controller, context] {
-                    start(controller->disconnect(), context);
+                    ui::startOperation(controller->disconnect(), context);
                 };
                 actions.password = [controller, context] {
-                    start(controller->changePassword(), context);
+                    ui::startOperation(controller->changePassword(), context);
                 };
                 actions.signOut = [controller, context] {
-                    start(controller->signOut(), context);
+                    ui::startOperation(controller->signOut(), context);
                 };
                 actions.manageUsers = [controller] {
                     controller->openAdminPage();

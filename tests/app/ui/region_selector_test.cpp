@@ -190,5 +190,24 @@ TEST(SignedInCardTest, TheSelectorIsClosedWhileTheTunnelRunsOrAnOperationIsBusy)
     }
 }
 
+// The screen replaces the card while its region list may be open: the list's end still reaches the
+// card's actions.
+TEST(SignedInCardTest, ACardThatGoesWithItsRegionListOpenReportsTheListsEnd) {
+    SolvekShellTheme::install();
+    QStringList told;
+    ui::SignedInCard::Actions actions;
+    actions.regionListShown = [&told](bool shown) {
+        told << (shown ? "shown" : "gone");
+    };
+    auto card = std::make_unique<ui::SignedInCard>(std::move(actions), false);
+    ui::SignedInCard::Inputs inputs;
+    inputs.regions = regions(2);
+    card->setInputs(inputs);
+    card->show();
+    card->regionSelector()->openMenu();
+    card.reset();
+    EXPECT_EQ(told, (QStringList{"shown", "gone"}));
+}
+
 }  // namespace
 }  // namespace tamrel::test

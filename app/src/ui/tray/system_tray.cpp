@@ -4,6 +4,7 @@
 #include <QCoro/QCoroTask>
 #include <QTimer>
 
+#include "ui/start_operation.h"
 #include "ui/tray/tray_icons.h"
 
 namespace tamrel::ui {
@@ -16,11 +17,6 @@ const QString kRegions = QStringLiteral("Server region");
 const QString kShow = QStringLiteral("Show Tamrel");
 const QString kQuit = QStringLiteral("Quit");
 constexpr int kBalloonMilliseconds = 10000;
-
-// An operation started from the menu runs on by itself, as one started in the window does.
-void start(QCoro::Task<> task, QObject* context) {
-    QCoro::connect(std::move(task), context, [] {});
-}
 
 }  // namespace
 
@@ -36,7 +32,8 @@ SystemTray::SystemTray(VpnWorkbenchState& controller, QWidget* window, QObject* 
     QObject::connect(tunnelAction_, &QAction::triggered, this, [this] {
         if (!controller_)
             return;
-        start(view_.offersDisconnect ? controller_->disconnect() : controller_->connect(), this);
+        startOperation(view_.offersDisconnect ? controller_->disconnect() : controller_->connect(),
+                       this);
     });
     regionMenu_ = menu_->addMenu(kRegions);
     // An open region list is measured, as the window's is.
@@ -116,7 +113,7 @@ void SystemTray::showRegions() {
             group->addAction(action);
             QObject::connect(action, &QAction::triggered, this, [this, id = item.id] {
                 if (controller_)
-                    start(controller_->changeRegion(id), this);
+                    startOperation(controller_->changeRegion(id), this);
             });
         }
         shownRegions_ = view_.regions;
