@@ -24,6 +24,8 @@ Steps, each ending with a screenshot in the artifacts folder:
   4. connect, kill Tamrel with SIGKILL, start it again: the proxy is restored at start
   5. as the administrator: create a user, disable it; its sign-in is refused with the service's
      message
+
+With --gallery, the shell theme's gallery picture is kept beside the screenshots.
 """
 
 import argparse
@@ -455,6 +457,8 @@ class Suite:
         self.artifacts = Path(options.artifacts)
         shutil.rmtree(self.artifacts, ignore_errors=True)
         self.artifacts.mkdir(parents=True)
+        if options.gallery:
+            shutil.copy(options.gallery, self.artifacts / "shell-theme-gallery.png")
         self.root = Path(tempfile.mkdtemp(prefix="tamrel-blackbox-"))
         self.cleanups = []
         self.tamrel = None
@@ -876,6 +880,7 @@ def main():
     parser.add_argument("--stand-in", required=True)
     parser.add_argument("--relay", required=True)
     parser.add_argument("--artifacts", required=True)
+    parser.add_argument("--gallery", help="the shell theme's gallery picture, kept with the shots")
     return Suite(parser.parse_args()).run()
 
 
