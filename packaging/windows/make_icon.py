@@ -1,63 +1,99 @@
 #!/usr/bin/env python3
-"""Draws Tamrel's icon, a light shield with a keyhole on the brand's slate square, into a .ico
-with the images the program's icon group carries: 256x256 at 32 bits, and 48, 32 and 16 pixels
-at 4, 8 and 32 bits. Usage: make_icon.py OUTPUT.ico"""
+"""Builds Tamrel's .ico from the brand mark, with the images the program's icon group carries:
+256x256 at 32 bits, and 48, 32 and 16 pixels at 4, 8 and 32 bits.
+
+The brand mark is drawn by the shell theme (Qt), which a cross build cannot run, so its renders
+at 16, 32, 48 and 256 pixels are kept beside this script in brand-mark/ (the Linux build checks
+that they still match the mark). The 4- and 8-bit images take palettes cut from the picture
+itself. Plain Python, no image library: the build's interpreter may have none.
+
+Usage: make_icon.py BRAND_MARK_FOLDER OUTPUT.ico"""
 
 import struct
 import sys
-
-SLATE = (0x3D, 0x42, 0x58)  # the shell theme's seed colour
-LIGHT = (0x9E, 0xD8, 0xEC)
-SAMPLES = 4  # per axis, for the edges' coverage
+import zlib
+from pathlib import Path
 
 
-def square(x, y):
-    """Inside the rounded square (corner radius 0.2, margin 0.03)."""
-    r, m = 0.2, 0.03
-    cx = min(max(x, m + r), 1 - m - r)
-    cy = min(max(y, m + r), 1 - m - r)
-    return m <= x <= 1 - m and m <= y <= 1 - m and (x - cx) ** 2 + (y - cy) ** 2 <= r * r
+def read_png(path):
+    """An 8-bit RGBA, non-interlaced PNG (what Qt writes for an ARGB image) as rows of
+    (r, g, b, a) tuples."""
+    data = Path(path).read_bytes()
+    if data[:8] != b"\x89PNG\r\n\x1a\n":
+        raise ValueError(f"{path}: not a PNG")
+    pos, idat, header = 8, b"", None
+    while pos < len(data):
+        length, kind = struct.unpack(">I4s", data[pos:pos + 8])
+        body = data[pos + 8:pos + 8 + length]
+        pos += 12 + length
+        if kind == b"IHDR":
+            header = struct.unpack(">IIBBBBB", body)
+        elif kind == b"IDAT":
+            idat += body
+        elif kind == b"IEND":
+            break
+    width, height, depth, colour_type, _, _, interlace = header
+    if depth != 8 or colour_type != 6 or interlace != 0:
+        raise ValueError(f"{path}: want 8-bit RGBA without interlacing")
+    raw = zlib.decompress(idat)
+    stride, rows, previous = width * 4, [], bytearray(width * 4)
+    for y in range(height):
+        start = y * (stride + 1)
+        kind, line = raw[start], bytearray(raw[start + 1:start + 1 + stride])
+        for i in range(stride):
+            left = line[i - 4] if i >= 4 else 0
+            up = previous[i]
+            corner = previous[i - 4] if i >= 4 else 0
+            if kind == 1:
+                line[i] = (line[i] + left) & 0xFF
+            elif kind == 2:
+                line[i] = (line[i] + up) & 0xFF
+            elif kind == 3:
+                line[i] = (line[i] + (left + up) // 2) & 0xFF
+            elif kind == 4:
+                p = left + up - corner
+                pa, pb, pc = abs(p - left), abs(p - up), abs(p - corner)
+                guess = left if pa <= pb and pa <= pc else up if pb <= pc else corner
+                line[i] = (line[i] + guess) & 0xFF
+        rows.append([tuple(line[x * 4:x * 4 + 4]) for x in range(width)])
+        previous = line
+    return rows
 
 
-def shield(x, y):
-    half = 0.27
-    if 0.19 <= y <= 0.52:
-        return abs(x - 0.5) <= half
-    if 0.52 < y <= 0.86:
-        t = (y - 0.52) / 0.34
-        return abs(x - 0.5) <= half * (1 - t * t) ** 0.5
-    return False
+def palette_of(colours, count):
+    """Median cut: split the box with the widest channel at its median until there are count
+    boxes; each box's mean is one entry."""
+    boxes = [list(colours)]
+    while len(boxes) < count:
+        widest, channel, spread = None, 0, -1
+        for box in boxes:
+            if len(box) < 2:
+                continue
+            for c in range(3):
+                values = [colour[c] for colour in box]
+                if max(values) - min(values) > spread:
+                    widest, channel, spread = box, c, max(values) - min(values)
+        if widest is None or spread == 0:
+            break
+        widest.sort(key=lambda colour: colour[channel])
+        half = len(widest) // 2
+        boxes.remove(widest)
+        boxes += [widest[:half], widest[half:]]
+    return [tuple(round(sum(c[i] for c in box) / len(box)) for i in range(3)) for box in boxes]
 
 
-def keyhole(x, y):
-    return (x - 0.5) ** 2 + (y - 0.44) ** 2 <= 0.075 ** 2 or (
-        abs(x - 0.5) <= 0.032 and 0.44 <= y <= 0.66)
+def nearest(palette, colour):
+    return min(range(len(palette)),
+               key=lambda i: sum((palette[i][c] - colour[c]) ** 2 for c in range(3)))
 
 
-def sample(size, px, py):
-    """Coverage of the square and of the light shield in one pixel (rows from the top)."""
-    inside = light = 0
-    for sy in range(SAMPLES):
-        for sx in range(SAMPLES):
-            x = (px + (sx + 0.5) / SAMPLES) / size
-            y = (py + (sy + 0.5) / SAMPLES) / size
-            if square(x, y):
-                inside += 1
-                if shield(x, y) and not keyhole(x, y):
-                    light += 1
-    total = SAMPLES * SAMPLES
-    return inside / total, (light / inside if inside else 0.0)
-
-
-def colour(mix):
-    return tuple(round(a + (b - a) * mix) for a, b in zip(SLATE, LIGHT))
-
-
-def image(size, bits):
-    """One DIB as an icon stores it: header, palette, colour rows, then the 1-bit mask."""
-    pixels = [[sample(size, x, y) for x in range(size)] for y in range(size)]
-    levels = {4: 4, 8: 64}.get(bits)
-    palette = [colour(i / (levels - 1)) for i in range(levels)] if levels else []
+def image(pixels, bits):
+    """One DIB as an icon stores it: header, palette, colour rows, then the 1-bit mask. The
+    4- and 8-bit images show what is more than half covered, in its own colour."""
+    size = len(pixels)
+    shown = [(r, g, b) for row in pixels for r, g, b, a in row if a >= 128]
+    palette = palette_of(shown, 16 if bits == 4 else 256) if bits != 32 else []
+    lookup = {colour: nearest(palette, colour) for colour in set(shown)} if palette else {}
     palette_entries = {4: 16, 8: 256}.get(bits, 0)
     stride = (size * bits + 31) // 32 * 4
     mask_stride = (size + 31) // 32 * 4
@@ -68,14 +104,13 @@ def image(size, bits):
         mask_row = bytearray(mask_stride)
         nibble = None
         for x in range(size):
-            alpha, mix = pixels[y][x]
-            if alpha < 0.5:
+            r, g, b, alpha = pixels[y][x]
+            if alpha < 128:
                 mask_row[x // 8] |= 0x80 >> (x % 8)
             if bits == 32:
-                r, g, b = colour(mix)
-                row += bytes((b, g, r, round(alpha * 255)))
+                row += bytes((b, g, r, alpha))
                 continue
-            index = round(mix * (levels - 1)) if alpha >= 0.5 else 0
+            index = lookup[(r, g, b)] if alpha >= 128 else 0
             if bits == 8:
                 row.append(index)
             elif nibble is None:
@@ -95,15 +130,22 @@ def image(size, bits):
 
 
 def main():
+    if len(sys.argv) != 3:
+        sys.exit("usage: make_icon.py BRAND_MARK_FOLDER OUTPUT.ico")
+    folder = Path(sys.argv[1])
+    renders = {size: read_png(folder / f"{size}.png") for size in (256, 48, 32, 16)}
+    for size, pixels in renders.items():
+        if len(pixels) != size or len(pixels[0]) != size:
+            sys.exit(f"{folder / f'{size}.png'} is not {size}x{size}")
     formats = [(256, 32)] + [(size, bits) for size in (48, 32, 16) for bits in (4, 8, 32)]
-    images = [image(size, bits) for size, bits in formats]
+    images = [image(renders[size], bits) for size, bits in formats]
     directory = struct.pack("<HHH", 0, 1, len(images))
     offset = 6 + 16 * len(images)
     for (size, bits), data in zip(formats, images):
         directory += struct.pack("<BBBBHHII", size % 256, size % 256, 16 if bits == 4 else 0, 0,
                                  1, bits, len(data), offset)
         offset += len(data)
-    with open(sys.argv[1], "wb") as out:
+    with open(sys.argv[2], "wb") as out:
         out.write(directory + b"".join(images))
 
 

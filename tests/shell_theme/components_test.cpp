@@ -200,6 +200,32 @@ TEST(ShellBrandMark, IsATileOnATransparentSquare) {
     EXPECT_EQ(qAlpha(mark.pixel(64, 64)), 255);
 }
 
+// The Windows program's icon is built from renders of the mark kept in the source tree (a cross
+// build cannot draw it); they must still be the mark as it is drawn now.
+TEST(ShellBrandMark, RendersKeptForTheWindowsIconMatchTheMark) {
+    for (const int side : {16, 32, 48, 256}) {
+        const QString file = QStringLiteral(TAMREL_BRAND_MARK_RENDERS "/%1.png").arg(side);
+        const QImage kept = QImage(file).convertToFormat(QImage::Format_ARGB32);
+        ASSERT_FALSE(kept.isNull()) << file.toStdString();
+        const QImage drawn = brandMarkImage(side).convertToFormat(QImage::Format_ARGB32);
+        ASSERT_EQ(kept.size(), drawn.size()) << file.toStdString();
+        int worst = 0;
+        for (int y = 0; y < side; ++y) {
+            for (int x = 0; x < side; ++x) {
+                const QRgb a = kept.pixel(x, y);
+                const QRgb b = drawn.pixel(x, y);
+                worst =
+                    std::max({worst, std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
+                              std::abs(qBlue(a) - qBlue(b)), std::abs(qAlpha(a) - qAlpha(b))});
+            }
+        }
+        // A little room for another Qt's antialiasing; a changed mark differs far more.
+        EXPECT_LE(worst, 24) << file.toStdString()
+                             << " is out of date: copy build/<preset>/packaging/linux/icons/"
+                             << side << "x" << side << "/apps/tamrel.png over it";
+    }
+}
+
 TEST(ShellScaffoldBackground, RebuildsItsBlurredBackdropOnlyForANewSize) {
     SolvekScaffoldBackground scaffold;
     scaffold.resize(320, 200);
