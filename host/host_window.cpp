@@ -11,6 +11,7 @@
 
 #include "bridge/desktop_bridge.h"
 #include "native_window_placement.h"
+#include "program_icon.h"
 #include "window_frame.h"
 
 #ifdef _WIN32
@@ -31,9 +32,8 @@ std::optional<HostWindow::StartFailure> HostWindow::CreateTopLevel(const QString
                                                                    QPoint origin, QSize size) {
     TearDown();
     setWindowTitle(title);
-    const QString icon = QDir(project_.dataFolder).filePath(QStringLiteral("Tamrel.png"));
-    if (QFileInfo::exists(icon)) {
-        setWindowIcon(QIcon(icon));
+    if (const QIcon icon = ProgramIcon(project_.dataFolder); !icon.isNull()) {
+        setWindowIcon(icon);
     }
     // The native window exists from here on (hidden), and with it, on Windows, its frame.
     create();

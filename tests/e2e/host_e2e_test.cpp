@@ -447,6 +447,12 @@ TEST_F(HostWindowTest, ShowsWithTheFirstFrameAndTearsDownInOrderOnClose) {
     EXPECT_FALSE(window.isVisible());  // not before the application's first frame
     ASSERT_TRUE(waitFor([&] { return window.isVisible(); }));
     EXPECT_EQ(window.windowTitle(), "Tamrel");
+    // The brand mark: the program's icon resource on Windows, the picture beside the
+    // application library elsewhere.
+    EXPECT_TRUE(window.windowIcon().availableSizes().contains(QSize(256, 256)));
+#ifdef _WIN32
+    EXPECT_TRUE(window.windowIcon().availableSizes().contains(QSize(16, 16)));
+#endif
     // Placed and sized by its outer frame, as the user sees it (the offscreen window system
     // draws a frame of its own).
     EXPECT_EQ(window.frameGeometry(), QRect(10, 10, 1280, 720));
