@@ -34,6 +34,7 @@ import http.server
 import json
 import os
 import re
+import resource
 import secrets
 import shutil
 import signal
@@ -119,15 +120,25 @@ def run(command, **kwargs):
 
 # ---- Processes around Tamrel ----
 
-class Background:
-    """A process whose first line of standard output with a marker is awaited."""
+def allow_core_dumps():
+    """For this process and every one it starts from now on: a crash leaves a core, where
+    kernel.core_pattern says (with the plain pattern "core", in the crashed process's working
+    folder), as far as the hard limit allows."""
+    _, hard = resource.getrlimit(resource.RLIMIT_CORE)
+    resource.setrlimit(resource.RLIMIT_CORE, (hard, hard))
 
-    def __init__(self, name, command, env, log_folder, marker=None):
+
+class Background:
+    """A process whose first line of standard output with a marker is awaited. One started with
+    `cores` runs in log_folder, where a core it leaves lands (see allow_core_dumps)."""
+
+    def __init__(self, name, command, env, log_folder, marker=None, cores=False):
         self.name = name
         self.log = open(log_folder / f"{name}.log", "w")
         self.process = subprocess.Popen(
             command, env=env, stdin=subprocess.DEVNULL,
-            stdout=subprocess.PIPE if marker else self.log, stderr=self.log, text=True)
+            stdout=subprocess.PIPE if marker else self.log, stderr=self.log, text=True,
+            cwd=log_folder if cores else None)
         self.lines = []
         if marker:
             self.found = wait_for(f"{name} to start", lambda: self._read_until(marker), 60, 0)
@@ -300,6 +311,22 @@ class Window:
         return found
 
     @staticmethod
+    def registry_children():
+        """The registry's own list of applications on the accessibility bus, read past pyatspi's
+        cache: (bus name, object path) text as gdbus prints it, or why it could not be read."""
+        try:
+            address = run(["gdbus", "call", "--session", "--dest", "org.a11y.Bus",
+                           "--object-path", "/org/a11y/bus", "--method",
+                           "org.a11y.Bus.GetAddress"]).stdout.strip()
+            address = re.fullmatch(r"\('(.*)',\)", address).group(1)
+            return run(["gdbus", "call", "--address", address, "--dest",
+                        "org.a11y.atspi.Registry", "--object-path",
+                        "/org/a11y/atspi/accessible/root", "--method",
+                        "org.a11y.atspi.Accessible.GetChildren"]).stdout.strip()
+        except Exception as error:
+            return f"unreadable: {error}"
+
+    @staticmethod
     def _showing(node):
         try:
             states = node.getState()
@@ -468,6 +495,7 @@ class Suite:
 
     def set_up(self):
         root = self.root
+        allow_core_dumps()
         for folder in ["config", "data", "service", "bin", "runtime"]:
             (root / folder).mkdir(mode=0o700)
         base_env = {key: value for key, value in os.environ.items()
@@ -548,7 +576,7 @@ class Suite:
 
     def start_tamrel(self, name, extra_env=None):
         self.tamrel = Background(name, [self.options.tamrel, *self.arguments],
-                                 {**self.env, **(extra_env or {})}, self.artifacts)
+                                 {**self.env, **(extra_env or {})}, self.artifacts, cores=True)
         self.window = Window(self.screen, self.tamrel.process.pid)
 
         def window_shown():
@@ -561,9 +589,27 @@ class Suite:
         try:
             wait_for("the Tamrel window", window_shown, timeout=60)
         except StepFailed as failure:
+            running = self.tamrel.process.poll() is None
+            if running:
+                self.record_threads(name)
             raise StepFailed(f"{failure}; Tamrel (process {self.tamrel.process.pid}) is "
-                             f"{'running' if self.tamrel.process.poll() is None else 'gone'}, "
-                             f"AT-SPI knows {self.window.applications()}") from failure
+                             f"{'running' if running else 'gone'}, "
+                             f"AT-SPI knows {self.window.applications()}, the registry lists "
+                             f"{self.window.registry_children()}") from failure
+
+    def record_threads(self, name):
+        """Where each of Tamrel's threads is now (gdb), beside its log: a start that hangs shows
+        what it waits for."""
+        path = self.artifacts / f"{name}-threads.txt"
+        try:
+            result = subprocess.run(["gdb", "-batch", "-p", str(self.tamrel.process.pid), "-ex",
+                                     "thread apply all bt"], capture_output=True, text=True,
+                                    check=False, timeout=120)
+        except (OSError, subprocess.TimeoutExpired) as error:
+            print(f"  no threads recorded: {error}", flush=True)
+            return
+        path.write_text(result.stdout + result.stderr)
+        print(f"  threads: {path}", flush=True)
 
     def close_tamrel(self):
         if self.tamrel is not None:
@@ -571,7 +617,10 @@ class Suite:
             code = self.tamrel.process.returncode
             self.tamrel = None
             if code != 0:
-                raise StepFailed(f"Tamrel ended with exit code {code} when closed")
+                ended = (f"signal {signal.Signals(-code).name}" if code < 0
+                         else f"exit code {code}")
+                raise StepFailed(f"Tamrel ended with {ended} when closed; a core, if the "
+                                 f"system's core pattern keeps one, is in {self.artifacts}")
 
     def tear_down(self):
         for cleanup in reversed(self.cleanups):
