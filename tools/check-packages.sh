@@ -50,8 +50,12 @@ if [ "$check_linux" = 1 ]; then
     desktop-file-validate "$tree/usr/share/applications/tamrel.desktop"
 
     echo "== install, start, remove"
-    dbus-run-session -- /usr/bin/python3 tests/blackbox/debian_package_test.py --deb "$deb" \
-        --artifacts "$artifacts/debian"
+    # A runtime folder of the session's own: without one the accessibility bus's socket is
+    # ~/.cache/at-spi/bus, which every other session of the user replaces or removes.
+    runtime=$(mktemp -d)
+    XDG_RUNTIME_DIR="$runtime" dbus-run-session -- /usr/bin/python3 \
+        tests/blackbox/debian_package_test.py --deb "$deb" --artifacts "$artifacts/debian"
+    rm -rf "$runtime"
 fi
 
 if [ "$check_windows" = 1 ]; then

@@ -15,6 +15,8 @@ Steps, each ending with a screenshot in the artifacts folder:
      standard output and ends with "done."; meanwhile the WinINet proxy points at Tamrel and the
      configuration is written to %LOCALAPPDATA%\\Tamrel\\xray-client.json; afterwards the user's
      own proxy setting is back, value for value
+  4b. connected, the core killed: the tray's balloon tells that the connection ended on its own,
+     and the user's proxy setting is back
   5. at 150 % and 125 % scale the window's outer frame is 1920 x 1080 at (15, 15) and
      1600 x 900 at (12, 12) physical pixels (step 1 checks 1280 x 720 at (10, 10) at 100 %)
   6. connected (the restore at the next log-in waits in RunOnce), the session ends as a log-off
@@ -26,6 +28,7 @@ import argparse
 import glob
 import os
 import shutil
+import signal
 import subprocess
 import sys
 import time
@@ -303,6 +306,43 @@ class BlackBox:
             raise StepFailed(f"Tamrel ended with {code} after the debug pass")
         self.check_user_proxy_back(before)
 
+    def core_processes(self):
+        """The Linux processes that run the copied xray.exe under Wine."""
+        found = []
+        for entry in Path("/proc").iterdir():
+            if not entry.name.isdigit():
+                continue
+            try:
+                command = (entry / "cmdline").read_bytes()
+            except OSError:
+                continue
+            program = command.split(b"\0")[0].replace(b"\\", b"/")
+            if program.rsplit(b"/", 1)[-1].lower() == b"xray.exe":
+                found.append(int(entry.name))
+        return found
+
+    def balloons(self):
+        result = self.wine.run(str(Path(self.options.window_probe).resolve()), "balloons")
+        return [line for line in result.stdout.splitlines() if line.strip()]
+
+    def step_4b_killed_core_balloon(self):
+        before = self.wine.internet_settings()
+        self.start_tamrel("4b-core-killed", {"TAMREL_DEBUG_AUTOCONNECT": "1"})
+        wait_for("the WinINet proxy pointing at Tamrel", self.switched)
+        cores = wait_for("the core under Wine", self.core_processes)
+        for pid in cores:
+            os.kill(pid, signal.SIGKILL)
+        # The window's status poll finds the core gone within 10 s.
+        shown = wait_for("the tray's balloon", lambda: [text for text in self.balloons()
+                                                        if "ended on its own" in text])
+        print(f"  balloon: {shown[0]!r}", flush=True)
+        self.screen.shoot("4b-core-killed")
+        wait_for("the user's proxy setting back", lambda: self.switched() is None)
+        code = self.close_tamrel()
+        if code != 0:
+            raise StepFailed(f"Tamrel ended with {code} after its core was killed")
+        self.check_user_proxy_back(before)
+
     def step_5_scaled_windows(self):
         for dpi, origin, size in [(144, (15, 15), (1920, 1080)), (120, (12, 12), (1600, 900))]:
             self.wine.set_dpi(dpi)
@@ -334,7 +374,8 @@ class BlackBox:
 
     def run(self):
         steps = [self.step_1_window, self.step_2_sign_in, self.step_3_close,
-                 self.step_4_debug_pass, self.step_5_scaled_windows, self.step_6_session_end]
+                 self.step_4_debug_pass, self.step_4b_killed_core_balloon,
+                 self.step_5_scaled_windows, self.step_6_session_end]
         failed = False
         try:
             self.set_up()

@@ -7,16 +7,51 @@
 //     and as soon as that is answered the window's process is ended (exit code 99), as Windows
 //     does, so only what the window did before answering counts.
 //
+// window_probe balloons
+//     Prints the text of each balloon shown now, one a line, as UTF-8: the tray's notices are
+//     tooltip windows (the text comes from the control, which answers WM_GETTEXT with it).
+//
 // Exit code 1 when there is no such window, 2 for a wrong command line.
 
 #include <windows.h>
 
 #include <cstdio>
 #include <cwchar>
+#include <string>
+
+namespace {
+
+constexpr wchar_t kUsage[] = L"usage: window_probe rect|end-session TITLE | balloons\n";
+
+BOOL CALLBACK printBalloon(HWND window, LPARAM) {
+    wchar_t className[64]{};
+    GetClassNameW(window, className, 64);
+    if (std::wcscmp(className, L"tooltips_class32") != 0 || !IsWindowVisible(window)) {
+        return TRUE;
+    }
+    wchar_t text[1024]{};
+    DWORD_PTR copied = 0;
+    if (SendMessageTimeoutW(window, WM_GETTEXT, 1024, reinterpret_cast<LPARAM>(text), SMTO_NORMAL,
+                            2000, &copied) == 0 ||
+        copied == 0) {
+        return TRUE;
+    }
+    const int length = WideCharToMultiByte(CP_UTF8, 0, text, -1, nullptr, 0, nullptr, nullptr);
+    std::string utf8(static_cast<std::size_t>(length), '\0');
+    WideCharToMultiByte(CP_UTF8, 0, text, -1, utf8.data(), length, nullptr, nullptr);
+    std::printf("%s\n", utf8.c_str());
+    return TRUE;
+}
+
+}  // namespace
 
 int wmain(int argc, wchar_t** argv) {
+    if (argc == 2 && std::wcscmp(argv[1], L"balloons") == 0) {
+        EnumWindows(printBalloon, 0);
+        return 0;
+    }
     if (argc != 3) {
-        std::fputs("usage: window_probe rect|end-session TITLE\n", stderr);
+        std::fputws(kUsage, stderr);
         return 2;
     }
     // Physical pixels, not the scaled ones a program unaware of the scale would be told.
@@ -50,6 +85,6 @@ int wmain(int argc, wchar_t** argv) {
         }
         return 0;
     }
-    std::fputs("usage: window_probe rect|end-session TITLE\n", stderr);
+    std::fputws(kUsage, stderr);
     return 2;
 }
