@@ -108,11 +108,17 @@ VpnWorkbenchState::~VpnWorkbenchState() {
 }
 
 void VpnWorkbenchState::initState() {
-    loadState();
     statusTimer_ = new QTimer(this);
     statusTimer_->setInterval(kStatusPollPeriod);
     QObject::connect(statusTimer_, &QTimer::timeout, this, [this] { refreshDesktopStatus(); });
-    statusTimer_->start();
+    QObject::connect(this, &VpnWorkbenchState::stateChanged, statusTimer_, [this] {
+        if (!state_.desktopStatus.isRunning)
+            statusTimer_->stop();
+        else if (!statusTimer_->isActive())
+            statusTimer_->start();
+    });
+    // After the poll's set-up: the start's own status query may answer at once.
+    loadState();
 }
 
 QCoro::Task<> VpnWorkbenchState::loadState() {

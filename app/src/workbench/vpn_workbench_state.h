@@ -54,8 +54,11 @@ public:
     // Arms the debug pass for this start; call before `initState`.
     void setDebugAutoConnect(DebugAutoConnectConfig config) { debugPass_.arm(std::move(config)); }
 
-    // Start-up: loads the stored state (without waiting for it) and starts the 10 s poll.
+    // Start-up: loads the stored state (without waiting for it) and asks for the tunnel's status
+    // once. From then on the status is polled every 10 s while the tunnel runs: a tunnel that
+    // does not run changes only through this controller's own operations.
     void initState();
+    bool pollsTunnelStatus() const { return statusTimer_ != nullptr && statusTimer_->isActive(); }
 
     const WorkbenchState& state() const { return state_; }
     TextFieldController& emailField() { return emailField_; }
@@ -80,6 +83,7 @@ public:
     // in `state().regionLatencies`.
     void regionListShown() { latencyMonitor_.listShown(); }
     void regionListHidden() { latencyMonitor_.listHidden(); }
+    bool measuringRegionLatency() const { return latencyMonitor_.anyListShown(); }
 
     // Background refreshes; they never set `busy`.
     QCoro::Task<> refreshAccountSession();

@@ -297,6 +297,25 @@ TEST_F(TunnelFlowTest, DisconnectOutcomes) {
     EXPECT_EQ(state().statusMessage, "Sign in to connect.");
 }
 
+// A tunnel that does not run changes only through the controller's own operations: the status
+// is polled while one runs, whoever started it.
+TEST_F(TunnelFlowTest, TheStatusIsPolledWhileTheTunnelRuns) {
+    startSignedIn();
+    EXPECT_FALSE(workbench->pollsTunnelStatus());
+    runTask(workbench->connect());
+    EXPECT_TRUE(workbench->pollsTunnelStatus());
+    // The core ended on its own: the poll that found it was the last.
+    desktop.statusReply = DesktopSessionStatus{.lastError = "Xray exited with status 9."};
+    runTask(workbench->refreshDesktopStatus());
+    EXPECT_FALSE(workbench->pollsTunnelStatus());
+
+    desktop.statusReply = DesktopSessionStatus{.isRunning = true};
+    startListening();  // a route left running by an earlier start
+    EXPECT_TRUE(workbench->pollsTunnelStatus());
+    runTask(workbench->disconnect());
+    EXPECT_FALSE(workbench->pollsTunnelStatus());
+}
+
 // What each operation does to the tunnel is in the state while it runs, and only then.
 TEST_F(TunnelFlowTest, TheTunnelChangeUnderWayIsInTheState) {
     struct Row {
