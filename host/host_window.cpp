@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "bridge/desktop_bridge.h"
+#include "first_frame.h"
 #include "native_window_placement.h"
 #include "window_frame.h"
 
@@ -31,12 +32,17 @@ std::optional<HostWindow::StartFailure> HostWindow::CreateTopLevel(const QString
                                                                    QPoint origin, QSize size) {
     TearDown();
     setWindowTitle(title);
-    const QString icon = QDir(project_.dataFolder).filePath(QStringLiteral("Tamrel.png"));
-    if (QFileInfo::exists(icon)) {
-        setWindowIcon(QIcon(icon));
-    }
     // The native window exists from here on (hidden), and with it, on Windows, its frame.
     create();
+    // The icon's picture is read once the first frame is on screen: reading it loads every one
+    // of Qt's image format plugins. Asked for before the start-up trace's line, so that line
+    // (asked for later, run earlier) tells the moment of the frame itself.
+    RunAfterFirstFrame(*windowHandle(), this, [this] {
+        const QString icon = QDir(project_.dataFolder).filePath(QStringLiteral("Tamrel.png"));
+        if (QFileInfo::exists(icon)) {
+            setWindowIcon(QIcon(icon));
+        }
+    });
     requestedFrame_ = QRect(origin, size);
     fittedFrame_.reset();
     FitOuterFrame();
