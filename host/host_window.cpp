@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "bridge/desktop_bridge.h"
+#include "first_frame.h"
 #include "native_window_placement.h"
 #include "program_icon.h"
 #include "window_frame.h"
@@ -32,11 +33,16 @@ std::optional<HostWindow::StartFailure> HostWindow::CreateTopLevel(const QString
                                                                    QPoint origin, QSize size) {
     TearDown();
     setWindowTitle(title);
-    if (const QIcon icon = ProgramIcon(project_.dataFolder); !icon.isNull()) {
-        setWindowIcon(icon);
-    }
     // The native window exists from here on (hidden), and with it, on Windows, its frame.
     create();
+    // The icon is set once the first frame is on screen: reading the picture loads every one of
+    // Qt's image format plugins. Asked for before the start-up trace's line, so that line (asked
+    // for later, run earlier) tells the moment of the frame itself.
+    RunAfterFirstFrame(*windowHandle(), this, [this] {
+        if (const QIcon icon = ProgramIcon(project_.dataFolder); !icon.isNull()) {
+            setWindowIcon(icon);
+        }
+    });
     requestedFrame_ = QRect(origin, size);
     fittedFrame_.reset();
     FitOuterFrame();

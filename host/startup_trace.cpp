@@ -1,9 +1,7 @@
 #include "startup_trace.h"
 
-#include <QEvent>
 #include <QMetaObject>
 #include <QObject>
-#include <QTimer>
 #include <QWidget>
 #include <QWindow>
 #include <atomic>
@@ -11,6 +9,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <thread>
+
+#include "first_frame.h"
 
 namespace tamrel::host {
 namespace {
@@ -28,27 +28,6 @@ bool Asked(const char* variable) {
     const char* value = std::getenv(variable);
     return value != nullptr && *value != '\0' && *value != '0';
 }
-
-// The first expose of the window is painted and flushed synchronously while it is handled; the
-// line is written once control is back in the event loop, after that paint.
-class FirstFrameWatch : public QObject {
-public:
-    explicit FirstFrameWatch(QWindow* window) : QObject(window) {}
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::Expose && static_cast<QWindow*>(watched)->isExposed()) {
-            watched->removeEventFilter(this);
-            QTimer::singleShot(0, this, [this] {
-                std::fprintf(stderr, "[TAMREL_TRACE_STARTUP] first frame painted at %.1f\n",
-                             MonotonicMs());
-                std::fflush(stderr);
-                deleteLater();
-            });
-        }
-        return false;
-    }
-};
 
 // A thread asks the UI thread to answer, one request at a time, every few milliseconds; a request
 // left waiting longer than a frame is a stall of that length. (The event dispatcher's own
@@ -98,7 +77,11 @@ private:
 
 void InstallStartupTrace(QWidget& window) {
     if (Asked("TAMREL_TRACE_STARTUP") && window.windowHandle() != nullptr) {
-        window.windowHandle()->installEventFilter(new FirstFrameWatch(window.windowHandle()));
+        RunAfterFirstFrame(*window.windowHandle(), &window, [] {
+            std::fprintf(stderr, "[TAMREL_TRACE_STARTUP] first frame painted at %.1f\n",
+                         MonotonicMs());
+            std::fflush(stderr);
+        });
     }
     if (Asked("TAMREL_TRACE_STALLS")) {
         new StallWatch(&window);

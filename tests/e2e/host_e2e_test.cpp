@@ -447,8 +447,9 @@ TEST_F(HostWindowTest, ShowsWithTheFirstFrameAndTearsDownInOrderOnClose) {
     EXPECT_FALSE(window.isVisible());  // not before the application's first frame
     ASSERT_TRUE(waitFor([&] { return window.isVisible(); }));
     EXPECT_EQ(window.windowTitle(), "Tamrel");
-    // The brand mark: the program's icon resource on Windows, the picture beside the
-    // application library elsewhere.
+    // The brand mark, set once the first frame is on screen: the program's icon resource on
+    // Windows, the picture beside the application library elsewhere.
+    EXPECT_TRUE(waitFor([&] { return !window.windowIcon().isNull(); }));
     EXPECT_TRUE(window.windowIcon().availableSizes().contains(QSize(256, 256)));
 #ifdef _WIN32
     EXPECT_TRUE(window.windowIcon().availableSizes().contains(QSize(16, 16)));

@@ -1,5 +1,6 @@
 #include "services/https_exchange.h"
 
+#include <QCoro/QCoroFuture>
 #include <QCoro/QCoroSignal>
 #include <QCoro/QCoroTimer>
 #include <QFile>
@@ -10,6 +11,7 @@
 #include <QSslConfiguration>
 #include <QStringDecoder>
 #include <QTimer>
+#include <QtConcurrent/QtConcurrentRun>
 #include <algorithm>
 #include <cstring>
 #include <memory>
@@ -42,17 +44,25 @@ bool isHttpStatusError(QNetworkReply::NetworkError error) {
     }
 }
 
-QSslConfiguration tlsConfiguration(const HttpsOptions& options) {
+// The system's trusted CAs, read once per process on a worker thread: reading and parsing the
+// whole list takes a good part of a second, which the UI thread must not wait out. Requests that
+// come while it is read wait for the same read.
+QFuture<QList<QSslCertificate>> systemCaCertificates() {
+    static const QFuture<QList<QSslCertificate>> read =
+        QtConcurrent::run([] { return QSslConfiguration::systemCaCertificates(); });
+    return read;
+}
+
+// Setting a CA list turns off Qt's on-demand loading of the system roots, so with extra CAs the
+// system's are listed explicitly too.
+QCoro::Task<QSslConfiguration> tlsConfiguration(const HttpsOptions& options) {
     QSslConfiguration configuration = QSslConfiguration::defaultConfiguration();
     if (!options.extraCaCertificates.isEmpty()) {
-        // Setting a CA list turns off Qt's on-demand loading of the system roots, so the
-        // system's certificates are listed explicitly (read once per process).
-        static const QList<QSslCertificate> systemCertificates =
-            QSslConfiguration::systemCaCertificates();
-        configuration.setCaCertificates(systemCertificates + options.extraCaCertificates);
+        const QList<QSslCertificate> system = co_await systemCaCertificates();
+        configuration.setCaCertificates(system + options.extraCaCertificates);
     }
     configuration.setPeerVerifyMode(QSslSocket::VerifyPeer);
-    return configuration;
+    co_return configuration;
 }
 
 QString bodyTooLargeMessage(qint64 limit) {
@@ -113,6 +123,7 @@ QCoro::Task<std::optional<HttpsResponse>> sendHttps(HttpsRequest request,
     bool timedOut = false;
     bool tooLarge = false;
     QByteArray body;
+    const QSslConfiguration tls = co_await tlsConfiguration(options);
 
     auto manager = std::make_unique<QNetworkAccessManager>();
     QNetworkRequest networkRequest(request.url);
@@ -123,7 +134,7 @@ QCoro::Task<std::optional<HttpsResponse>> sendHttps(HttpsRequest request,
     // travel anywhere else. A 3xx reply is handled like any other status.
     networkRequest.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
                                 QNetworkRequest::ManualRedirectPolicy);
-    networkRequest.setSslConfiguration(tlsConfiguration(options));
+    networkRequest.setSslConfiguration(tls);
 
     QNetworkReply* reply =
         request.body ? manager->sendCustomRequest(networkRequest, request.method, *request.body)

@@ -5,6 +5,7 @@
 #include <QVBoxLayout>
 
 #include "solvek_shell_theme.h"
+#include "ui/after_first_frame.h"
 #include "ui/vpn_workbench.h"
 
 namespace tamrel {
@@ -33,11 +34,14 @@ VpnWorkbench* VpnApp::mount(QWidget* view) {
                           services_.whitelistService, services_.desktopApi, notifications,
                           services_.latencyProbe},
         defaultDraft_, view, debugPass_);
-    // Without a tray the program is the window alone.
-    if (ui::SystemTray::isAvailable()) {
-        tray_ = new ui::SystemTray(workbench->controller(), view->window(), workbench);
-        trayBalloons_.showThrough(tray_);
-    }
+    // Without a tray the program is the window alone. Looking for one and setting the icon up
+    // talk to the desktop over D-Bus, which the first frame need not wait for.
+    ui::runAfterFirstFrame(*view, workbench, [this, workbench, window = view->window()] {
+        if (ui::SystemTray::isAvailable()) {
+            tray_ = new ui::SystemTray(workbench->controller(), window, workbench);
+            trayBalloons_.showThrough(tray_);
+        }
+    });
     QLayout* layout = view->layout();
     if (layout == nullptr) {
         layout = new QVBoxLayout(view);

@@ -39,7 +39,8 @@ public:
     // Applies title "Tamrel", the dark shell theme (whatever the system prefers) and the en-US
     // locale to the application, then fills `view` with a new workbench and returns it (owned
     // by `view`). Where the desktop has a tray, the workbench gets a tray icon that goes with
-    // it; the window it raises and closes is `view`'s.
+    // it, once the window's first frame is on screen; the window it raises and closes is
+    // `view`'s.
     VpnWorkbench* mount(QWidget* view);
 
     // The tray icon of the mounted workbench; none without a tray or once the workbench is gone.

@@ -38,6 +38,8 @@ public:
     void listHidden();
 
     bool roundUnderWay() const { return probing_ > 0; }
+    // Whether some list is on screen, so rounds go on.
+    bool anyListShown() const { return listsShown_ > 0; }
 
 private:
     struct Target {

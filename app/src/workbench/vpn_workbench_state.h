@@ -80,6 +80,7 @@ public:
     // in `state().regionLatencies`.
     void regionListShown() { latencyMonitor_.listShown(); }
     void regionListHidden() { latencyMonitor_.listHidden(); }
+    bool measuringRegionLatency() const { return latencyMonitor_.anyListShown(); }
 
     // Background refreshes; they never set `busy`.
     QCoro::Task<> refreshAccountSession();

@@ -135,11 +135,17 @@ protected:
     QWidget window;
     std::unique_ptr<ui::SystemTray> tray;
 
-    void SetUp() override {
+    void SetUp() override { restart(); }
+
+    // A fresh signed-in controller with its tray.
+    void restart() {
+        tray.reset();
         storeSignedIn("ann@example.com", "user", {sampleRegion("a"), sampleRegion("b")});
         start();
-        tray = std::make_unique<ui::SystemTray>(*workbench, &window);
+        tray = std::make_unique<ui::SystemTray>(*workbench, &window, nullptr, kOpenLimit);
     }
+
+    static constexpr std::chrono::milliseconds kOpenLimit{100};
 
     QAction* entry(const QString& text, QMenu* menu = nullptr) const {
         for (QAction* action : (menu != nullptr ? menu : &tray->menu())->actions()) {
@@ -171,6 +177,8 @@ TEST_F(SystemTrayTest, ConnectsAndDisconnectsThroughTheController) {
 }
 
 TEST_F(SystemTrayTest, ChoosingARegionMovesTheRecordAndNotesShowBesideLabels) {
+    // Changed in place: a host showing the menu sees changed entries, not a new menu.
+    const QList<QAction*> entries = regionMenu()->actions();
     QAction* a = entry("Region a", regionMenu());
     ASSERT_NE(a, nullptr);
     EXPECT_FALSE(a->isChecked());
@@ -185,6 +193,8 @@ TEST_F(SystemTrayTest, ChoosingARegionMovesTheRecordAndNotesShowBesideLabels) {
     EXPECT_NE(entry("Region b · 42 ms", regionMenu()), nullptr);
     tray->setRegionNote("b", "");
     EXPECT_NE(entry("Region b", regionMenu()), nullptr);
+    EXPECT_EQ(regionMenu()->actions(), entries);
+    EXPECT_FALSE(entry("Region b", regionMenu())->isChecked());
 }
 
 TEST_F(SystemTrayTest, AnOpenRegionMenuIsMeasuredAndShowsTheLatencies) {
@@ -196,6 +206,53 @@ TEST_F(SystemTrayTest, AnOpenRegionMenuIsMeasuredAndShowsTheLatencies) {
     EXPECT_FALSE(latencyProbe.measured.isEmpty());
     EXPECT_NE(entry("Region b · 42 ms", regionMenu()), nullptr);
     emit regionMenu()->aboutToHide();
+}
+
+// Hosts ask to show a menu more than once and may never say it closed; the measuring still
+// ends, and never ends the window's list.
+TEST_F(SystemTrayTest, TheRegionMenuCountsAsOneListThatEndsEvenUntold) {
+    enum Step { show, hide, menuHide, waitPastLimit, windowListShown };
+    const struct {
+        const char* name;
+        std::vector<Step> steps;
+        bool measuring;
+    } rows[] = {
+        {"shown", {show}, true},
+        {"shown twice, closed once", {show, show, hide}, false},
+        {"the whole menu closed", {show, show, menuHide}, false},
+        {"never told of its end", {show, show, waitPastLimit}, false},
+        {"shown again after it ended", {show, hide, show}, true},
+        {"ends without a start leave the window's list",
+         {windowListShown, hide, menuHide, show, show, hide, hide, waitPastLimit},
+         true},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        restart();
+        for (const Step step : row.steps) {
+            switch (step) {
+                case show:
+                    emit regionMenu()->aboutToShow();
+                    break;
+                case hide:
+                    emit regionMenu()->aboutToHide();
+                    break;
+                case menuHide:
+                    emit tray->menu().aboutToHide();
+                    break;
+                case waitPastLimit:
+                    QTest::qWait(static_cast<int>(3 * kOpenLimit.count()));
+                    break;
+                case windowListShown:
+                    workbench->regionListShown();
+                    break;
+            }
+        }
+        EXPECT_EQ(workbench->measuringRegionLatency(), row.measuring);
+        tray.reset();
+        EXPECT_EQ(workbench->measuringRegionLatency(), row.steps.front() == windowListShown)
+            << "a tray that goes ends its list";
+    }
 }
 
 TEST_F(SystemTrayTest, SigningOutDisablesConnectAndTheRegions) {

@@ -3,6 +3,7 @@
 #include <QActionGroup>
 #include <QCoro/QCoroTask>
 #include <QTimer>
+#include <algorithm>
 
 #include "ui/start_operation.h"
 #include "ui/tray/tray_icons.h"
@@ -18,13 +19,21 @@ const QString kShow = QStringLiteral("Show Tamrel");
 const QString kQuit = QStringLiteral("Quit");
 constexpr int kBalloonMilliseconds = 10000;
 
+// Same entries in the same order: only their texts or checks may differ.
+bool sameEntries(const QList<TrayRegionItem>& a, const QList<TrayRegionItem>& b) {
+    return std::equal(
+        a.begin(), a.end(), b.begin(), b.end(),
+        [](const TrayRegionItem& x, const TrayRegionItem& y) { return x.id == y.id; });
+}
+
 }  // namespace
 
 bool SystemTray::isAvailable() {
     return QSystemTrayIcon::isSystemTrayAvailable();
 }
 
-SystemTray::SystemTray(VpnWorkbenchState& controller, QWidget* window, QObject* parent)
+SystemTray::SystemTray(VpnWorkbenchState& controller, QWidget* window, QObject* parent,
+                       std::chrono::milliseconds regionMenuOpenLimit)
     : QObject(parent), controller_(&controller), window_(window), menu_(std::make_unique<QMenu>()) {
     setObjectName(QStringLiteral("systemTray"));
 
@@ -36,17 +45,14 @@ SystemTray::SystemTray(VpnWorkbenchState& controller, QWidget* window, QObject* 
                        this);
     });
     regionMenu_ = menu_->addMenu(kRegions);
-    // An open region list is measured, as the window's is.
-    QObject::connect(regionMenu_, &QMenu::aboutToShow, this, [this] {
-        if (controller_) {
-            controller_->regionListShown();
-        }
-    });
-    QObject::connect(regionMenu_, &QMenu::aboutToHide, this, [this] {
-        if (controller_) {
-            controller_->regionListHidden();
-        }
-    });
+    // An open region list is measured, as the window's is. The whole menu closing closes it too:
+    // a host may report only that.
+    regionMenuOpenLimit_.setSingleShot(true);
+    regionMenuOpenLimit_.setInterval(regionMenuOpenLimit);
+    QObject::connect(&regionMenuOpenLimit_, &QTimer::timeout, this, &SystemTray::regionMenuGone);
+    QObject::connect(regionMenu_, &QMenu::aboutToShow, this, &SystemTray::regionMenuShown);
+    QObject::connect(regionMenu_, &QMenu::aboutToHide, this, &SystemTray::regionMenuGone);
+    QObject::connect(menu_.get(), &QMenu::aboutToHide, this, &SystemTray::regionMenuGone);
     menu_->addSeparator();
     QObject::connect(menu_->addAction(kShow), &QAction::triggered, this,
                      &SystemTray::bringWindowToFront);
@@ -71,7 +77,9 @@ SystemTray::SystemTray(VpnWorkbenchState& controller, QWidget* window, QObject* 
     icon_.show();
 }
 
-SystemTray::~SystemTray() = default;
+SystemTray::~SystemTray() {
+    regionMenuGone();
+}
 
 void SystemTray::setRegionNote(const QString& regionId, const QString& note) {
     if (note.isEmpty())
@@ -79,6 +87,23 @@ void SystemTray::setRegionNote(const QString& regionId, const QString& note) {
     else
         notes_.insert(regionId, note);
     refresh();
+}
+
+void SystemTray::regionMenuShown() {
+    regionMenuOpenLimit_.start();
+    if (regionMenuOpen_ || !controller_)
+        return;
+    regionMenuOpen_ = true;
+    controller_->regionListShown();
+}
+
+void SystemTray::regionMenuGone() {
+    regionMenuOpenLimit_.stop();
+    if (!regionMenuOpen_)
+        return;
+    regionMenuOpen_ = false;
+    if (controller_)
+        controller_->regionListHidden();
 }
 
 void SystemTray::showBalloon(const DesktopNotice& notice) {
@@ -102,7 +127,16 @@ void SystemTray::refresh() {
 }
 
 void SystemTray::showRegions() {
-    if (view_.regions != shownRegions_) {
+    if (view_.regions != shownRegions_ && sameEntries(view_.regions, shownRegions_)) {
+        // New latencies or another choice: the entries change in place, so a host showing the
+        // menu is told of changed entries rather than of a new menu.
+        const QList<QAction*> actions = regionMenu_->actions();
+        for (qsizetype i = 0; i < view_.regions.size(); ++i) {
+            actions[i]->setText(view_.regions[i].text);
+            actions[i]->setChecked(view_.regions[i].selected);
+        }
+        shownRegions_ = view_.regions;
+    } else if (view_.regions != shownRegions_) {
         regionMenu_->clear();
         auto* group = new QActionGroup(regionMenu_);
         group->setExclusive(true);

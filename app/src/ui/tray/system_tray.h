@@ -9,7 +9,9 @@
 #include <QObject>
 #include <QPointer>
 #include <QSystemTrayIcon>
+#include <QTimer>
 #include <QWidget>
+#include <chrono>
 #include <memory>
 
 #include "services/desktop_notifications/desktop_notifications.h"
@@ -24,9 +26,15 @@ public:
     // Whether the desktop shows tray icons now; without a tray none is made.
     static bool isAvailable();
 
+    // Tray hosts may ask to show the region menu more than once per opening and may never say
+    // that it closed; without word of its end it counts as open for this long after it was last
+    // shown. Longer than a latency round, so a menu held open sees the round after the first.
+    static constexpr std::chrono::milliseconds kRegionMenuOpenLimit{90000};
+
     // Shows the icon for `controller`'s state from now on. `window` is what a click and "Show
     // Tamrel" bring to the front and what "Quit" closes (closing it ends the program).
-    SystemTray(VpnWorkbenchState& controller, QWidget* window, QObject* parent = nullptr);
+    SystemTray(VpnWorkbenchState& controller, QWidget* window, QObject* parent = nullptr,
+               std::chrono::milliseconds regionMenuOpenLimit = kRegionMenuOpenLimit);
     ~SystemTray() override;
 
     // Text shown after a region's label in the region menu (for example its round-trip time);
@@ -43,6 +51,9 @@ public:
 private:
     void refresh();
     void showRegions();
+    // The region menu as one list for the latency measuring: one start, one end.
+    void regionMenuShown();
+    void regionMenuGone();
     void bringWindowToFront();
 
     QPointer<VpnWorkbenchState> controller_;
@@ -55,6 +66,8 @@ private:
     QAction* tunnelAction_ = nullptr;
     QMenu* regionMenu_ = nullptr;
     QList<TrayRegionItem> shownRegions_;
+    bool regionMenuOpen_ = false;
+    QTimer regionMenuOpenLimit_;
     QSystemTrayIcon icon_;
 };
 
