@@ -127,7 +127,9 @@ void SystemTray::refresh() {
 }
 
 void SystemTray::showRegions() {
-    if (view_.regions != shownRegions_ && sameEntries(view_.regions, shownRegions_)) {
+    if (view_.regions == shownRegions_) {
+        // Nothing to change in the entries.
+    } else if (sameEntries(view_.regions, shownRegions_)) {
         // New latencies or another choice: the entries change in place, so a host showing the
         // menu is told of changed entries rather than of a new menu.
         const QList<QAction*> actions = regionMenu_->actions();
@@ -135,8 +137,7 @@ void SystemTray::showRegions() {
             actions[i]->setText(view_.regions[i].text);
             actions[i]->setChecked(view_.regions[i].selected);
         }
-        shownRegions_ = view_.regions;
-    } else if (view_.regions != shownRegions_) {
+    } else {
         regionMenu_->clear();
         auto* group = new QActionGroup(regionMenu_);
         group->setExclusive(true);
@@ -150,8 +151,8 @@ void SystemTray::showRegions() {
                     startOperation(controller_->changeRegion(id), this);
             });
         }
-        shownRegions_ = view_.regions;
     }
+    shownRegions_ = view_.regions;
     regionMenu_->menuAction()->setEnabled(!view_.regions.isEmpty());
     for (QAction* action : regionMenu_->actions())
         action->setEnabled(view_.regionsEnabled);
