@@ -13,6 +13,7 @@
 
 #include "bridge/login_restore.h"
 #include "engine_project.h"
+#include "font_warm_up.h"
 #include "host_window.h"
 #include "process_environment.h"
 #include "restore_proxy_at_login.h"
@@ -23,6 +24,7 @@ namespace {
 
 // The window's whole life; everything it holds is torn down when this returns.
 int RunWindow(int& argc, char** argv, std::vector<std::string> arguments) {
+    const tamrel::host::FontWarmUp fonts;
     QApplication application(argc, argv);
     // Only the host window's close ends the program, not the last of the application's dialogs.
     QApplication::setQuitOnLastWindowClosed(false);

@@ -9,8 +9,10 @@ packages=(
     # fuzzing (libFuzzer ships with clang's runtime)
     clang libclang-rt-14-dev
     # application; Qt D-Bus (the desktop's notices) comes with qt6-base-dev and libqt6dbus6;
-    # libxcb1-dev lets the menus ask X11 whether see-through windows show
-    qt6-base-dev libqt6dbus6 qcoro-qt6-dev libxcb1-dev nlohmann-json3-dev libssl-dev libsecret-1-dev
+    # libxcb1-dev lets the menus ask X11 whether see-through windows show; libfontconfig-dev lets
+    # the host read the font configuration early
+    qt6-base-dev libqt6dbus6 qcoro-qt6-dev libxcb1-dev libfontconfig-dev nlohmann-json3-dev
+    libssl-dev libsecret-1-dev
     # the development account service (tools/account-service)
     libsqlite3-dev libsodium-dev
     # host: the GNOME system proxy setting (GSettings)

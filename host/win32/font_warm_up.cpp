@@ -1,0 +1,8 @@
+#include "font_warm_up.h"
+
+namespace tamrel::host {
+
+FontWarmUp::FontWarmUp() = default;
+FontWarmUp::~FontWarmUp() = default;
+
+}  // namespace tamrel::host
