@@ -1,6 +1,7 @@
 // Repainting a 1280×720 window full of glass panels: the scaffold background, twelve panels
 // with nested row panels, pills, fact pills, buttons and text fields. Full repaints must stay
 // well inside a frame; the background and each panel's body come from caches made per size.
+// The blurs behind the glass and the shadows are measured on their own as well.
 
 #include <benchmark/benchmark.h>
 
@@ -8,10 +9,12 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPainter>
 #include <QPushButton>
 #include <QVBoxLayout>
 #include <memory>
 
+#include "solvek_blur.h"
 #include "solvek_glass_panel.h"
 #include "solvek_icons.h"
 #include "solvek_pills.h"
@@ -104,6 +107,40 @@ void BM_RepaintAfterResize(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_RepaintAfterResize)->Unit(benchmark::kMillisecond);
+
+// One blur as the window asks for it, on an image of the given size and format with a soft
+// shape in it (the blur's cost does not depend on the content).
+void BM_Blur(benchmark::State& state, QSize size, qreal sigma, QImage::Format format) {
+    QImage image(size, format);
+    image.fill(Qt::transparent);
+    {
+        QPainter p(&image);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor::fromRgba(0x80203040));
+        p.drawRoundedRect(QRectF(QPointF(0, 0), QSizeF(size)).adjusted(8, 8, -8, -8), 12, 12);
+    }
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(gaussianBlurredReduced(image, sigma));
+    }
+}
+// The scaffold's background: a quarter of a 1280×720 window, at the glass deviation (12) in its
+// own pixels.
+BENCHMARK_CAPTURE(BM_Blur, background_320x180, QSize(320, 180),
+                  SolvekGlassPanel::kBackdropSigma / 4, QImage::Format_RGB32)
+    ->Unit(benchmark::kMicrosecond);
+// A full-resolution 1280×720 background at the glass deviation.
+BENCHMARK_CAPTURE(BM_Blur, background_1280x720, QSize(1280, 720), SolvekGlassPanel::kBackdropSigma,
+                  QImage::Format_RGB32)
+    ->Unit(benchmark::kMicrosecond);
+// A card's shadow (blur radius 18) around a 300×330 panel.
+BENCHMARK_CAPTURE(BM_Blur, panel_shadow_366x396, QSize(366, 396), shadowSigma(18),
+                  QImage::Format_ARGB32_Premultiplied)
+    ->Unit(benchmark::kMicrosecond);
+// A pill's shadow (blur radius 8) around a 60×24 pill, blurred at full resolution.
+BENCHMARK_CAPTURE(BM_Blur, pill_shadow_92x56, QSize(92, 56), shadowSigma(8),
+                  QImage::Format_ARGB32_Premultiplied)
+    ->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

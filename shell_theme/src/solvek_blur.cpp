@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 namespace tamrel {
@@ -32,34 +33,132 @@ std::array<int, 3> boxWidths(qreal sigma) {
     return widths;
 }
 
-// One box blur of radius r along a line of count source pixels, stride apart (in pixels), into
-// count consecutive destination pixels.
-void boxLine(const std::uint32_t* src, std::uint32_t* dst, int count, std::ptrdiff_t stride,
-             int r) {
-    const int width = 2 * r + 1;
-    std::array<std::uint32_t, 4> sum{};
-    auto at = [&](int i) {
-        return src[std::clamp(i, 0, count - 1) * stride];
-    };
-    auto add = [&](std::uint32_t p, int sign) {
-        for (int c = 0; c < 4; ++c) {
-            const std::uint32_t v = (p >> (8 * c)) & 0xFFu;
-            sum[static_cast<std::size_t>(c)] += sign > 0 ? v : -v;
-        }
-    };
-    for (int i = -r; i <= r; ++i) {
-        add(at(i), 1);
+// The rounded mean of a box's channel values, (sum + width / 2) / width, as the high half of a
+// 16-bit product: a division per channel and pixel cost more than the rest of the blur, and
+// 16-bit lanes are the widest whose products plain x86-64 vector code gets in one instruction.
+//
+// It is exact. Let m = ceil(2^16 / w) = (2^16 + e) / w with 0 <= e < w. The numerator n is below
+// 256·w (w values of at most 255, plus w / 2), so n·e < 256·w² <= 2^16 for w <= 16. With
+// n = q·w + t, 0 <= t < w: n·m / 2^16 = q + (t + n·e / 2^16) / w, and t + n·e / 2^16 < w, so the
+// floor is q. kBoxMeans below is checked against the division for every sum at compile time.
+class BoxMean {
+public:
+    constexpr BoxMean() = default;
+
+    constexpr explicit BoxMean(int width)
+        : half_(static_cast<std::uint16_t>(width / 2)),
+          multiplier_(static_cast<std::uint16_t>(((1 << 16) + width - 1) / width)) {}
+
+    constexpr std::uint8_t operator()(std::uint16_t sum) const {
+        const auto n = static_cast<std::uint16_t>(sum + half_);
+        return static_cast<std::uint8_t>((std::uint32_t{n} * multiplier_) >> 16);
     }
-    const std::uint32_t half = static_cast<std::uint32_t>(width / 2);
-    const auto divisor = static_cast<std::uint32_t>(width);
-    for (int i = 0; i < count; ++i) {
-        std::uint32_t out = 0;
-        for (int c = 0; c < 4; ++c) {
-            out |= ((sum[static_cast<std::size_t>(c)] + half) / divisor) << (8 * c);
+
+private:
+    std::uint16_t half_ = 0;
+    std::uint16_t multiplier_ = 0;
+};
+
+// The deviation left for the boxes stays below 16/3 (see reductionFactor), which keeps the widths
+// at most 11.
+constexpr int kMaxBoxWidth = 16;
+
+// Looked up rather than made where used: made there, the compiler folds the multiplier into
+// 32-bit arithmetic and no longer multiplies in 16-bit lanes.
+constexpr auto kBoxMeans = [] {
+    std::array<BoxMean, kMaxBoxWidth + 1> means{};
+    // A box of width 1 leaves the image as it is and is never applied.
+    for (int width = 2; width <= kMaxBoxWidth; ++width) {
+        means[static_cast<std::size_t>(width)] = BoxMean(width);
+    }
+    return means;
+}();
+
+constexpr bool boxMeansAreExact() {
+    for (int width = 2; width <= kMaxBoxWidth; ++width) {
+        for (int sum = 0; sum <= 255 * width; ++sum) {
+            const BoxMean& mean = kBoxMeans[static_cast<std::size_t>(width)];
+            if (mean(static_cast<std::uint16_t>(sum)) != (sum + width / 2) / width) {
+                return false;
+            }
         }
-        dst[i] = out;
-        add(at(i + r + 1), 1);
-        add(at(i - r), -1);
+    }
+    return true;
+}
+static_assert(boxMeansAreExact());
+
+// An image's pixels as rows of bytes. Every channel is blurred alike, so the passes need not know
+// which byte holds which channel.
+struct Rows {
+    std::uint8_t* bits;
+    std::ptrdiff_t bytesPerLine;
+    int width;  // in pixels
+    int height;
+
+    std::uint8_t* row(int y) const { return bits + y * bytesPerLine; }
+    // Rows beyond the top and bottom repeat the edge rows.
+    const std::uint8_t* clampedRow(int y) const { return row(std::clamp(y, 0, height - 1)); }
+};
+
+constexpr int kChannels = 4;
+
+// A box blur of radius r along each row of src into dst. The row is taken with r copies of its
+// first pixel before it and r of its last after it; running totals over that make each output
+// the difference of two totals, so the loop making the outputs has no edges and no dependence
+// from one pixel to the next. The totals wrap around 16 bits, but a difference of two of them,
+// one box's sum, is below 2^16.
+void boxRows(const Rows& src, const Rows& dst, int r, BoxMean mean,
+             std::vector<std::uint16_t>& totals) {
+    const int w = src.width;
+    totals.resize(static_cast<std::size_t>(kChannels * (w + 2 * r + 1)));
+    const auto boxSpan = static_cast<std::size_t>(kChannels * (2 * r + 1));
+    for (int y = 0; y < src.height; ++y) {
+        const std::uint8_t* in = src.row(y);
+        std::uint16_t* next = totals.data();
+        std::fill_n(next, kChannels, std::uint16_t{0});
+        auto append = [&next](const std::uint8_t* pixel) {
+            for (int c = 0; c < kChannels; ++c) {
+                next[c + kChannels] = static_cast<std::uint16_t>(next[c] + pixel[c]);
+            }
+            next += kChannels;
+        };
+        for (int i = 0; i < r; ++i) {
+            append(in);
+        }
+        for (int x = 0; x < w; ++x) {
+            append(in + kChannels * x);
+        }
+        for (int i = 0; i < r; ++i) {
+            append(in + kChannels * (w - 1));
+        }
+        std::uint8_t* out = dst.row(y);
+        const std::uint16_t* first = totals.data();
+        for (std::size_t k = 0; k < static_cast<std::size_t>(kChannels * w); ++k) {
+            out[k] = mean(static_cast<std::uint16_t>(first[k + boxSpan] - first[k]));
+        }
+    }
+}
+
+// A box blur of radius r down each column of src into dst, a row at a time: the sums of all
+// columns slide down together, so every read is along a row.
+void boxColumns(const Rows& src, const Rows& dst, int r, BoxMean mean,
+                std::vector<std::uint16_t>& sums) {
+    const auto count = static_cast<std::size_t>(kChannels * src.width);
+    sums.assign(count, 0);
+    for (int y = -r; y <= r; ++y) {
+        const std::uint8_t* in = src.clampedRow(y);
+        for (std::size_t k = 0; k < count; ++k) {
+            sums[k] = static_cast<std::uint16_t>(sums[k] + in[k]);
+        }
+    }
+    for (int y = 0; y < src.height; ++y) {
+        std::uint8_t* out = dst.row(y);
+        const std::uint8_t* entering = src.clampedRow(y + r + 1);
+        const std::uint8_t* leaving = src.clampedRow(y - r);
+        for (std::size_t k = 0; k < count; ++k) {
+            out[k] = mean(sums[k]);
+            sums[k] = static_cast<std::uint16_t>(sums[k] + entering[k] - leaving[k]);
+        }
     }
 }
 
@@ -69,57 +168,83 @@ void blurInPlace(QImage& image, qreal sigma) {
     if (w == 0 || h == 0 || sigma <= 0) {
         return;
     }
-    auto* pixels = reinterpret_cast<std::uint32_t*>(image.bits());
-    const std::ptrdiff_t rowStride = image.bytesPerLine() / 4;
-    std::vector<std::uint32_t> line(static_cast<std::size_t>(std::max(w, h)));
+    const Rows pixels{image.bits(), image.bytesPerLine(), w, h};
+    // Each box blurs the rows into a copy and the columns back; every byte is written before read.
+    const auto acrossBits = std::make_unique_for_overwrite<std::uint8_t[]>(
+        std::size_t{kChannels} * static_cast<std::size_t>(w) * static_cast<std::size_t>(h));
+    const Rows across{acrossBits.get(), kChannels * w, w, h};
+    std::vector<std::uint16_t> sums;
     for (const int width : boxWidths(sigma)) {
         const int r = (width - 1) / 2;
         if (r <= 0) {
             continue;
         }
-        for (int y = 0; y < h; ++y) {
-            std::uint32_t* row = pixels + y * rowStride;
-            boxLine(row, line.data(), w, 1, r);
-            std::copy_n(line.data(), w, row);
-        }
-        for (int x = 0; x < w; ++x) {
-            std::uint32_t* column = pixels + x;
-            boxLine(column, line.data(), h, rowStride, r);
-            for (int y = 0; y < h; ++y) {
-                column[y * rowStride] = line[static_cast<std::size_t>(y)];
-            }
-        }
+        const BoxMean mean = kBoxMeans.at(static_cast<std::size_t>(width));
+        boxRows(pixels, across, r, mean, sums);
+        boxColumns(across, pixels, r, mean, sums);
     }
 }
 
-// The mean of each factor × factor block (edge blocks take what they have).
+// The rounded mean of a block's channel values, (sum + count / 2) / count. Up to 2^16 values it
+// is a multiplication by ceil(2^40 / count) and a shift, exact by the argument at BoxMean: the
+// numerator is below 256·count, so numerator × error < 256·count² <= 2^40 (and the product stays
+// below 2^49). Larger blocks, from deviations of hundreds of pixels, divide.
+class BlockMean {
+public:
+    explicit BlockMean(std::uint32_t count)
+        : count_(count),
+          multiplier_(count <= kMaxCount ? ((std::uint64_t{1} << kShift) + count - 1) / count : 0) {
+    }
+
+    std::uint8_t operator()(std::uint32_t sum) const {
+        const std::uint32_t n = sum + count_ / 2;
+        return static_cast<std::uint8_t>(multiplier_ != 0 ? (n * multiplier_) >> kShift
+                                                          : n / count_);
+    }
+
+private:
+    static constexpr std::uint32_t kMaxCount = 1u << 16;
+    static constexpr int kShift = 40;
+    std::uint32_t count_;
+    std::uint64_t multiplier_;
+};
+
+// The mean of each factor × factor block (edge blocks take what they have). The rows of a block
+// are first added up column by column, a loop along rows, then each block adds its columns.
 QImage reduced(const QImage& source, int factor) {
     const int w = source.width();
     const int h = source.height();
     QImage result((w + factor - 1) / factor, (h + factor - 1) / factor,
                   QImage::Format_ARGB32_Premultiplied);
-    std::vector<std::array<std::uint32_t, 4>> sums(static_cast<std::size_t>(result.width()));
-    std::vector<std::uint32_t> counts(static_cast<std::size_t>(result.width()));
+    const auto rowLength = static_cast<std::size_t>(kChannels * w);
+    std::vector<std::uint32_t> columnSums(rowLength);
+    const int lastWidth = w - (result.width() - 1) * factor;
     for (int by = 0; by < result.height(); ++by) {
-        std::fill(sums.begin(), sums.end(), std::array<std::uint32_t, 4>{});
-        std::fill(counts.begin(), counts.end(), 0u);
-        for (int y = by * factor; y < std::min(h, (by + 1) * factor); ++y) {
-            const auto* row = reinterpret_cast<const std::uint32_t*>(source.constScanLine(y));
-            for (int x = 0; x < w; ++x) {
-                const auto bx = static_cast<std::size_t>(x / factor);
-                for (int c = 0; c < 4; ++c) {
-                    sums[bx][static_cast<std::size_t>(c)] += (row[x] >> (8 * c)) & 0xFFu;
-                }
-                ++counts[bx];
+        const int top = by * factor;
+        const int bottom = std::min(h, top + factor);
+        std::fill(columnSums.begin(), columnSums.end(), 0u);
+        for (int y = top; y < bottom; ++y) {
+            const std::uint8_t* in = source.constScanLine(y);
+            for (std::size_t k = 0; k < rowLength; ++k) {
+                columnSums[k] += in[k];
             }
         }
-        auto* out = reinterpret_cast<std::uint32_t*>(result.scanLine(by));
-        for (std::size_t bx = 0; bx < sums.size(); ++bx) {
-            std::uint32_t pixel = 0;
-            for (std::size_t c = 0; c < 4; ++c) {
-                pixel |= ((sums[bx][c] + counts[bx] / 2) / counts[bx]) << (8 * c);
+        const BlockMean fullMean(static_cast<std::uint32_t>(factor * (bottom - top)));
+        const BlockMean lastMean(static_cast<std::uint32_t>(lastWidth * (bottom - top)));
+        std::uint8_t* out = result.scanLine(by);
+        for (int left = 0; left < w; left += factor, out += kChannels) {
+            const int right = std::min(w, left + factor);
+            const BlockMean& mean = right - left == factor ? fullMean : lastMean;
+            std::array<std::uint32_t, kChannels> sum{};
+            for (int x = left; x < right; ++x) {
+                for (int c = 0; c < kChannels; ++c) {
+                    sum[static_cast<std::size_t>(c)] +=
+                        columnSums[static_cast<std::size_t>(kChannels * x + c)];
+                }
             }
-            out[bx] = pixel;
+            for (int c = 0; c < kChannels; ++c) {
+                out[c] = mean(sum[static_cast<std::size_t>(c)]);
+            }
         }
     }
     return result;
