@@ -47,7 +47,7 @@ constexpr std::chrono::milliseconds kProbeTimeout = 10s;
 
 HttpsOptions httpsOptions(const AppConfiguration& configuration) {
     HttpsOptions options;
-    options.extraCaCertificates = configuration.extraCaCertificates;
+    options.extraCaTrust = configuration.extraCaTrust;
     return options;
 }
 

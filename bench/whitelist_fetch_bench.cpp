@@ -193,7 +193,7 @@ void BM_FetchLatest(benchmark::State& state) {
     const Fixture& f = fixture();
     ServerThread server;
     HttpsOptions options;
-    options.extraCaCertificates = loadExtraCaCertificates(test::testCertificates().caFilePath);
+    options.extraCaTrust = ExtraCaTrust::fromPemFile(test::testCertificates().caFilePath);
     const HttpRemoteWhitelistService service(server.baseUrl() + QStringLiteral("/v1/whitelist"),
                                              12s, QString::fromLatin1(f.key.toBase64()), options);
     const bool measureBusy = state.range(0) != 0;

@@ -84,8 +84,8 @@ protected:
         service_ = std::make_unique<svc::RunningService>(settings);
 
         ASSERT_TRUE(service_->caCertificate().has_value());
-        https_.extraCaCertificates =
-            loadExtraCaCertificates(QString::fromStdString(service_->caCertificate()->string()));
+        https_.extraCaTrust =
+            ExtraCaTrust::fromPemFile(QString::fromStdString(service_->caCertificate()->string()));
         api_ = std::make_unique<HttpAccountApi>(service_->url(), 12s, https_);
     }
 

@@ -114,7 +114,7 @@ TEST(AccountServiceProgramTest, CommandsCreateAccountsAndTheFirstStartServesOver
     EXPECT_NE(url, QStringLiteral("https://127.0.0.1:0"));
 
     HttpsOptions https;
-    https.extraCaCertificates = loadExtraCaCertificates(caFile);
+    https.extraCaTrust = ExtraCaTrust::fromPemFile(caFile);
     const HttpAccountApi api(url, 12s, https);
     const AccountSession session = test::runTask(
         api.login(QStringLiteral("admin@example.com"), QStringLiteral("admin-pass-1")));

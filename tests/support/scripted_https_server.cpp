@@ -240,11 +240,14 @@ private:
     bool closed_ = false;
 };
 
-ScriptedHttpsServer::ScriptedHttpsServer() : listener_(new Listener(*this)) {
-    const TestCertificates& certificates = testCertificates();
+ScriptedHttpsServer::ScriptedHttpsServer()
+    : ScriptedHttpsServer(QList<QSslCertificate>{testCertificates().serverCertificate}) {}
+
+ScriptedHttpsServer::ScriptedHttpsServer(const QList<QSslCertificate>& chain)
+    : listener_(new Listener(*this)) {
     tls_ = QSslConfiguration::defaultConfiguration();
-    tls_.setLocalCertificate(certificates.serverCertificate);
-    tls_.setPrivateKey(certificates.serverKey);
+    tls_.setLocalCertificateChain(chain);
+    tls_.setPrivateKey(testCertificates().serverKey);
     // This server does not authenticate clients; the setting only keeps it from asking them for
     // certificates. Clients under test still verify this server.
     tls_.setPeerVerifyMode(QSslSocket::VerifyNone);

@@ -9,6 +9,7 @@
 #include <QList>
 #include <QMap>
 #include <QObject>
+#include <QSslCertificate>
 #include <QSslConfiguration>
 #include <QString>
 #include <chrono>
@@ -51,6 +52,8 @@ public:
     // Listens on 127.0.0.1 at an ephemeral port with testCertificates(); throws
     // std::runtime_error if it cannot listen.
     ScriptedHttpsServer();
+    // Presents this chain (leaf first) for the test server's key instead.
+    explicit ScriptedHttpsServer(const QList<QSslCertificate>& chain);
     ~ScriptedHttpsServer() override;
     Q_DISABLE_COPY_MOVE(ScriptedHttpsServer)
 

@@ -72,6 +72,10 @@ struct CertificateRequest {
     X509* issuer;  // null: self-signed
     EVP_PKEY* issuerKey;
     std::initializer_list<std::pair<int, const char*>> extensions;
+    // Seconds from now. Backdated by an hour so small clock differences never make a fresh
+    // certificate "not yet valid".
+    long notBefore = -kOneHour;
+    long notAfter = kOneDay;
 };
 
 X509Ptr issueCertificate(const CertificateRequest& request) {
@@ -83,10 +87,9 @@ X509Ptr issueCertificate(const CertificateRequest& request) {
     check(X509_set_version(cert, X509_VERSION_3) == 1, "X509_set_version");
     check(ASN1_INTEGER_set(X509_get_serialNumber(cert), request.serial) == 1,
           "ASN1_INTEGER_set(serial)");
-    // Backdated by an hour so small clock differences never make a fresh certificate "not yet
-    // valid".
-    check(X509_gmtime_adj(X509_getm_notBefore(cert), -kOneHour) != nullptr, "set notBefore");
-    check(X509_gmtime_adj(X509_getm_notAfter(cert), kOneDay) != nullptr, "set notAfter");
+    check(X509_gmtime_adj(X509_getm_notBefore(cert), request.notBefore) != nullptr,
+          "set notBefore");
+    check(X509_gmtime_adj(X509_getm_notAfter(cert), request.notAfter) != nullptr, "set notAfter");
     check(X509_set_pubkey(cert, request.subjectKey) == 1, "X509_set_pubkey");
 
     const auto* commonName = reinterpret_cast<const unsigned char*>(request.commonName);
@@ -137,36 +140,93 @@ struct Store {
     TestCertificates certificates;
 };
 
-Store::Store() {
-    const PKeyPtr caKey = generateP256Key();
-    const X509Ptr ca = issueCertificate({
-        .commonName = "Tamrel Test CA",
+X509Ptr issueCa(const char* commonName, EVP_PKEY* key) {
+    return issueCertificate({
+        .commonName = commonName,
         .serial = 1,
-        .subjectKey = caKey.get(),
+        .subjectKey = key,
         .issuer = nullptr,
-        .issuerKey = caKey.get(),
+        .issuerKey = key,
         .extensions = {{NID_basic_constraints, "critical,CA:TRUE"},
                        {NID_key_usage, "critical,keyCertSign,cRLSign"},
                        {NID_subject_key_identifier, "hash"}},
     });
+}
 
-    const PKeyPtr serverKey = generateP256Key();
-    const X509Ptr server = issueCertificate({
+struct ServerCertificateRequest {
+    long serial;
+    const char* subjectAltName;
+    X509* issuer;
+    EVP_PKEY* issuerKey;
+    long notBefore = -kOneHour;
+    long notAfter = kOneDay;
+};
+
+X509Ptr issueServerCertificate(EVP_PKEY* serverKey, const ServerCertificateRequest& request) {
+    return issueCertificate({
         .commonName = "Tamrel Test Server",
-        .serial = 2,
-        .subjectKey = serverKey.get(),
-        .issuer = ca.get(),
-        .issuerKey = caKey.get(),
+        .serial = request.serial,
+        .subjectKey = serverKey,
+        .issuer = request.issuer,
+        .issuerKey = request.issuerKey,
         .extensions = {{NID_basic_constraints, "critical,CA:FALSE"},
                        {NID_key_usage, "critical,digitalSignature"},
                        {NID_ext_key_usage, "serverAuth"},
-                       {NID_subject_alt_name, "IP:127.0.0.1,DNS:localhost"},
+                       {NID_subject_alt_name, request.subjectAltName},
                        {NID_subject_key_identifier, "hash"},
                        {NID_authority_key_identifier, "keyid:always"}},
+        .notBefore = request.notBefore,
+        .notAfter = request.notAfter,
+    });
+}
+
+Store::Store() {
+    const PKeyPtr caKey = generateP256Key();
+    const X509Ptr ca = issueCa("Tamrel Test CA", caKey.get());
+    const PKeyPtr serverKey = generateP256Key();
+    const X509Ptr server =
+        issueServerCertificate(serverKey.get(), {.serial = 2,
+                                                 .subjectAltName = "IP:127.0.0.1,DNS:localhost",
+                                                 .issuer = ca.get(),
+                                                 .issuerKey = caKey.get()});
+
+    const X509Ptr otherHost =
+        issueServerCertificate(serverKey.get(), {.serial = 3,
+                                                 .subjectAltName = "DNS:service.example",
+                                                 .issuer = ca.get(),
+                                                 .issuerKey = caKey.get()});
+    const X509Ptr expired =
+        issueServerCertificate(serverKey.get(), {.serial = 4,
+                                                 .subjectAltName = "IP:127.0.0.1",
+                                                 .issuer = ca.get(),
+                                                 .issuerKey = caKey.get(),
+                                                 .notBefore = -2 * kOneDay,
+                                                 .notAfter = -kOneDay});
+    const PKeyPtr strangerKey = generateP256Key();
+    const X509Ptr strangerCa = issueCa("Stranger CA", strangerKey.get());
+    const X509Ptr stranger =
+        issueServerCertificate(serverKey.get(), {.serial = 2,
+                                                 .subjectAltName = "IP:127.0.0.1",
+                                                 .issuer = strangerCa.get(),
+                                                 .issuerKey = strangerKey.get()});
+    const X509Ptr selfSigned = issueCertificate({
+        .commonName = "Tamrel Self-Signed Server",
+        .serial = 5,
+        .subjectKey = serverKey.get(),
+        .issuer = nullptr,
+        .issuerKey = serverKey.get(),
+        .extensions = {{NID_basic_constraints, "critical,CA:TRUE"},
+                       {NID_subject_alt_name, "IP:127.0.0.1"},
+                       {NID_subject_key_identifier, "hash"}},
     });
 
     certificates.ca = toQt(ca.get());
     certificates.serverCertificate = toQt(server.get());
+    certificates.otherHostCertificate = toQt(otherHost.get());
+    certificates.expiredCertificate = toQt(expired.get());
+    certificates.strangerCertificate = toQt(stranger.get());
+    certificates.strangerCa = toQt(strangerCa.get());
+    certificates.selfSignedCertificate = toQt(selfSigned.get());
     const QByteArray keyPem = toPem(
         [&](BIO* bio) {
             return PEM_write_bio_PrivateKey(bio, serverKey.get(), nullptr, nullptr, 0, nullptr,

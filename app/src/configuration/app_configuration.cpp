@@ -136,9 +136,9 @@ QString accountServiceUrl(const QString& text) {
     return url.toString(QUrl::RemovePath | QUrl::StripTrailingSlash);
 }
 
-QList<QSslCertificate> extraCaCertificates(const QString& path) {
+ExtraCaTrust extraCaTrust(const QString& path) {
     try {
-        return loadExtraCaCertificates(path);
+        return ExtraCaTrust::fromPemFile(path);
     } catch (const ArgumentException& error) {
         throw Unusable{error.message()};
     }
@@ -207,7 +207,7 @@ std::variant<AppConfiguration, UnusableConfiguration> readAppConfiguration(
 
         if (const std::optional<QString> caFile =
                 optionOrVariable(own, kExtraCaOption, environment, "TAMREL_EXTRA_CA_FILE")) {
-            configuration.extraCaCertificates = extraCaCertificates(*caFile);
+            configuration.extraCaTrust = extraCaTrust(*caFile);
         }
 
         if (const std::optional<QString> keyFile = optionValue(own, kWhitelistKeyFileOption)) {

@@ -4,8 +4,6 @@
 // the command line, then by the environment. Reading it touches only the files it is pointed
 // at (the extra CA and the whitelist key) and never logs: the key is a secret.
 
-#include <QList>
-#include <QSslCertificate>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -14,13 +12,15 @@
 #include <variant>
 #include <vector>
 
+#include "services/extra_ca_trust.h"
+
 namespace tamrel {
 
 struct AppConfiguration {
     // The account service's origin, without a trailing "/".
     QString accountServiceUrl;
     // Read from the extra CA file; trusted in addition to the system's certificates.
-    QList<QSslCertificate> extraCaCertificates;
+    ExtraCaTrust extraCaTrust;
     // The whitelist key, standard base64 of 32 bytes.
     QString whitelistKey;
     // The two public connectivity-check endpoints of the debug pass.

@@ -1,17 +1,17 @@
 #include "services/https_exchange.h"
 
-#include <QCoro/QCoroFuture>
 #include <QCoro/QCoroSignal>
 #include <QCoro/QCoroTimer>
-#include <QFile>
 #include <QHostAddress>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
+#include <QSslCertificate>
 #include <QSslConfiguration>
+#include <QSslError>
+#include <QSslSocket>
 #include <QStringDecoder>
 #include <QTimer>
-#include <QtConcurrent/QtConcurrentRun>
 #include <algorithm>
 #include <cstring>
 #include <memory>
@@ -44,25 +44,46 @@ bool isHttpStatusError(QNetworkReply::NetworkError error) {
     }
 }
 
-// The system's trusted CAs, read once per process on a worker thread: reading and parsing the
-// whole list takes a good part of a second, which the UI thread must not wait out. Requests that
-// come while it is read wait for the same read.
-QFuture<QList<QSslCertificate>> systemCaCertificates() {
-    static const QFuture<QList<QSslCertificate>> read =
-        QtConcurrent::run([] { return QSslConfiguration::systemCaCertificates(); });
-    return read;
+// The errors of a chain that Qt found no trusted CA for among the system's: the issuer of a
+// certificate is nowhere to be found, the server sent its own root (or a self-signed leaf), or
+// the root it leads to is not trusted. Nothing else says that a chain lacks only trust.
+bool isUntrustedChainError(const QSslError& error) {
+    switch (error.error()) {
+        case QSslError::UnableToGetIssuerCertificate:
+        case QSslError::UnableToGetLocalIssuerCertificate:
+        case QSslError::UnableToVerifyFirstCertificate:
+        case QSslError::SelfSignedCertificate:
+        case QSslError::SelfSignedCertificateInChain:
+        case QSslError::CertificateUntrusted:
+            return true;
+        default:
+            return false;
+    }
 }
 
-// Setting a CA list turns off Qt's on-demand loading of the system roots, so with extra CAs the
-// system's are listed explicitly too.
-QCoro::Task<QSslConfiguration> tlsConfiguration(const HttpsOptions& options) {
-    QSslConfiguration configuration = QSslConfiguration::defaultConfiguration();
-    if (!options.extraCaCertificates.isEmpty()) {
-        const QList<QSslCertificate> system = co_await systemCaCertificates();
-        configuration.setCaCertificates(system + options.extraCaCertificates);
-    }
-    configuration.setPeerVerifyMode(QSslSocket::VerifyPeer);
-    co_return configuration;
+// The system's CAs stay Qt's to load when a handshake needs them (listing any CA in the
+// request's configuration would make Qt read and keep the whole system list). A chain that
+// only lacks trust is accepted when the extra CAs vouch for it; every other error, and a chain
+// they do not vouch for, still fails the request. Connected directly: the errors must be
+// waived before the handshake goes on.
+void acceptChainsOfExtraCas(QNetworkReply* reply, const ExtraCaTrust& trust, const QString& host) {
+    QObject::connect(
+        reply, &QNetworkReply::sslErrors, reply,
+        [reply, trust, host](const QList<QSslError>& errors) {
+            if (errors.isEmpty() ||
+                !std::all_of(errors.begin(), errors.end(), isUntrustedChainError)) {
+                return;
+            }
+            QList<QByteArray> chain;
+            for (const QSslCertificate& certificate :
+                 reply->sslConfiguration().peerCertificateChain()) {
+                chain.append(certificate.toDer());
+            }
+            if (trust.vouchesFor(chain, host)) {
+                reply->ignoreSslErrors(errors);
+            }
+        },
+        Qt::DirectConnection);
 }
 
 QString bodyTooLargeMessage(qint64 limit) {
@@ -71,23 +92,6 @@ QString bodyTooLargeMessage(qint64 limit) {
 }
 
 }  // namespace
-
-QList<QSslCertificate> loadExtraCaCertificates(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        throw ArgumentException(QStringLiteral("The trusted CA file \"%1\" cannot be read: %2.")
-                                    .arg(path, file.errorString()),
-                                QStringLiteral("caFile"), path);
-    }
-    const QList<QSslCertificate> certificates =
-        QSslCertificate::fromData(file.readAll(), QSsl::Pem);
-    if (certificates.isEmpty()) {
-        throw ArgumentException(
-            QStringLiteral("The trusted CA file \"%1\" holds no PEM certificate.").arg(path),
-            QStringLiteral("caFile"), path);
-    }
-    return certificates;
-}
 
 bool isLoopbackHost(const QString& host) {
     if (host.compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0) {
@@ -123,7 +127,6 @@ QCoro::Task<std::optional<HttpsResponse>> sendHttps(HttpsRequest request,
     bool timedOut = false;
     bool tooLarge = false;
     QByteArray body;
-    const QSslConfiguration tls = co_await tlsConfiguration(options);
 
     auto manager = std::make_unique<QNetworkAccessManager>();
     QNetworkRequest networkRequest(request.url);
@@ -134,11 +137,16 @@ QCoro::Task<std::optional<HttpsResponse>> sendHttps(HttpsRequest request,
     // travel anywhere else. A 3xx reply is handled like any other status.
     networkRequest.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
                                 QNetworkRequest::ManualRedirectPolicy);
+    QSslConfiguration tls = networkRequest.sslConfiguration();
+    tls.setPeerVerifyMode(QSslSocket::VerifyPeer);
     networkRequest.setSslConfiguration(tls);
 
     QNetworkReply* reply =
         request.body ? manager->sendCustomRequest(networkRequest, request.method, *request.body)
                      : manager->sendCustomRequest(networkRequest, request.method);
+    if (!options.extraCaTrust.isEmpty()) {
+        acceptChainsOfExtraCas(reply, options.extraCaTrust, request.url.host());
+    }
 
     QObject::connect(reply, &QNetworkReply::metaDataChanged, reply, [&] {
         bool known = false;

@@ -8,27 +8,24 @@
 #include <QByteArray>
 #include <QCoro/QCoroTask>
 #include <QList>
-#include <QSslCertificate>
 #include <QString>
 #include <QUrl>
 #include <chrono>
 #include <optional>
 #include <utility>
 
+#include "services/extra_ca_trust.h"
+
 namespace tamrel {
 
 inline constexpr qint64 kMaxReplyBodyBytes = 16 * 1024 * 1024;
 
 // TLS trust and limits of a service client. Certificate verification is always on; the extra
-// certificates are trusted in addition to the system's (for a private or development service).
+// CAs are trusted in addition to the system's (for a private or development service).
 struct HttpsOptions {
-    QList<QSslCertificate> extraCaCertificates;
+    ExtraCaTrust extraCaTrust;
     qint64 maxBodyBytes = kMaxReplyBodyBytes;
 };
-
-// Reads the PEM certificates of an extra trusted CA file; raises ArgumentException when the
-// file cannot be read or holds no certificate.
-QList<QSslCertificate> loadExtraCaCertificates(const QString& path);
 
 // True for 127.0.0.0/8, ::1 and "localhost".
 bool isLoopbackHost(const QString& host);

@@ -104,7 +104,7 @@ TEST_F(AppConfigurationTest, CommandLineBeatsEnvironmentWhichBeatsTheBuild) {
         const auto& configuration = std::get<AppConfiguration>(result);
         EXPECT_EQ(configuration.accountServiceUrl, c.url);
         EXPECT_EQ(configuration.whitelistKey, c.key);
-        EXPECT_EQ(!configuration.extraCaCertificates.isEmpty(), c.extraCa);
+        EXPECT_EQ(!configuration.extraCaTrust.isEmpty(), c.extraCa);
         EXPECT_EQ(configuration.connectivityCheckUrls, c.checks);
     }
 }

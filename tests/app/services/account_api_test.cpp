@@ -40,7 +40,7 @@ QByteArray userReply() {
 
 HttpsOptions trustingTestCa(qint64 maxBodyBytes = kMaxReplyBodyBytes) {
     HttpsOptions options;
-    options.extraCaCertificates = loadExtraCaCertificates(test::testCertificates().caFilePath);
+    options.extraCaTrust = ExtraCaTrust::fromPemFile(test::testCertificates().caFilePath);
     options.maxBodyBytes = maxBodyBytes;
     return options;
 }
@@ -382,11 +382,6 @@ TEST(HttpAccountApiConstructionTest, RequiresHttpsExceptOnLoopback) {
             EXPECT_THROW(HttpAccountApi(QString::fromUtf8(url), 12s), ArgumentException) << url;
         }
     }
-}
-
-TEST(HttpsOptionsTest, AnUnreadableOrEmptyCaFileIsRefused) {
-    EXPECT_THROW(loadExtraCaCertificates(QStringLiteral("/nonexistent/ca.pem")), ArgumentException);
-    EXPECT_THROW(loadExtraCaCertificates(QStringLiteral("/dev/null")), ArgumentException);
 }
 
 }  // namespace

@@ -26,7 +26,7 @@ using test::WhitelistEnvelopes;
 
 HttpsOptions trustingTestCa(qint64 maxBodyBytes = kMaxReplyBodyBytes) {
     HttpsOptions options;
-    options.extraCaCertificates = loadExtraCaCertificates(test::testCertificates().caFilePath);
+    options.extraCaTrust = ExtraCaTrust::fromPemFile(test::testCertificates().caFilePath);
     options.maxBodyBytes = maxBodyBytes;
     return options;
 }
