@@ -10,8 +10,9 @@ the development account service), and measures for each:
   first frame  process start -> the first frame painted (TAMREL_TRACE_STARTUP's line);
   RSS, PSS     resident and proportional memory after 10 s idle;
   idle CPU     CPU time over the next 30 s, in % of one core.
-It prints the median and the spread (min-max) of each, with the ratio of the medians to the
-floor's. Before them, one run with TAMREL_TRACE_STALLS=1 (the window read over AT-SPI, as the
+Each measured start follows an unmeasured one of the same kind, so all start with their files in
+the page cache (see Bench.warm). It prints the median and the spread (min-max) of each, with the
+ratio of the medians to the floor's. Before them, one run with TAMREL_TRACE_STALLS=1 (the window read over AT-SPI, as the
 black-box suite does) signs in, connects, waits for the whitelist, disconnects, and prints the
 longest time the UI thread was busy in each phase; and one start signed out and one signed in,
 without AT-SPI, print it until the first frame and in the 5 s after.
@@ -235,13 +236,31 @@ class Bench:
 
     # -- the measured starts --
 
-    def measure(self, kind):
+    def command(self, kind):
         if kind == "floor":
             command, env = [self.options.floor], dict(self.base_env)
         else:
             command = [self.options.tamrel, *self.arguments]
             env = self.folders(self.template if kind == "signed in" else None)
         env["TAMREL_TRACE_STARTUP"] = "1"
+        return command, env
+
+    def warm(self, kind):
+        """One start of `kind` until its first frame, not measured: the kernel of the machine
+        this was built on pages out what has not been touched for a minute (DAMON reclaim), so
+        a start 40 s after the last one of its kind found part of its libraries paged out and
+        its time swung by half. Measured right after this one, every kind starts warm."""
+        command, env = self.command(kind)
+        process, _, lines = self.start(command, env, "warm-" + kind.replace(" ", "-"))
+        try:
+            harness.wait_for(
+                f"{kind} (warm-up): the first frame line",
+                lambda: self.alive(process, kind) or any(map(FIRST_FRAME.search, lines)), 60, 0.01)
+        finally:
+            self.stop(process)
+
+    def measure(self, kind):
+        command, env = self.command(kind)
         process, started, lines = self.start(command, env, kind.replace(" ", "-"))
         try:
             mapped = harness.wait_for(
@@ -297,10 +316,12 @@ def main():
         bench.sign_in_once(traced=True)
         print("\nUI thread at start (no accessibility)")
         for kind in ["signed out", "signed in"]:
+            bench.warm(kind)
             bench.start_stalls(kind)
         results = {"floor": [], "signed out": [], "signed in": []}
         for run in range(options.runs):
             for kind in results:
+                bench.warm(kind)
                 results[kind].append(bench.measure(kind))
                 figures = ", ".join(f"{k} {v:.1f}" for k, v in results[kind][-1].items())
                 print(f"run {run + 1} {kind}: {figures}", flush=True)
