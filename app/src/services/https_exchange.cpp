@@ -1,5 +1,6 @@
 #include "services/https_exchange.h"
 
+#include <QCoro/QCoroFuture>
 #include <QCoro/QCoroSignal>
 #include <QCoro/QCoroTimer>
 #include <QHostAddress>
@@ -12,6 +13,7 @@
 #include <QSslSocket>
 #include <QStringDecoder>
 #include <QTimer>
+#include <QtConcurrent/QtConcurrentRun>
 #include <algorithm>
 #include <cstring>
 #include <memory>
@@ -86,6 +88,16 @@ void acceptChainsOfExtraCas(QNetworkReply* reply, const ExtraCaTrust& trust, con
         Qt::DirectConnection);
 }
 
+// Qt's default TLS configuration, made once per process on a worker thread: the first use of
+// TLS loads Qt's TLS plugin and libssl, starts OpenSSL and looks over the system's CA folders,
+// 10 ms and more that the UI thread would otherwise spend at a stretch right after the window's
+// first frame. Requests that come while it is made wait for the same one.
+QFuture<QSslConfiguration> defaultTlsConfiguration() {
+    static const QFuture<QSslConfiguration> made =
+        QtConcurrent::run([] { return QSslConfiguration::defaultConfiguration(); });
+    return made;
+}
+
 QString bodyTooLargeMessage(qint64 limit) {
     return QStringLiteral("The server's reply is larger than %1 MiB and was refused.")
         .arg(limit / (1024 * 1024));
@@ -137,7 +149,7 @@ QCoro::Task<std::optional<HttpsResponse>> sendHttps(HttpsRequest request,
     // travel anywhere else. A 3xx reply is handled like any other status.
     networkRequest.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
                                 QNetworkRequest::ManualRedirectPolicy);
-    QSslConfiguration tls = networkRequest.sslConfiguration();
+    QSslConfiguration tls = co_await defaultTlsConfiguration();
     tls.setPeerVerifyMode(QSslSocket::VerifyPeer);
     networkRequest.setSslConfiguration(tls);
 
