@@ -35,9 +35,10 @@ std::optional<HostWindow::StartFailure> HostWindow::CreateTopLevel(const QString
     setWindowTitle(title);
     // The native window exists from here on (hidden), and with it, on Windows, its frame.
     create();
-    // The icon is set once the first frame is on screen: reading the picture loads every one of
-    // Qt's image format plugins. Asked for before the start-up trace's line, so that line (asked
-    // for later, run earlier) tells the moment of the frame itself.
+    // The icon is set once the first frame is on screen: decoding its pictures and handing them
+    // to the window system is work the first frame does not need. Asked for before the start-up
+    // trace's line, so that line (asked for later, run earlier) tells the moment of the frame
+    // itself.
     RunAfterFirstFrame(*windowHandle(), this, [this] {
         if (const QIcon icon = ProgramIcon(project_.dataFolder); !icon.isNull()) {
             setWindowIcon(icon);
