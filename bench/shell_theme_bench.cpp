@@ -1,7 +1,8 @@
 // Repainting a 1280×720 window full of glass panels: the scaffold background, twelve panels
 // with nested row panels, pills, fact pills, buttons and text fields. Full repaints must stay
 // well inside a frame; the background and each panel's body come from caches made per size.
-// The blurs behind the glass and the shadows are measured on their own as well.
+// One card's glass made afresh, the blurs behind the glass and the shadows are measured on
+// their own as well.
 
 #include <benchmark/benchmark.h>
 
@@ -107,6 +108,25 @@ void BM_RepaintAfterResize(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_RepaintAfterResize)->Unit(benchmark::kMillisecond);
+
+// One card's glass made afresh, as when a card first shows or changes its height: the backdrop
+// under it, its inner shadow, gradient, rounded edge and hairline, then the panel drawn. A new
+// size also makes a new inner shadow.
+void BM_GlassCardBody(benchmark::State& state) {
+    auto* page = new QWidget;
+    auto* panel = new SolvekGlassPanel(nullptr, QMarginsF(), 28, page);
+    SolvekScaffoldBackground scaffold(page);
+    scaffold.resize(1280, 720);
+    scaffold.show();
+    QApplication::processEvents();
+    // More heights than the shadow cache holds, so every shadow is made anew.
+    int step = 0;
+    for (auto _ : state) {
+        panel->setGeometry(360, 110, 560, 200 + (step++ % 400));
+        panel->repaint();
+    }
+}
+BENCHMARK(BM_GlassCardBody)->Unit(benchmark::kMillisecond);
 
 // One blur as the window asks for it, on an image of the given size and format with a soft
 // shape in it (the blur's cost does not depend on the content).

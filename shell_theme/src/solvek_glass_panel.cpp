@@ -6,6 +6,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <cmath>
 
 #include "solvek_colors.h"
@@ -23,6 +24,55 @@ QColor white(qreal opacity) {
 QSize pixelSize(const QSize& logical, qreal dpr) {
     return QSize(static_cast<int>(std::ceil(logical.width() * dpr)),
                  static_cast<int>(std::ceil(logical.height() * dpr)));
+}
+
+QImage transparentImage(const QSize& pixels) {
+    QImage image(pixels, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    return image;
+}
+
+// The pixels of image inside area; outside the image, the nearest edge pixel repeats (a panel
+// scrolled partly out of the window still gets a backdrop to its edge).
+QImage clampedCopy(const QImage& image, const QRect& area) {
+    const QImage source = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    QImage copy(area.size(), QImage::Format_ARGB32_Premultiplied);
+    if (source.isNull() || area.isEmpty()) {
+        copy.fill(Qt::transparent);
+        return copy;
+    }
+    const auto clamp = [](int value, int size) {
+        return std::clamp(value, 0, size - 1);
+    };
+    for (int y = 0; y < area.height(); ++y) {
+        const auto* from = reinterpret_cast<const QRgb*>(
+            source.constScanLine(clamp(area.y() + y, source.height())));
+        auto* to = reinterpret_cast<QRgb*>(copy.scanLine(y));
+        for (int x = 0; x < area.width(); ++x) {
+            to[x] = from[clamp(area.x() + x, source.width())];
+        }
+    }
+    return copy;
+}
+
+// The soft layers of a panel: an image at ratio device pixels per logical pixel, whose top left
+// corner lies at origin in the panel's coordinates.
+struct SoftLayers {
+    QImage image;
+    qreal ratio = 1;
+    QPointF origin;
+};
+
+// The part of the backdrop under a panel of the given size at offset, in the backdrop's own
+// pixels, with a pixel more on every side so that scaling it up has neighbours to blend with.
+SoftLayers backdropUnder(const QImage& backdrop, const QPoint& offset, const QSizeF& size) {
+    const qreal ratio = backdrop.devicePixelRatio();
+    const int left = static_cast<int>(std::floor(offset.x() * ratio)) - 1;
+    const int top = static_cast<int>(std::floor(offset.y() * ratio)) - 1;
+    const int right = static_cast<int>(std::ceil((offset.x() + size.width()) * ratio)) + 1;
+    const int bottom = static_cast<int>(std::ceil((offset.y() + size.height()) * ratio)) + 1;
+    const QRect area(left, top, right - left, bottom - top);
+    return {clampedCopy(backdrop, area), ratio, QPointF(area.topLeft()) / ratio - QPointF(offset)};
 }
 
 // The sheen lies over the panel's content, so it is a widget of its own above the content that
@@ -131,50 +181,56 @@ const QImage& SolvekGlassPanel::currentBody() {
 
 void SolvekGlassPanel::renderBody(const CacheKey& key, const QImage* behind) {
     const qreal dpr = devicePixelRatioF();
+    const QRectF r = QRectF(rect());
+    const qreal radius = key.radius;
+    const SolvekShellTokens& tokens = key.tokens;
+
+    // The blurred backdrop, the inner shadow and the glass gradient hold no sharp detail, so they
+    // are laid together at the backdrop's own resolution (a quarter of the window's for the page
+    // background) and scaled up once. Only the rounded edge and the hairline need full resolution.
+    SoftLayers soft = behind != nullptr ? backdropUnder(*behind, key.offset, r.size())
+                                        : SoftLayers{transparentImage(key.pixels), dpr, {}};
+    {
+        QPainter p(&soft.image);
+        p.scale(soft.ratio, soft.ratio);
+        p.translate(-soft.origin);
+        paintBoxShadow(p, r, radius,
+                       SolvekBoxShadow{QColor::fromRgba(0x22000000), QPointF(0, 12), 18});
+        QLinearGradient gradient(r.topLeft(), r.bottomRight());
+        gradient.setColorAt(0.0, tokens.glassHighlight);
+        gradient.setColorAt(0.58, tokens.glassFill);
+        gradient.setColorAt(1.0, QColor::fromRgba(0x95151A24));
+        p.fillRect(QRectF(soft.origin, QSizeF(soft.image.size()) / soft.ratio), gradient);
+    }
+
     body_ = QImage(key.pixels, QImage::Format_ARGB32_Premultiplied);
     body_.setDevicePixelRatio(dpr);
     body_.fill(Qt::transparent);
-
-    const QRectF r = QRectF(rect());
-    const qreal radius = key.radius;
-    QPainterPath shape;
-    shape.addRoundedRect(r, radius, radius);
-
     QPainter p(&body_);
+    p.setCompositionMode(QPainter::CompositionMode_Source);
+    p.setRenderHint(QPainter::SmoothPixmapTransform);
+    p.drawImage(QRectF(soft.origin, QSizeF(soft.image.size()) / soft.ratio), soft.image);
+
+    // The corners outside the rounded shape are cut away, their edge pixels by the share that
+    // lies outside.
     p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(Qt::NoPen);
-    if (behind != nullptr) {
-        // The backdrop is in its own pixels (ratio pixels per logical pixel); map them onto this
-        // panel's place over the background.
-        const qreal ratio = behind->devicePixelRatio();
-        QImage source = *behind;
-        source.setDevicePixelRatio(1);
-        QBrush brush(source);
-        brush.setTransform(
-            QTransform::fromTranslate(-key.offset.x() * ratio, -key.offset.y() * ratio) *
-            QTransform::fromScale(1 / ratio, 1 / ratio));
-        p.setRenderHint(QPainter::SmoothPixmapTransform);
-        p.setBrush(brush);
-        p.drawPath(shape);
-    }
-    p.setClipPath(shape);
-    paintBoxShadow(p, r, radius, SolvekBoxShadow{QColor::fromRgba(0x22000000), QPointF(0, 12), 18});
-    p.setClipping(false);
+    QPainterPath corners;
+    corners.setFillRule(Qt::OddEvenFill);
+    corners.addRect(r);
+    corners.addRoundedRect(r, radius, radius);
+    p.setCompositionMode(QPainter::CompositionMode_DestinationOut);
+    p.fillPath(corners, Qt::black);
 
-    const SolvekShellTokens& tokens = key.tokens;
-    QLinearGradient gradient(r.topLeft(), r.bottomRight());
-    gradient.setColorAt(0.0, tokens.glassHighlight);
-    gradient.setColorAt(0.58, tokens.glassFill);
-    gradient.setColorAt(1.0, QColor::fromRgba(0x95151A24));
-    p.setBrush(gradient);
-    p.drawPath(shape);
-
-    // The hairline lies inside the edge.
+    // The hairline lies inside the edge: the ring between the shape and the shape inset by its
+    // width (filled rather than stroked, which costs a fraction).
     constexpr qreal hairline = 0.5;
-    p.setBrush(Qt::NoBrush);
-    p.setPen(QPen(tokens.hairline, hairline));
-    const qreal inset = hairline / 2;
-    p.drawRoundedRect(r.adjusted(inset, inset, -inset, -inset), radius - inset, radius - inset);
+    QPainterPath ring;
+    ring.setFillRule(Qt::OddEvenFill);
+    ring.addRoundedRect(r, radius, radius);
+    ring.addRoundedRect(r.adjusted(hairline, hairline, -hairline, -hairline), radius - hairline,
+                        radius - hairline);
+    p.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    p.fillPath(ring, tokens.hairline);
 }
 
 void SolvekGlassPanel::hideEvent(QHideEvent* event) {

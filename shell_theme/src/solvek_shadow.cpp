@@ -66,6 +66,19 @@ const ShadowImage& shadowImage(const QSizeF& size, qreal radius, const SolvekBox
     return *entry;
 }
 
+// Device pixels per logical pixel where the painter draws: the device's ratio, times the
+// painter's own scale when it only scales. The shadow is made at that resolution, so a shadow laid
+// on a reduced layer (the glass panel's soft layers) is made small rather than made large and
+// shrunk.
+qreal drawnPixelRatio(const QPainter& painter) {
+    const QTransform& transform = painter.deviceTransform();
+    if (transform.type() <= QTransform::TxScale && transform.m11() > 0 &&
+        qFuzzyCompare(transform.m11(), transform.m22())) {
+        return transform.m11();
+    }
+    return painter.device() != nullptr ? painter.device()->devicePixelRatioF() : 1.0;
+}
+
 }  // namespace
 
 QMargins boxShadowMargins(const SolvekBoxShadow& shadow) {
@@ -85,8 +98,7 @@ void paintBoxShadow(QPainter& painter, const QRectF& rect, qreal radius,
     if (shadow.color.alpha() == 0 || rect.isEmpty()) {
         return;
     }
-    const qreal dpr = painter.device() != nullptr ? painter.device()->devicePixelRatioF() : 1.0;
-    const ShadowImage& s = shadowImage(rect.size(), radius, shadow, dpr);
+    const ShadowImage& s = shadowImage(rect.size(), radius, shadow, drawnPixelRatio(painter));
     const QPointF origin = rect.topLeft() + shadow.offset - QPointF(s.margin, s.margin);
     painter.save();
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
