@@ -171,6 +171,9 @@ void WindowChromeBar::setInputs(const std::optional<QString>& email, bool busy, 
         auto* box = static_cast<QBoxLayout*>(layout());
         box->setContentsMargins(compact ? QMargins(14, 10, 14, 10) : QMargins(22, 14, 22, 14));
         box->setSpacing(compact ? 10 : 14);
+        // The bar's own height changes with its contents; the layout it sits in has to hear of
+        // it now, or it learns of it only after the next frame has been drawn with the old one.
+        updateGeometry();
     }
     account_->setFullText(email.value_or(QStringLiteral("Sign in")));
     spinner_->setVisible(busy);

@@ -71,6 +71,26 @@ TEST_F(MainScreenTest, LayoutBreakpointAndContentWidth) {
     }
 }
 
+// The screen is built before the window has its size and learns it when shown; the first frame
+// must already be laid out for that size, not corrected right after it.
+TEST_F(MainScreenTest, IsLaidOutForTheWindowsWidthWhenFirstShown) {
+    for (const int width : {1280, 699}) {
+        SCOPED_TRACE(width);
+        screen = std::make_unique<VpnWorkbench>(services(), defaultDraft());
+        screen->resize(width, 720);
+        screen->show();
+        const ui::WindowChromeBar* bar = chrome(*screen);
+        EXPECT_EQ(bar->height(), bar->sizeHint().height());
+        for (const QWidget* part : bar->findChildren<QWidget*>()) {
+            if (part->isVisible()) {
+                EXPECT_LE(part->geometry().bottom(), bar->height())
+                    << part->metaObject()->className();
+            }
+        }
+        settle();
+    }
+}
+
 TEST_F(MainScreenTest, AResizeAcrossTheBreakpointSwitchesTheLayout) {
     show(700);
     EXPECT_EQ(card()->width(), 560);
