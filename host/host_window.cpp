@@ -108,6 +108,9 @@ void HostWindow::ShowWhenFirstFrameReady() {
     }
     shown_ = true;
     showNormal();
+    // Showing queues a repaint of every child it showed. Delivered now, they are drawn with the
+    // first frame when the window system exposes the window, rather than once more after it.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateLater);
     // Showing applies Qt's own, rounded geometry again; the exact one goes back on top.
     if (placedNatively_) {
         PlaceOuterFrameNatively(*this, requestedFrame_.topLeft(), requestedFrame_.size());

@@ -387,6 +387,21 @@ TEST_F(ProgramTest, RestoreProxyLeavesTheSettingAloneAndKeepsADamagedStateFileAs
 
 // ---- in process ----
 
+// Counts the paint events that widgets of one name receive while it exists.
+struct PaintCount : QObject {
+    explicit PaintCount(QString name) : objectName(std::move(name)) {
+        QCoreApplication::instance()->installEventFilter(this);
+    }
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Paint && watched->objectName() == objectName) {
+            ++count;
+        }
+        return false;
+    }
+    QString objectName;
+    int count = 0;
+};
+
 class HostWindowTest : public ::testing::Test {
 protected:
     static EngineProject project(
@@ -443,6 +458,8 @@ TEST_F(HostWindowTest, AnApplicationThatCannotStartShowsNoWindow) {
 TEST_F(HostWindowTest, ShowsWithTheFirstFrameAndTearsDownInOrderOnClose) {
     ScriptedHttpsServer server;
     HostWindow window(project(serviceArguments(server)));
+    // The window bar does not change during the start: drawn once, with the first frame.
+    PaintCount barPaints(QStringLiteral("windowChromeBar"));
     ASSERT_FALSE(create(window));
     EXPECT_FALSE(window.isVisible());  // not before the application's first frame
     ASSERT_TRUE(waitFor([&] { return window.isVisible(); }));
@@ -461,6 +478,8 @@ TEST_F(HostWindowTest, ShowsWithTheFirstFrameAndTearsDownInOrderOnClose) {
     EXPECT_FALSE(window.isMaximized());
     ASSERT_TRUE(waitFor([&] { return visibleChild(window, "signedOutCard") != nullptr; }));
     const QPointer<QWidget> card = visibleChild(window, "signedOutCard");
+    QTest::qWait(100);
+    EXPECT_EQ(barPaints.count, 1);
 
     // As if a tunnel were up: the user's own proxy setting is saved.
     const bool restores = proxySwitchUnavailable().isEmpty();
