@@ -12,7 +12,8 @@ fi
 
 bash tools/install-dependencies.sh
 cmake --preset release >/dev/null
-cmake --build --preset release --target tamrel empty_window tamrel-account-service stand_in_xray
+cmake --build --preset release --target tamrel empty_window text_and_https_window \
+    tamrel-account-service stand_in_xray
 build="$PWD/build/release"
 artifacts="$build/bench-startup"
 rm -rf "$artifacts"
@@ -21,5 +22,6 @@ mkdir -p "$artifacts"
 exec bash tests/support/with-secret-service.sh /usr/bin/python3 \
     bench/window_startup/startup_bench.py --runs "$runs" \
     --tamrel "$build/host/tamrel" --floor "$build/bench/empty_window" \
+    --text-and-https "$build/bench/text_and_https_window" \
     --service "$build/tools/account-service/tamrel-account-service" \
     --stand-in "$build/tests/support/stand_in_xray/stand_in_xray" --artifacts "$artifacts"

@@ -3,9 +3,11 @@
 
 Run by tools/bench-startup.sh, which builds the release preset and gives this runner a private
 D-Bus session with an unlocked GNOME Keyring. On a private X server (1920x1080) it starts, in
-turn and each from a clean process, the floor (bench/window_startup/empty_window), Tamrel signed
-out (fresh folders) and Tamrel signed in (a copy of one sign-in made through the window against
-the development account service), and measures for each:
+turn and each from a clean process, the floor (bench/window_startup/empty_window), the second
+floor "text and HTTPS" (bench/window_startup/text_and_https_window: the same window with a line of
+text, fetching the whitelist once over HTTPS with Qt alone, the least Tamrel does at every
+start), Tamrel signed out (fresh folders) and Tamrel signed in (a copy of one sign-in made
+through the window against the development account service), and measures for each:
   mapped       process start -> its top-level window mapped (X11 MapNotify);
   first frame  process start -> the first frame painted (TAMREL_TRACE_STARTUP's line);
   RSS, PSS     resident and proportional memory after 10 s idle;
@@ -239,6 +241,12 @@ class Bench:
     def command(self, kind):
         if kind == "floor":
             command, env = [self.options.floor], dict(self.base_env)
+        elif kind == "text and HTTPS":
+            given = dict(argument[2:].split("=", 1) for argument in self.arguments)
+            command = [self.options.text_and_https,
+                       f"--https={given['account-service']}/v1/whitelist",
+                       f"--ca={given['extra-ca']}"]
+            env = dict(self.base_env)
         else:
             command = [self.options.tamrel, *self.arguments]
             env = self.folders(self.template if kind == "signed in" else None)
@@ -307,7 +315,7 @@ def main():
     parser.add_argument("--runs", type=int, default=3)
     parser.add_argument("--idle", type=float, default=10.0, help="seconds before memory is read")
     parser.add_argument("--cpu-window", type=float, default=30.0)
-    for name in ["tamrel", "floor", "service", "stand-in", "artifacts"]:
+    for name in ["tamrel", "floor", "text-and-https", "service", "stand-in", "artifacts"]:
         parser.add_argument(f"--{name}", required=True)
     options = parser.parse_args()
     bench = Bench(options)
@@ -318,7 +326,7 @@ def main():
         for kind in ["signed out", "signed in"]:
             bench.warm(kind)
             bench.start_stalls(kind)
-        results = {"floor": [], "signed out": [], "signed in": []}
+        results = {"floor": [], "text and HTTPS": [], "signed out": [], "signed in": []}
         for run in range(options.runs):
             for kind in results:
                 bench.warm(kind)
