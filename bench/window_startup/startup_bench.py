@@ -14,10 +14,11 @@ through the window against the development account service), and measures for ea
   idle CPU     CPU time over the next 30 s, in % of one core.
 Each measured start follows an unmeasured one of the same kind, so all start with their files in
 the page cache (see Bench.warm). It prints the median and the spread (min-max) of each, with the
-ratio of the medians to the floor's. Before them, one run with TAMREL_TRACE_STALLS=1 (the window read over AT-SPI, as the
-black-box suite does) signs in, connects, waits for the whitelist, disconnects, and prints the
-longest time the UI thread was busy in each phase; and one start signed out and one signed in,
-without AT-SPI, print it until the first frame and in the 5 s after.
+ratio of the medians to the floor's. Before them, one run with TAMREL_TRACE_STALLS=1 (the window
+read over AT-SPI, as the black-box suite does) signs in, connects, waits for the whitelist,
+disconnects, and prints the longest time the UI thread was busy in each phase; and one start
+signed out and one signed in, without AT-SPI, print it until the first frame and in the 5 s
+after.
 """
 
 import argparse

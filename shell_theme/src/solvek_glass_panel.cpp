@@ -61,6 +61,9 @@ struct SoftLayers {
     QImage image;
     qreal ratio = 1;
     QPointF origin;
+
+    // What the image covers, in the panel's coordinates.
+    QRectF area() const { return QRectF(origin, QSizeF(image.size()) / ratio); }
 };
 
 // The part of the backdrop under a panel of the given size at offset, in the backdrop's own
@@ -200,7 +203,7 @@ void SolvekGlassPanel::renderBody(const CacheKey& key, const QImage* behind) {
         gradient.setColorAt(0.0, tokens.glassHighlight);
         gradient.setColorAt(0.58, tokens.glassFill);
         gradient.setColorAt(1.0, QColor::fromRgba(0x95151A24));
-        p.fillRect(QRectF(soft.origin, QSizeF(soft.image.size()) / soft.ratio), gradient);
+        p.fillRect(soft.area(), gradient);
     }
 
     body_ = QImage(key.pixels, QImage::Format_ARGB32_Premultiplied);
@@ -209,7 +212,7 @@ void SolvekGlassPanel::renderBody(const CacheKey& key, const QImage* behind) {
     QPainter p(&body_);
     p.setCompositionMode(QPainter::CompositionMode_Source);
     p.setRenderHint(QPainter::SmoothPixmapTransform);
-    p.drawImage(QRectF(soft.origin, QSizeF(soft.image.size()) / soft.ratio), soft.image);
+    p.drawImage(soft.area(), soft.image);
 
     // The corners outside the rounded shape are cut away, their edge pixels by the share that
     // lies outside.
