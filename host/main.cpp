@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QPoint>
+#include <QScopeGuard>
 #include <QSize>
 #include <cstdio>
 #include <utility>
@@ -24,8 +25,9 @@ namespace {
 
 // The window's whole life; everything it holds is torn down when this returns.
 int RunWindow(int& argc, char** argv, std::vector<std::string> arguments) {
-    const tamrel::host::FontWarmUp fonts;
+    tamrel::host::FontWarmUp fonts;
     QApplication application(argc, argv);
+    const auto fontsFinished = qScopeGuard([&fonts] { fonts.Finish(); });
     // Only the host window's close ends the program, not the last of the application's dialogs.
     QApplication::setQuitOnLastWindowClosed(false);
 

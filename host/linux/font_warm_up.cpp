@@ -10,7 +10,13 @@ namespace tamrel::host {
 FontWarmUp::FontWarmUp() : worker_([] { FcInit(); }) {}
 
 FontWarmUp::~FontWarmUp() {
-    worker_.join();
+    Finish();
+}
+
+void FontWarmUp::Finish() {
+    if (worker_.joinable()) {
+        worker_.join();
+    }
 }
 
 }  // namespace tamrel::host

@@ -4,5 +4,6 @@ namespace tamrel::host {
 
 FontWarmUp::FontWarmUp() = default;
 FontWarmUp::~FontWarmUp() = default;
+void FontWarmUp::Finish() {}
 
 }  // namespace tamrel::host
