@@ -1,19 +1,18 @@
 #include "foundation/aes_gcm.h"
 
-#include <openssl/evp.h>
-#include <openssl/rand.h>
-
 #include <memory>
 
+#include "foundation/crypto_library.h"
 #include "foundation/errors.h"
 
 namespace tamrel {
 namespace {
 
-using CipherContext = std::unique_ptr<EVP_CIPHER_CTX, decltype(&EVP_CIPHER_CTX_free)>;
+using CipherContext =
+    std::unique_ptr<EVP_CIPHER_CTX, CryptoFree<&CryptoLibrary::EVP_CIPHER_CTX_free>>;
 
-CipherContext newContext() {
-    CipherContext context(EVP_CIPHER_CTX_new(), &EVP_CIPHER_CTX_free);
+CipherContext newContext(const CryptoLibrary& crypto) {
+    CipherContext context(crypto.EVP_CIPHER_CTX_new());
     if (!context) {
         throw StateException(QStringLiteral("The cipher could not be set up."));
     }
@@ -40,11 +39,12 @@ void checkKeyAndNonce(const QByteArray& key, const QByteArray& nonce) {
 }
 
 // Sets cipher, nonce length (GCM takes any non-zero length), key and nonce.
-bool begin(EVP_CIPHER_CTX* context, bool encrypt, const QByteArray& key, const QByteArray& nonce) {
-    const auto init = encrypt ? EVP_EncryptInit_ex : EVP_DecryptInit_ex;
-    return init(context, EVP_aes_256_gcm(), nullptr, nullptr, nullptr) == 1 &&
-           EVP_CIPHER_CTX_ctrl(context, EVP_CTRL_GCM_SET_IVLEN, static_cast<int>(nonce.size()),
-                               nullptr) == 1 &&
+bool begin(const CryptoLibrary& crypto, EVP_CIPHER_CTX* context, bool encrypt,
+           const QByteArray& key, const QByteArray& nonce) {
+    const auto init = encrypt ? crypto.EVP_EncryptInit_ex : crypto.EVP_DecryptInit_ex;
+    return init(context, crypto.EVP_aes_256_gcm(), nullptr, nullptr, nullptr) == 1 &&
+           crypto.EVP_CIPHER_CTX_ctrl(context, EVP_CTRL_GCM_SET_IVLEN,
+                                      static_cast<int>(nonce.size()), nullptr) == 1 &&
            init(context, nullptr, nullptr, bytes(key), bytes(nonce)) == 1;
 }
 
@@ -52,7 +52,7 @@ bool begin(EVP_CIPHER_CTX* context, bool encrypt, const QByteArray& key, const Q
 
 QByteArray randomBytes(int count) {
     QByteArray result(count, Qt::Uninitialized);
-    if (RAND_bytes(bytes(result), count) != 1) {
+    if (cryptoLibrary().RAND_bytes(bytes(result), count) != 1) {
         throw StateException(QStringLiteral("The system's random number generator failed."));
     }
     return result;
@@ -61,20 +61,22 @@ QByteArray randomBytes(int count) {
 AesGcmSealed aesGcmEncrypt(const QByteArray& key, const QByteArray& nonce,
                            const QByteArray& additionalData, const QByteArray& plaintext) {
     checkKeyAndNonce(key, nonce);
-    const CipherContext context = newContext();
+    const CryptoLibrary& crypto = cryptoLibrary();
+    const CipherContext context = newContext(crypto);
     AesGcmSealed sealed{QByteArray(plaintext.size(), Qt::Uninitialized),
                         QByteArray(kAesGcmTagBytes, Qt::Uninitialized)};
     int length = 0;
     int finalLength = 0;
     const bool ok =
-        begin(context.get(), true, key, nonce) &&
-        EVP_EncryptUpdate(context.get(), nullptr, &length, bytes(additionalData),
-                          static_cast<int>(additionalData.size())) == 1 &&
-        EVP_EncryptUpdate(context.get(), bytes(sealed.ciphertext), &length, bytes(plaintext),
-                          static_cast<int>(plaintext.size())) == 1 &&
-        EVP_EncryptFinal_ex(context.get(), bytes(sealed.ciphertext) + length, &finalLength) == 1 &&
-        EVP_CIPHER_CTX_ctrl(context.get(), EVP_CTRL_GCM_GET_TAG, kAesGcmTagBytes,
-                            bytes(sealed.tag)) == 1;
+        begin(crypto, context.get(), true, key, nonce) &&
+        crypto.EVP_EncryptUpdate(context.get(), nullptr, &length, bytes(additionalData),
+                                 static_cast<int>(additionalData.size())) == 1 &&
+        crypto.EVP_EncryptUpdate(context.get(), bytes(sealed.ciphertext), &length, bytes(plaintext),
+                                 static_cast<int>(plaintext.size())) == 1 &&
+        crypto.EVP_EncryptFinal_ex(context.get(), bytes(sealed.ciphertext) + length,
+                                   &finalLength) == 1 &&
+        crypto.EVP_CIPHER_CTX_ctrl(context.get(), EVP_CTRL_GCM_GET_TAG, kAesGcmTagBytes,
+                                   bytes(sealed.tag)) == 1;
     if (!ok) {
         throw StateException(QStringLiteral("Encryption failed."));
     }
@@ -90,23 +92,24 @@ QByteArray aesGcmDecrypt(const QByteArray& key, const QByteArray& nonce,
         throw CipherAuthenticationException(
             QStringLiteral("The encrypted data failed authentication."));
     }
-    const CipherContext context = newContext();
+    const CryptoLibrary& crypto = cryptoLibrary();
+    const CipherContext context = newContext(crypto);
     QByteArray plaintext(ciphertext.size(), Qt::Uninitialized);
     QByteArray expectedTag = tag;
     int length = 0;
     int finalLength = 0;
     const bool prepared =
-        begin(context.get(), false, key, nonce) &&
-        EVP_DecryptUpdate(context.get(), nullptr, &length, bytes(additionalData),
-                          static_cast<int>(additionalData.size())) == 1 &&
-        EVP_DecryptUpdate(context.get(), bytes(plaintext), &length, bytes(ciphertext),
-                          static_cast<int>(ciphertext.size())) == 1 &&
-        EVP_CIPHER_CTX_ctrl(context.get(), EVP_CTRL_GCM_SET_TAG, kAesGcmTagBytes,
-                            bytes(expectedTag)) == 1;
+        begin(crypto, context.get(), false, key, nonce) &&
+        crypto.EVP_DecryptUpdate(context.get(), nullptr, &length, bytes(additionalData),
+                                 static_cast<int>(additionalData.size())) == 1 &&
+        crypto.EVP_DecryptUpdate(context.get(), bytes(plaintext), &length, bytes(ciphertext),
+                                 static_cast<int>(ciphertext.size())) == 1 &&
+        crypto.EVP_CIPHER_CTX_ctrl(context.get(), EVP_CTRL_GCM_SET_TAG, kAesGcmTagBytes,
+                                   bytes(expectedTag)) == 1;
     if (!prepared) {
         throw StateException(QStringLiteral("Decryption failed."));
     }
-    if (EVP_DecryptFinal_ex(context.get(), bytes(plaintext) + length, &finalLength) != 1) {
+    if (crypto.EVP_DecryptFinal_ex(context.get(), bytes(plaintext) + length, &finalLength) != 1) {
         plaintext.fill('\0');
         throw CipherAuthenticationException(
             QStringLiteral("The encrypted data failed authentication."));

@@ -1,78 +1,105 @@
 #include "services/extra_ca_trust.h"
 
-#include <openssl/bio.h>
-#include <openssl/err.h>
-#include <openssl/pem.h>
-#include <openssl/x509.h>
-#include <openssl/x509_vfy.h>
-#include <openssl/x509v3.h>
-
 #include <QFile>
 #include <QHostAddress>
 #include <QUrl>
 #include <algorithm>
-#include <limits>
+#include <iterator>
+#include <memory>
+#include <mutex>
 #include <new>
 #include <utility>
-#include <vector>
 
+#include "foundation/crypto_library.h"
 #include "foundation/errors.h"
 
 namespace tamrel {
 namespace {
 
-template <auto Free>
-struct OpenSslFree {
-    template <typename T>
-    void operator()(T* object) const {
-        Free(object);
+struct CertificateStackFree {
+    void operator()(STACK_OF(X509) * stack) const {
+        // What sk_X509_pop_free does, through the loaded library.
+        const CryptoLibrary& crypto = cryptoLibrary();
+        crypto.OPENSSL_sk_pop_free(reinterpret_cast<OPENSSL_STACK*>(stack),
+                                   reinterpret_cast<OPENSSL_sk_freefunc>(crypto.X509_free));
     }
 };
 
-struct CertificateStackFree {
-    void operator()(STACK_OF(X509) * stack) const { sk_X509_pop_free(stack, X509_free); }
-};
-
-using BioPtr = std::unique_ptr<BIO, OpenSslFree<BIO_free>>;
-using CertificatePtr = std::unique_ptr<X509, OpenSslFree<X509_free>>;
+using CertificatePtr = std::unique_ptr<X509, CryptoFree<&CryptoLibrary::X509_free>>;
 using CertificateStackPtr = std::unique_ptr<STACK_OF(X509), CertificateStackFree>;
-using StorePtr = std::unique_ptr<X509_STORE, OpenSslFree<X509_STORE_free>>;
-using StoreContextPtr = std::unique_ptr<X509_STORE_CTX, OpenSslFree<X509_STORE_CTX_free>>;
+using StorePtr = std::unique_ptr<X509_STORE, CryptoFree<&CryptoLibrary::X509_STORE_free>>;
+using StoreContextPtr =
+    std::unique_ptr<X509_STORE_CTX, CryptoFree<&CryptoLibrary::X509_STORE_CTX_free>>;
 
-// A certificate block never carries a passphrase; OpenSSL must not ask for one on the terminal.
-int noPassphrase(char*, int, int, void*) {
-    return -1;
+// Whether the bytes are one DER structure of the form every certificate has: a SEQUENCE
+// (definite length) that ends where the bytes do. Decoding them as a certificate needs
+// libcrypto, and is left for when a server's chain is checked.
+bool looksLikeOneCertificate(const QByteArray& der) {
+    const auto byte = [&der](qsizetype i) {
+        return static_cast<unsigned char>(der[i]);
+    };
+    if (der.size() < 2 || byte(0) != 0x30) {
+        return false;
+    }
+    qsizetype header = 2;
+    qsizetype length = byte(1);
+    if (length & 0x80) {
+        const qsizetype lengthBytes = length & 0x7f;
+        if (lengthBytes == 0 || lengthBytes > 4 || der.size() < 2 + lengthBytes) {
+            return false;
+        }
+        length = 0;
+        for (qsizetype i = 0; i < lengthBytes; ++i) {
+            length = (length << 8) | byte(2 + i);
+        }
+        header += lengthBytes;
+    }
+    return header + length == der.size();
 }
 
-// Every certificate block of the text, in order. A block that does not decode is passed over
-// and reading goes on after it; anything between blocks is ignored.
-std::vector<CertificatePtr> readPemCertificates(const QByteArray& pem) {
-    std::vector<CertificatePtr> certificates;
-    const int length =
-        static_cast<int>(std::min<qsizetype>(pem.size(), std::numeric_limits<int>::max()));
-    const BioPtr bio(BIO_new_mem_buf(pem.constData(), length));
-    if (bio == nullptr) {
-        throw std::bad_alloc();
-    }
-    std::size_t left = BIO_ctrl_pending(bio.get());
-    while (left > 0) {
-        if (X509* certificate = PEM_read_bio_X509(bio.get(), nullptr, noPassphrase, nullptr)) {
-            certificates.emplace_back(certificate);
-        }
-        // Each read takes at least one line; one that took nothing could never end the loop.
-        const std::size_t now = BIO_ctrl_pending(bio.get());
-        if (now >= left) {
+// Every certificate block of the text ("CERTIFICATE", or the older "X509 CERTIFICATE"), as DER,
+// in order. A block that does not decode is passed over and reading goes on after it; anything
+// between blocks is ignored.
+QList<QByteArray> readPemCertificates(const QByteArray& pem) {
+    static constexpr QByteArrayView kLabels[] = {"CERTIFICATE", "X509 CERTIFICATE"};
+    static constexpr QByteArrayView kBegin = "-----BEGIN ";
+    static constexpr QByteArrayView kDashes = "-----";
+    QList<QByteArray> certificates;
+    qsizetype from = 0;
+    while (true) {
+        const qsizetype begin = pem.indexOf(kBegin, from);
+        const qsizetype labelStart = begin + kBegin.size();
+        const qsizetype labelEnd = begin < 0 ? -1 : pem.indexOf(kDashes, labelStart);
+        if (labelEnd < 0) {
             break;
         }
-        left = now;
+        const QByteArray label = pem.mid(labelStart, labelEnd - labelStart);
+        const QByteArray endLine = "-----END " + label + "-----";
+        const qsizetype bodyStart = labelEnd + kDashes.size();
+        const qsizetype end = pem.indexOf(endLine, bodyStart);
+        if (end < 0) {
+            from = bodyStart;
+            continue;
+        }
+        from = end + endLine.size();
+        if (std::find(std::begin(kLabels), std::end(kLabels), QByteArrayView(label)) ==
+            std::end(kLabels)) {
+            continue;
+        }
+        // Base64 over lines of any length and ending.
+        const QByteArray base64 = pem.mid(bodyStart, end - bodyStart).simplified().replace(' ', "");
+        auto decoded =
+            QByteArray::fromBase64Encoding(base64, QByteArray::AbortOnBase64DecodingErrors);
+        if (decoded && looksLikeOneCertificate(*decoded)) {
+            certificates.append(std::move(*decoded));
+        }
     }
-    ERR_clear_error();
     return certificates;
 }
 
-CertificatePtr fromDer(const QByteArray& der) {
+CertificatePtr fromDer(const CryptoLibrary& crypto, const QByteArray& der) {
     const auto* data = reinterpret_cast<const unsigned char*>(der.constData());
-    CertificatePtr certificate(d2i_X509(nullptr, &data, static_cast<long>(der.size())));
+    CertificatePtr certificate(crypto.d2i_X509(nullptr, &data, static_cast<long>(der.size())));
     // Trailing bytes would mean the DER is not one certificate.
     const auto* end = reinterpret_cast<const unsigned char*>(der.constData() + der.size());
     return certificate != nullptr && data == end ? std::move(certificate) : nullptr;
@@ -80,28 +107,53 @@ CertificatePtr fromDer(const QByteArray& der) {
 
 // The name the leaf must carry: an IP address in its IP entries, anything else as a DNS name
 // in its ACE form. Wildcards only stand for a whole leftmost label.
-bool expectHost(X509_VERIFY_PARAM* parameters, const QString& host) {
+bool expectHost(const CryptoLibrary& crypto, X509_VERIFY_PARAM* parameters, const QString& host) {
     const QHostAddress address(host);
     if (!address.isNull()) {
-        return X509_VERIFY_PARAM_set1_ip_asc(parameters,
-                                             address.toString().toLatin1().constData()) == 1;
+        return crypto.X509_VERIFY_PARAM_set1_ip_asc(parameters,
+                                                    address.toString().toLatin1().constData()) == 1;
     }
     const QByteArray name = QUrl::toAce(host);
     if (name.isEmpty()) {
         return false;
     }
-    X509_VERIFY_PARAM_set_hostflags(parameters, X509_CHECK_FLAG_NO_PARTIAL_WILDCARDS);
-    return X509_VERIFY_PARAM_set1_host(parameters, name.constData(),
-                                       static_cast<std::size_t>(name.size())) == 1;
+    crypto.X509_VERIFY_PARAM_set_hostflags(parameters, X509_CHECK_FLAG_NO_PARTIAL_WILDCARDS);
+    return crypto.X509_VERIFY_PARAM_set1_host(parameters, name.constData(),
+                                              static_cast<std::size_t>(name.size())) == 1;
 }
 
 }  // namespace
 
 struct ExtraCaTrust::Anchors {
-    explicit Anchors(StorePtr trusted) : store(std::move(trusted)) {}
+    explicit Anchors(QList<QByteArray> certificates) : der(std::move(certificates)) {}
 
     // Holds the extra CAs and nothing else: no system certificates, no look-up in directories.
-    const StorePtr store;
+    // Made when the first chain is checked, so reading the file at start needs no libcrypto.
+    X509_STORE* store(const CryptoLibrary& crypto) const {
+        std::call_once(made, [&] {
+            StorePtr fresh(crypto.X509_STORE_new());
+            if (fresh == nullptr) {
+                throw std::bad_alloc();
+            }
+            for (const QByteArray& certificate : der) {
+                // A block that is no certificate after all is passed over. The store takes its
+                // own reference; a certificate listed twice is already there, not an error.
+                const CertificatePtr decoded = fromDer(crypto, certificate);
+                if (decoded == nullptr ||
+                    crypto.X509_STORE_add_cert(fresh.get(), decoded.get()) != 1) {
+                    crypto.ERR_clear_error();
+                }
+            }
+            built = std::move(fresh);
+        });
+        return built.get();
+    }
+
+    const QList<QByteArray> der;
+
+private:
+    mutable std::once_flag made;
+    mutable StorePtr built;
 };
 
 ExtraCaTrust ExtraCaTrust::fromPemFile(const QString& path) {
@@ -111,25 +163,14 @@ ExtraCaTrust ExtraCaTrust::fromPemFile(const QString& path) {
                                     .arg(path, file.errorString()),
                                 QStringLiteral("caFile"), path);
     }
-    const std::vector<CertificatePtr> certificates = readPemCertificates(file.readAll());
+    QList<QByteArray> certificates = readPemCertificates(file.readAll());
     if (certificates.empty()) {
         throw ArgumentException(
             QStringLiteral("The trusted CA file \"%1\" holds no PEM certificate.").arg(path),
             QStringLiteral("caFile"), path);
     }
-
-    StorePtr store(X509_STORE_new());
-    if (store == nullptr) {
-        throw std::bad_alloc();
-    }
-    for (const CertificatePtr& certificate : certificates) {
-        // Takes its own reference. A certificate listed twice is already there, not an error.
-        if (X509_STORE_add_cert(store.get(), certificate.get()) != 1) {
-            ERR_clear_error();
-        }
-    }
     ExtraCaTrust trust;
-    trust.anchors_ = std::make_shared<const Anchors>(std::move(store));
+    trust.anchors_ = std::make_shared<const Anchors>(std::move(certificates));
     return trust;
 }
 
@@ -137,31 +178,41 @@ bool ExtraCaTrust::vouchesFor(const QList<QByteArray>& chain, const QString& hos
     if (anchors_ == nullptr || chain.isEmpty()) {
         return false;
     }
-    const CertificatePtr leaf = fromDer(chain.first());
-    const CertificateStackPtr untrusted(sk_X509_new_null());
-    if (leaf == nullptr || untrusted == nullptr) {
-        return false;
-    }
-    // What the server sent after its leaf may help build the path, but is never trusted itself.
-    for (qsizetype i = 1; i < chain.size(); ++i) {
-        CertificatePtr intermediate = fromDer(chain[i]);
-        if (intermediate == nullptr || sk_X509_push(untrusted.get(), intermediate.get()) <= 0) {
+    try {
+        const CryptoLibrary& crypto = cryptoLibrary();
+        const CertificatePtr leaf = fromDer(crypto, chain.first());
+        const CertificateStackPtr untrusted(
+            reinterpret_cast<STACK_OF(X509)*>(crypto.OPENSSL_sk_new_null()));
+        if (leaf == nullptr || untrusted == nullptr) {
             return false;
         }
-        intermediate.release();
-    }
+        // What the server sent after its leaf may help build the path, but is never trusted
+        // itself.
+        for (qsizetype i = 1; i < chain.size(); ++i) {
+            CertificatePtr intermediate = fromDer(crypto, chain[i]);
+            if (intermediate == nullptr ||
+                crypto.OPENSSL_sk_push(reinterpret_cast<OPENSSL_STACK*>(untrusted.get()),
+                                       intermediate.get()) <= 0) {
+                return false;
+            }
+            intermediate.release();
+        }
 
-    const StoreContextPtr context(X509_STORE_CTX_new());
-    bool trusted = context != nullptr &&
-                   X509_STORE_CTX_init(context.get(), anchors_->store.get(), leaf.get(),
-                                       untrusted.get()) == 1 &&
-                   // libssl's own settings for a client checking its server: the TLS server
-                   // purpose and trust, validity at the current time.
-                   X509_STORE_CTX_set_default(context.get(), "ssl_server") == 1 &&
-                   expectHost(X509_STORE_CTX_get0_param(context.get()), host);
-    trusted = trusted && X509_verify_cert(context.get()) == 1;
-    ERR_clear_error();
-    return trusted;
+        const StoreContextPtr context(crypto.X509_STORE_CTX_new());
+        bool trusted = context != nullptr &&
+                       crypto.X509_STORE_CTX_init(context.get(), anchors_->store(crypto),
+                                                  leaf.get(), untrusted.get()) == 1 &&
+                       // libssl's own settings for a client checking its server: the TLS server
+                       // purpose and trust, validity at the current time.
+                       crypto.X509_STORE_CTX_set_default(context.get(), "ssl_server") == 1 &&
+                       expectHost(crypto, crypto.X509_STORE_CTX_get0_param(context.get()), host);
+        trusted = trusted && crypto.X509_verify_cert(context.get()) == 1;
+        crypto.ERR_clear_error();
+        return trusted;
+    } catch (const StateException&) {
+        // Without libcrypto nothing is vouched for: the request fails as untrusted.
+        return false;
+    }
 }
 
 }  // namespace tamrel

@@ -1,8 +1,9 @@
 #pragma once
 
 // The CAs of an extra trusted CA file (a private or development service), trusted in addition to
-// the system's. Read and checked with libcrypto alone, so reading the file at start loads neither
-// Qt's TLS plugin nor libssl. Copies share one immutable set of certificates.
+// the system's. The file is read at start without OpenSSL; its certificates are decoded with
+// libcrypto when the first server chain is checked, so the start loads neither Qt's TLS plugin,
+// libssl nor libcrypto. Copies share one set of certificates.
 
 #include <QByteArray>
 #include <QList>
@@ -17,8 +18,9 @@ public:
     ExtraCaTrust() = default;
 
     // Reads the PEM certificates of the file. Blocks that are not certificates are passed over,
-    // as is a certificate block that does not decode. Raises ArgumentException when the file
-    // cannot be read or holds no certificate.
+    // as is a certificate block that does not decode (to one DER structure now, or to a
+    // certificate when first used). Raises ArgumentException when the file cannot be read or
+    // holds no certificate.
     static ExtraCaTrust fromPemFile(const QString& path);
 
     bool isEmpty() const { return anchors_ == nullptr; }

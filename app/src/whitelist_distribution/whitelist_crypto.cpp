@@ -1,7 +1,5 @@
 #include "whitelist_distribution/whitelist_crypto.h"
 
-#include <openssl/sha.h>
-
 #include <QByteArray>
 #include <QStringDecoder>
 #include <array>
@@ -13,6 +11,7 @@
 #include <variant>
 
 #include "foundation/aes_gcm.h"
+#include "foundation/crypto_library.h"
 #include "foundation/errors.h"
 #include "whitelist_distribution/whitelist_json_events.h"
 #include "whitelist_distribution/whitelist_json_scan.h"
@@ -381,8 +380,8 @@ std::optional<EncryptedWhitelistEnvelope> scanEnvelope(QByteArrayView utf8) {
 
 QString sha256Hex(QByteArrayView bytes) {
     unsigned char digest[SHA256_DIGEST_LENGTH];
-    SHA256(reinterpret_cast<const unsigned char*>(bytes.data()), static_cast<size_t>(bytes.size()),
-           digest);
+    cryptoLibrary().SHA256(reinterpret_cast<const unsigned char*>(bytes.data()),
+                           static_cast<size_t>(bytes.size()), digest);
     return QString::fromLatin1(
         QByteArray::fromRawData(reinterpret_cast<const char*>(digest), sizeof digest).toHex());
 }

@@ -63,6 +63,9 @@ TEST_F(ExtraCaTrustTest, ReadsEveryCertificateBlockOfTheFile) {
         {"another CA first, a key between, text after",
          pki.strangerCa.toPem() + pki.serverKey.toPem() + ca + "# end of the list\n", true},
         {"a damaged block first", damaged + ca, true},
+        {"lines ending in CR LF", QByteArray(ca).replace("\n", "\r\n"), true},
+        {"the older X509 CERTIFICATE label",
+         QByteArray(ca).replace("CERTIFICATE-----", "X509 CERTIFICATE-----"), true},
         {"another CA only", pki.strangerCa.toPem(), false},
     };
     const QList<QByteArray> server = der({pki.serverCertificate});
@@ -79,12 +82,17 @@ TEST_F(ExtraCaTrustTest, AFileWithoutACertificateIsRefused) {
     const QString empty = write(QStringLiteral("empty.pem"), {});
     const QString text = write(QStringLiteral("text.pem"), "not a certificate");
     const QString key = write(QStringLiteral("key.pem"), pki.serverKey.toPem());
+    const QString damaged =
+        write(QStringLiteral("damaged.pem"),
+              "-----BEGIN CERTIFICATE-----\nMIIBAAAAAAAA\n-----END CERTIFICATE-----\n");
     const std::pair<QString, QString> cases[] = {
         {missing, QStringLiteral("The trusted CA file \"/nonexistent/ca.pem\" cannot be read: No "
                                  "such file or directory.")},
         {empty, QStringLiteral("The trusted CA file \"%1\" holds no PEM certificate.").arg(empty)},
         {text, QStringLiteral("The trusted CA file \"%1\" holds no PEM certificate.").arg(text)},
         {key, QStringLiteral("The trusted CA file \"%1\" holds no PEM certificate.").arg(key)},
+        {damaged,
+         QStringLiteral("The trusted CA file \"%1\" holds no PEM certificate.").arg(damaged)},
     };
     for (const auto& [path, sentence] : cases) {
         try {
