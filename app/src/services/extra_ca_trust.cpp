@@ -3,8 +3,6 @@
 #include <QFile>
 #include <QHostAddress>
 #include <QUrl>
-#include <algorithm>
-#include <iterator>
 #include <memory>
 #include <mutex>
 #include <new>
@@ -61,15 +59,17 @@ bool looksLikeOneCertificate(const QByteArray& der) {
 // in order. A block that does not decode is passed over and reading goes on after it; anything
 // between blocks is ignored.
 QList<QByteArray> readPemCertificates(const QByteArray& pem) {
-    static constexpr QByteArrayView kLabels[] = {"CERTIFICATE", "X509 CERTIFICATE"};
     static constexpr QByteArrayView kBegin = "-----BEGIN ";
     static constexpr QByteArrayView kDashes = "-----";
     QList<QByteArray> certificates;
     qsizetype from = 0;
     while (true) {
         const qsizetype begin = pem.indexOf(kBegin, from);
+        if (begin < 0) {
+            break;
+        }
         const qsizetype labelStart = begin + kBegin.size();
-        const qsizetype labelEnd = begin < 0 ? -1 : pem.indexOf(kDashes, labelStart);
+        const qsizetype labelEnd = pem.indexOf(kDashes, labelStart);
         if (labelEnd < 0) {
             break;
         }
@@ -82,8 +82,7 @@ QList<QByteArray> readPemCertificates(const QByteArray& pem) {
             continue;
         }
         from = end + endLine.size();
-        if (std::find(std::begin(kLabels), std::end(kLabels), QByteArrayView(label)) ==
-            std::end(kLabels)) {
+        if (label != "CERTIFICATE" && label != "X509 CERTIFICATE") {
             continue;
         }
         // Base64 over lines of any length and ending.
@@ -125,7 +124,7 @@ bool expectHost(const CryptoLibrary& crypto, X509_VERIFY_PARAM* parameters, cons
 }  // namespace
 
 struct ExtraCaTrust::Anchors {
-    explicit Anchors(QList<QByteArray> certificates) : der(std::move(certificates)) {}
+    explicit Anchors(QList<QByteArray> certificates) : der_(std::move(certificates)) {}
 
     // Holds the extra CAs and nothing else: no system certificates, no look-up in directories.
     // Made when the first chain is checked, so reading the file at start needs no libcrypto.
@@ -135,7 +134,7 @@ struct ExtraCaTrust::Anchors {
             if (fresh == nullptr) {
                 throw std::bad_alloc();
             }
-            for (const QByteArray& certificate : der) {
+            for (const QByteArray& certificate : der_) {
                 // A block that is no certificate after all is passed over. The store takes its
                 // own reference; a certificate listed twice is already there, not an error.
                 const CertificatePtr decoded = fromDer(crypto, certificate);
@@ -149,9 +148,8 @@ struct ExtraCaTrust::Anchors {
         return built.get();
     }
 
-    const QList<QByteArray> der;
-
 private:
+    const QList<QByteArray> der_;
     mutable std::once_flag made;
     mutable StorePtr built;
 };
