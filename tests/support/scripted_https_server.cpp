@@ -4,6 +4,7 @@
 #include <QSslSocket>
 #include <QTcpServer>
 #include <QTimer>
+#include <algorithm>
 #include <optional>
 #include <stdexcept>
 #include <utility>
@@ -219,12 +220,31 @@ private:
                 socket_->write(head + body.first(body.size() / 2));
                 return;
             case ScriptedReply::Stall::None:
-                socket_->write(head + body);
-                socket_->flush();
-                // Closes once the written bytes are out; the disconnected signal then retires
-                // this connection.
-                socket_->disconnectFromHost();
+                unsent_ = head + body;
+                connect(socket_, &QSslSocket::encryptedBytesWritten, this, [this] { sendMore(); });
+                sendMore();
                 return;
+        }
+    }
+
+    // Hands the socket at most a window of the reply at a time, as a server streaming a large
+    // body does. Given a multi-megabyte reply at once, the TLS layer buffers all of it encrypted
+    // and copies it out piece by piece; on a small machine that work, not the client under
+    // test, was most of the cost of a large transfer.
+    void sendMore() {
+        constexpr qint64 kWindow = 256 * 1024;
+        while (sent_ < unsent_.size() &&
+               socket_->bytesToWrite() + socket_->encryptedBytesToWrite() < kWindow) {
+            const qsizetype piece = std::min<qsizetype>(kWindow, unsent_.size() - sent_);
+            socket_->write(unsent_.constData() + sent_, piece);
+            sent_ += piece;
+        }
+        if (sent_ == unsent_.size() && !disconnecting_) {
+            disconnecting_ = true;
+            socket_->flush();
+            // Closes once the written bytes are out; the disconnected signal then retires this
+            // connection.
+            socket_->disconnectFromHost();
         }
     }
 
@@ -235,6 +255,9 @@ private:
     std::optional<RecordedRequest> request_;
     qint64 bodyLength_ = 0;
     ScriptedReply reply_;
+    QByteArray unsent_;
+    qsizetype sent_ = 0;
+    bool disconnecting_ = false;
     bool answered_ = false;
     bool replyToHead_ = false;
     bool closed_ = false;

@@ -103,9 +103,13 @@ TEST(ScriptedHttpsServerTest, PlaysRepliesInOrderAndRecordsEachRequest) {
     ScriptedReply created = ScriptedReply::withContentType(201, "text/plain", "created");
     created.headers.emplaceBack("X-Request-Id", "r-17");
     // Large enough to span many TLS records in both directions, so reads arrive in pieces and
-    // the close must wait for the write to drain.
+    // the close must wait for the write to drain; the reply is also handed to the socket in
+    // several pieces, and its bytes differ, so a piece lost or sent twice shows.
     const QByteArray upload(300'000, 'u');
-    const QByteArray download(500'000, 'd');
+    QByteArray download(700'001, Qt::Uninitialized);
+    for (qsizetype i = 0; i < download.size(); ++i) {
+        download[i] = static_cast<char>('a' + i % 23);
+    }
 
     const std::vector<Case> cases = {
         {"GET",
