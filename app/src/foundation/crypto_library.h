@@ -5,10 +5,8 @@
 // window's first frame needs it; by the time something does, Qt's TLS backend has often loaded
 // it already. Only OpenSSL's headers are used at build time.
 
-#include <openssl/bio.h>
 #include <openssl/err.h>
 #include <openssl/evp.h>
-#include <openssl/pem.h>
 #include <openssl/rand.h>
 #include <openssl/sha.h>
 #include <openssl/stack.h>
