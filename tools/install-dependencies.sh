@@ -34,8 +34,8 @@ packages=(
     g++-mingw-w64-x86-64 wine64 wine
     # the packages (tools/package.sh) and their checks (tools/check-packages.sh): the Debian
     # package's tools, lintian, AppStream and desktop-entry validation, the Windows installer
-    # (NSIS) and the portable zip
-    dpkg-dev lintian appstream desktop-file-utils nsis zip
+    # (NSIS) and the portable zip, and what kind of program an Xray release's core is (file)
+    dpkg-dev lintian appstream desktop-file-utils nsis zip file
 )
 
 sudo=""
