@@ -76,6 +76,11 @@ windows_xray_checked_version() {
 }
 
 if [ -n "$xray_dir" ]; then
+    if [ ! -d "$xray_dir" ]; then
+        echo "tools/package.sh: $xray_dir is not a folder; --xray takes the folder of an" \
+            "unpacked Xray release." >&2
+        exit 1
+    fi
     xray_dir=$(realpath "$xray_dir")
     need_xray_file LICENSE "every package that carries Xray"
     if [ "$make_linux" = 1 ]; then

@@ -90,6 +90,9 @@ refused() {
     fi
 }
 release="$work/release"
+check "a release folder that is not there" refused \
+    "$release is not a folder; --xray takes the folder of an unpacked Xray release." \
+    --linux-only --xray "$release"
 mkdir -p "$release"
 check "a release without its licence" refused \
     "$release/LICENSE is missing; every package that carries Xray needs it" \
