@@ -2,6 +2,7 @@
 
 // A proxy-settings backend in memory, for tests of the code above the platform seam.
 
+#include <chrono>
 #include <functional>
 #include <optional>
 #include <string>
@@ -19,6 +20,8 @@ struct FakePlatform {
         return false;
     };
     int writes = 0;
+    // When the last write that took effect was made.
+    std::chrono::steady_clock::time_point lastWriteAt{};
 };
 
 class FakeBackend final : public ProxySettingsBackend {
@@ -49,6 +52,7 @@ public:
             return false;
         }
         platform_.current = settings;
+        platform_.lastWriteAt = std::chrono::steady_clock::now();
         return true;
     }
     ProxySettings TunnelSettings(const SocksEndpoint& endpoint) const override {
