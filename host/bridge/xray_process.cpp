@@ -200,7 +200,8 @@ void XrayProcess::OnProcessExited() {
 
     std::string message;
     ChildOutput ended;
-    if (process) {
+    const bool hadProcess = process.has_value();
+    if (hadProcess) {
         ForgetCore(recordFolder);
         const std::uint32_t code = process->ExitCode();
         if (output) {
@@ -219,7 +220,7 @@ void XrayProcess::OnProcessExited() {
         if (!stopped) {
             lastError_ = message;
         }
-        if (process) {
+        if (hadProcess) {
             lastOutput_ = std::move(ended);
         }
         stopRequested_ = false;

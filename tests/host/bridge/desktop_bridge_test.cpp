@@ -368,9 +368,9 @@ TEST_F(DesktopBridgeTest, OnlyACoreThatAnswersWithAUsableVersionIsStarted) {
         {"none", notXray.c_str()},
     };
     for (const Case& c : cases) {
-        environment_.set("XRAY_STAND_IN_VERSION", c.version);
         // A bridge of its own, so the file's earlier answer is not remembered.
         bridge_.reset();
+        environment_.set("XRAY_STAND_IN_VERSION", c.version);
         createBridge();
         const engine::MethodReply connected = call("connect", connectArguments(coreConfig()));
         ASSERT_EQ(errorCode(connected), "XRAY_LAUNCH_FAILED") << c.version;
@@ -400,9 +400,10 @@ TEST_F(DesktopBridgeTest, CheckXrayNamesTheCoreAPathLeadsToAndTheStatusItsVersio
 }
 
 TEST_F(DesktopBridgeTest, TheStatusPollEndsACoreWhoseEntryStoppedAccepting) {
-    status("connect", connectArguments(coreConfig({{"closeListenersAfterMs", 300}})));
+    // Open for longer than the start-up wait, so the connect itself succeeds.
+    status("connect", connectArguments(coreConfig({{"closeListenersAfterMs", 1000}})));
     EXPECT_EQ(platform_.current.back().value, "socks=" + kEndpoint);
-    std::this_thread::sleep_for(600ms);
+    std::this_thread::sleep_for(1300ms);
     const ChannelValue polled(status("sessionStatus"));
     EXPECT_EQ(*polled.find("isRunning"), ChannelValue(false));
     EXPECT_EQ(*polled.find("lastError"),
