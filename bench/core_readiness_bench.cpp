@@ -70,7 +70,7 @@ void CoreReadinessToSwitch(benchmark::State& state) {
         }
         const auto listenedAt = std::chrono::steady_clock::time_point(std::chrono::nanoseconds(
             Json::parse(std::ifstream(report)).at("listenedAtNs").get<std::int64_t>()));
-        const std::chrono::duration<double> lag = platform.lastWriteAt - listenedAt;
+        const std::chrono::duration<double> lag = platform.LastWriteAt() - listenedAt;
         state.SetIterationTime(lag.count());
         worstMs = std::max(worstMs, lag.count() * 1000);
         invoke("disconnect", {});
@@ -79,10 +79,11 @@ void CoreReadinessToSwitch(benchmark::State& state) {
     bridge.reset();
 }
 
-// The core's own delay before it listens: Xray with no rules, ~200,000 rules on a fast machine,
-// and a core that takes 1.5 s.
+// The core's own delay before it listens, past the host's start-up wait of 350 ms (a core that
+// listens sooner is switched to when that wait ends): just past it, ~200,000 rules on a fast
+// machine, and a core that takes 1.5 s.
 BENCHMARK(CoreReadinessToSwitch)
-    ->Arg(0)
+    ->Arg(400)
     ->Arg(650)
     ->Arg(1500)
     ->UseManualTime()

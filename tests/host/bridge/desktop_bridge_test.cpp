@@ -150,7 +150,7 @@ TEST_F(DesktopBridgeTest, ConnectStartsXrayAndSwitchesTheProxyDisconnectUndoesBo
     EXPECT_EQ(*running.find("localEndpoint"), ChannelValue(kEndpoint));
     EXPECT_EQ(*running.find("binaryPath"), ChannelValue(kCore));
     EXPECT_EQ(running.find("lastError"), nullptr);
-    EXPECT_EQ(platform_.current.back().value, "socks=" + kEndpoint);
+    EXPECT_EQ(platform_.Current().back().value, "socks=" + kEndpoint);
     EXPECT_TRUE(std::filesystem::exists(stateFile()));
     EXPECT_TRUE(loginRestoreRegistered_);
 
@@ -160,7 +160,7 @@ TEST_F(DesktopBridgeTest, ConnectStartsXrayAndSwitchesTheProxyDisconnectUndoesBo
     EXPECT_NE(stopped.find("configPath"), nullptr);
     EXPECT_EQ(stopped.find("localEndpoint"), nullptr);
     EXPECT_EQ(stopped.find("lastError"), nullptr);
-    EXPECT_EQ(platform_.current, kUserSetting);
+    EXPECT_EQ(platform_.Current(), kUserSetting);
     EXPECT_FALSE(std::filesystem::exists(stateFile()));
     EXPECT_FALSE(loginRestoreRegistered_);
 }
@@ -183,7 +183,7 @@ TEST_F(DesktopBridgeTest, RefusesIncompleteArgumentsAndStartsNothing) {
         EXPECT_EQ(errorCode(reply), "XRAY_INVALID_ARGUMENTS");
         EXPECT_EQ(std::get<engine::MethodError>(reply).message, "Missing Xray launch arguments.");
     }
-    EXPECT_EQ(platform_.writes, 0);
+    EXPECT_EQ(platform_.Writes(), 0);
     EXPECT_EQ(ChannelValue(status("sessionStatus")),
               ChannelValue(ChannelMap{{"isRunning", false}}));
 }
@@ -194,7 +194,7 @@ TEST_F(DesktopBridgeTest, AnswersOnlyTheMethodsItKnows) {
     }
     // Nothing running and no state file: disconnect changes nothing.
     EXPECT_EQ(ChannelValue(status("disconnect")), ChannelValue(ChannelMap{{"isRunning", false}}));
-    EXPECT_EQ(platform_.writes, 0);
+    EXPECT_EQ(platform_.Writes(), 0);
 }
 
 TEST_F(DesktopBridgeTest, DiagnosticLogsGiveTheEndsOfTheLogsTheCoreWrote) {
@@ -227,7 +227,7 @@ TEST_F(DesktopBridgeTest, ABinaryPathThatIsNoTextMeansSearchForXray) {
         call("connect", connectArguments(coreConfig(), std::int32_t{7}));
     EXPECT_EQ(errorCode(reply), "XRAY_LAUNCH_FAILED");
     EXPECT_NE(std::get<engine::MethodError>(reply).message->find("xray"), std::string::npos);
-    EXPECT_EQ(platform_.writes, 0);
+    EXPECT_EQ(platform_.Writes(), 0);
 }
 
 TEST_F(DesktopBridgeTest, AFailedProxySwitchLeavesNoXrayRunning) {
@@ -237,7 +237,7 @@ TEST_F(DesktopBridgeTest, AFailedProxySwitchLeavesNoXrayRunning) {
     const engine::MethodReply reply = call("connect", connectArguments(coreConfig()));
     EXPECT_EQ(errorCode(reply), "XRAY_SYSTEM_PROXY_FAILED");
     EXPECT_EQ(*ChannelValue(status("sessionStatus")).find("isRunning"), ChannelValue(false));
-    EXPECT_EQ(platform_.current, kUserSetting);
+    EXPECT_EQ(platform_.Current(), kUserSetting);
     EXPECT_FALSE(loginRestoreRegistered_);
 }
 
@@ -255,7 +255,7 @@ TEST_F(DesktopBridgeTest, AFailedRestoreKeepsTheRestoreAtLogIn) {
         return false;
     };
     bridge_.reset();
-    EXPECT_EQ(platform_.current, kUserSetting);
+    EXPECT_EQ(platform_.Current(), kUserSetting);
     EXPECT_FALSE(loginRestoreRegistered_);
 }
 
@@ -263,7 +263,7 @@ TEST_F(DesktopBridgeTest, XrayEndingOnItsOwnPutsTheUsersProxyBack) {
     const std::filesystem::path trigger = folder_.path() / "stop-now";
     status("connect", connectArguments(
                           coreConfig({{"exitWhenFileExists", trigger.string()}, {"exitCode", 1}})));
-    EXPECT_EQ(platform_.current.back().value, "socks=" + kEndpoint);
+    EXPECT_EQ(platform_.Current().back().value, "socks=" + kEndpoint);
     std::ofstream(trigger) << "";
 
     // The exit watch restores, then takes back the restore at log-in.
@@ -273,7 +273,7 @@ TEST_F(DesktopBridgeTest, XrayEndingOnItsOwnPutsTheUsersProxyBack) {
         std::this_thread::sleep_for(10ms);
     }
     EXPECT_FALSE(std::filesystem::exists(stateFile()));
-    EXPECT_EQ(platform_.current, kUserSetting);
+    EXPECT_EQ(platform_.Current(), kUserSetting);
     EXPECT_FALSE(loginRestoreRegistered_);
     const ChannelValue ended(status("sessionStatus"));
     EXPECT_EQ(*ended.find("isRunning"), ChannelValue(false));
@@ -288,12 +288,12 @@ TEST_F(DesktopBridgeTest, CreationRestoresALeftoverSettingAndDestructionEndsTheT
         return std::string(std::istreambuf_iterator<char>(file), {});
     }();
     bridge_.reset();
-    EXPECT_EQ(platform_.current, kUserSetting);
+    EXPECT_EQ(platform_.Current(), kUserSetting);
 
     platform_.current = {{"flags", "3"}, {"proxy_server", "socks=" + kEndpoint}};
     std::ofstream(stateFile(), std::ios::binary) << leftover;
     createBridge();
-    EXPECT_EQ(platform_.current, kUserSetting);
+    EXPECT_EQ(platform_.Current(), kUserSetting);
     EXPECT_FALSE(std::filesystem::exists(stateFile()));
 }
 
@@ -304,15 +304,15 @@ TEST_F(DesktopBridgeTest, SwitchesTheProxyOnlyOnceTheSplitEntryAccepts) {
         connectArguments(coreConfig({{"listenAfterMs", 1500}, {"reportFile", report.string()}})));
     // The call returned before the core listens: the caller's loop is free meanwhile.
     EXPECT_FALSE(connected->has_value());
-    EXPECT_EQ(platform_.writes, 0);
+    EXPECT_EQ(platform_.Writes(), 0);
     const engine::MethodReply reply = await(connected);
     ASSERT_TRUE(std::holds_alternative<engine::MethodSuccess>(reply)) << errorCode(reply);
-    EXPECT_EQ(platform_.current.back().value, "socks=" + kEndpoint);
+    EXPECT_EQ(platform_.Current().back().value, "socks=" + kEndpoint);
 
     const Json listened = Json::parse(std::ifstream(report));
     const auto listenedAt = std::chrono::steady_clock::time_point(
         std::chrono::nanoseconds(listened.at("listenedAtNs").get<std::int64_t>()));
-    EXPECT_GE(platform_.lastWriteAt, listenedAt);
+    EXPECT_GE(platform_.LastWriteAt(), listenedAt);
 }
 
 TEST_F(DesktopBridgeTest, ACoreThatNeverListensIsNeverConnected) {
@@ -328,7 +328,7 @@ TEST_F(DesktopBridgeTest, ACoreThatNeverListensIsNeverConnected) {
     const ChannelValue after(status("sessionStatus"));
     EXPECT_EQ(*after.find("isRunning"), ChannelValue(false));
     EXPECT_EQ(*after.find("lastError"), ChannelValue(message));
-    EXPECT_EQ(platform_.writes, 0);
+    EXPECT_EQ(platform_.Writes(), 0);
     EXPECT_FALSE(loginRestoreRegistered_);
 }
 
@@ -341,7 +341,7 @@ TEST_F(DesktopBridgeTest, DisconnectEndsAConnectThatStillWaits) {
     ASSERT_TRUE(std::holds_alternative<engine::MethodSuccess>(stopped));
     EXPECT_EQ(*std::get<engine::MethodSuccess>(stopped).result.find("isRunning"),
               ChannelValue(false));
-    EXPECT_EQ(platform_.writes, 0);
+    EXPECT_EQ(platform_.Writes(), 0);
 }
 
 TEST_F(DesktopBridgeTest, AStartFailurePrintedOnStandardOutputIsTheReason) {
@@ -379,7 +379,7 @@ TEST_F(DesktopBridgeTest, OnlyACoreThatAnswersWithAUsableVersionIsStarted) {
         const engine::MethodReply checked = call("checkXray", ChannelMap{{"binaryPath", kCore}});
         ASSERT_EQ(errorCode(checked), "XRAY_UNSUPPORTED") << c.version;
         EXPECT_TRUE(std::get<engine::MethodError>(checked).message->starts_with(c.message));
-        EXPECT_EQ(platform_.writes, 0);
+        EXPECT_EQ(platform_.Writes(), 0);
         EXPECT_EQ(*ChannelValue(status("sessionStatus")).find("isRunning"), ChannelValue(false));
     }
 }
@@ -402,14 +402,14 @@ TEST_F(DesktopBridgeTest, CheckXrayNamesTheCoreAPathLeadsToAndTheStatusItsVersio
 TEST_F(DesktopBridgeTest, TheStatusPollEndsACoreWhoseEntryStoppedAccepting) {
     // Open for longer than the start-up wait, so the connect itself succeeds.
     status("connect", connectArguments(coreConfig({{"closeListenersAfterMs", 1000}})));
-    EXPECT_EQ(platform_.current.back().value, "socks=" + kEndpoint);
+    EXPECT_EQ(platform_.Current().back().value, "socks=" + kEndpoint);
     std::this_thread::sleep_for(1300ms);
     const ChannelValue polled(status("sessionStatus"));
     EXPECT_EQ(*polled.find("isRunning"), ChannelValue(false));
     EXPECT_EQ(*polled.find("lastError"),
               ChannelValue("Xray stopped accepting connections on " + kEndpoint +
                            ", so Tamrel closed the tunnel and put your own proxy setting back."));
-    EXPECT_EQ(platform_.current, kUserSetting);
+    EXPECT_EQ(platform_.Current(), kUserSetting);
     EXPECT_FALSE(loginRestoreRegistered_);
 }
 
