@@ -34,22 +34,31 @@ fake_core() {
 }
 
 banner_tail=' (Xray, Penetrates Everything.) 87ab8e5 (go1.24.4 linux/amd64)\nA unified platform for anti-censorship.\n'
-# name | what `version` prints | exit status | the version accepted, or the sentence refused
+# name | what `version` prints | exit status | the version accepted, or the sentence refused.
+# Read as the host reads it (host/bridge/xray_version.cpp), so that what a package carries,
+# Tamrel runs.
 cases=(
     "release|Xray 25.4.30$banner_tail|0|25.4.30"
     "oldest accepted|Xray 25.3.6$banner_tail|0|25.3.6"
     "compared as numbers, not text|Xray 25.3.10$banner_tail|0|25.3.10"
     "next year|Xray 26.1.2$banner_tail|0|26.1.2"
+    "two parts|Xray 26.1 (Xray, Penetrates Everything.)\n|0|26.1.0"
+    "a release tag's v|Xray v25.4.30 (Xray, Penetrates Everything.)\n|0|25.4.30"
+    "a pre-release|Xray 25.4.30-rc1 (Xray, Penetrates Everything.)\n|0|25.4.30"
     "a Windows console's line end, right after the version|Xray 25.4.30\r\nA unified platform.\r\n|0|25.4.30"
-    "stand-in form|Xray 25.4.30 (Xray, Penetrates Everything.) stand-in (Tamrel test double)\nA unified platform for anti-censorship.\n|0|25.4.30"
+    "a warning before the banner|warning: GOMAXPROCS ignored\nXray 25.4.30$banner_tail|0|25.4.30"
+    "the stand-in's form|Xray 25.4.30 (Xray, Penetrates Everything.) stand-in (Tamrel test double)\nA unified platform for anti-censorship.\n|0|25.4.30"
+    "an answer, then a failure status|Xray 25.4.30$banner_tail|1|25.4.30"
     "too old|Xray 25.1.30$banner_tail|0|CORE: This Xray is version 25.1.30; Tamrel needs Xray 25.3.6 or newer."
     "one day too old|Xray 25.3.5$banner_tail|0|CORE: This Xray is version 25.3.5; Tamrel needs Xray 25.3.6 or newer."
     "the old numbering|Xray 1.8.24$banner_tail|0|CORE: This Xray is version 1.8.24; Tamrel needs Xray 25.3.6 or newer."
     "another program|Usage: tool [options]\n|0|NOT"
     "nothing|\n|0|NOT"
-    "the version not first|A unified platform for anti-censorship.\nXray 25.4.30 (Xray)\n|0|NOT"
-    "a version with a suffix glued on|Xray 25.4.30-rc1 (Xray, Penetrates Everything.)\n|0|NOT"
-    "a version but a failure|Xray 25.4.30$banner_tail|1|NOT"
+    "a name without a version|Xray stand-in (test double) for Tamrel. Not Xray.\n|0|NOT"
+    "a version run on|Xray 25.4.30x (Xray)\n|0|NOT"
+    "a version not at the line's start|  Xray 25.4.30 (Xray)\n|0|NOT"
+    "one number|Xray 25 (Xray)\n|0|NOT"
+    "a failure on standard output|Failed to start: main: unknown command\n|23|NOT"
 )
 n=0
 for entry in "${cases[@]}"; do
@@ -73,10 +82,11 @@ done
 hanging=$(fake_core hanging/xray '' 0)
 printf '#!/bin/sh\nexec sleep 60\n' >"$hanging"
 start=$SECONDS
-XRAY_VERSION_TIMEOUT=1 xray_checked_version "$hanging" "$hanging" >/dev/null 2>"$work/stderr"
+XRAY_VERSION_TIMEOUT=2 xray_checked_version "$hanging" "$hanging" >/dev/null 2>"$work/stderr"
 check "a hanging program is refused" test $? != 0
 check "the check of a hanging program is bounded" test $((SECONDS - start)) -le 10
-check "a hanging program does not look like Xray" grep -q 'does not look like Xray' "$work/stderr"
+check "a hanging program did not answer in time" grep -qx \
+    "$hanging does not look like Xray: it did not answer \"version\" within 2 seconds." "$work/stderr"
 
 # tools/package.sh refuses a release folder it cannot use, with its reason, before it builds.
 refused() {
