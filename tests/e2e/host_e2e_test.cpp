@@ -412,6 +412,8 @@ protected:
     static std::optional<HostWindow::StartFailure> create(HostWindow& window) {
         return window.CreateTopLevel(QStringLiteral("Tamrel"), QPoint(10, 10), QSize(1280, 720));
     }
+    static QString runDebugPass(ScriptedHttpsServer& server, const QString& servers,
+                                const QProcessEnvironment& coreVariables, QStringList& lines);
     void TearDown() override {
         // Flows that were waiting when the window closed (a reply on its way, a disk write)
         // resume, find their screen gone and end; let them, so none is left suspended when
@@ -674,21 +676,23 @@ TEST_F(HostWindowTest, ConnectSwitchesTheProxyAndBothDisconnectAndADyingCorePutI
     qputenv("PATH", path);
 }
 
-TEST_F(HostWindowTest, TheDebugPassRunsThroughAStoredSessionAndPrintsEachStep) {
-    if (!proxySwitchUnavailable().isEmpty()) {
-        GTEST_SKIP() << proxySwitchUnavailable().toStdString();
-    }
+// Runs the program with the debug pass on a session stored by signing in through the window,
+// with the stand-in core on PATH and `coreVariables` in its environment; gives what it printed,
+// and the pass's own lines in `lines`.
+QString HostWindowTest::runDebugPass(ScriptedHttpsServer& server, const QString& servers,
+                                     const QProcessEnvironment& coreVariables, QStringList& lines) {
     QTemporaryDir bin;
-    ASSERT_FALSE(e2e::placeStandInCore(QStringLiteral(TAMREL_STAND_IN_XRAY), bin.path()).isEmpty());
-    ScriptedHttpsServer server;
-    const QString servers = serverJson("de-1", "Germany");
+    if (e2e::placeStandInCore(QStringLiteral(TAMREL_STAND_IN_XRAY), bin.path()).isEmpty()) {
+        ADD_FAILURE() << "no stand-in core";
+        return {};
+    }
     // A session stored by signing in through the window.
     server.enqueueFor("/v1/whitelist", ScriptedReply::json(304, {}));
     queueSignInReplies(server, servers);
     {
         HostWindow window(project(serviceArguments(server)));
-        ASSERT_FALSE(create(window));
-        ASSERT_TRUE(signInThroughTheWindow(window));
+        EXPECT_FALSE(create(window));
+        EXPECT_TRUE(signInThroughTheWindow(window));
         window.close();
     }
 
@@ -701,6 +705,7 @@ TEST_F(HostWindowTest, TheDebugPassRunsThroughAStoredSessionAndPrintsEachStep) {
     server.enqueueFor("/generate_204", ScriptedReply::json(204, {}));
     server.enqueueFor("/", ScriptedReply::json(404, R"({"error":"not_found","message":"No."})"));
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(coreVariables);
     env.insert("QT_QPA_PLATFORM", e2e::kClosablePlatform);
     env.insert("TAMREL_DEBUG_AUTOCONNECT", "1");
     env.insert("TAMREL_CONNECTIVITY_CHECK_URLS", server.baseUrl() + "," + server.baseUrl());
@@ -713,7 +718,7 @@ TEST_F(HostWindowTest, TheDebugPassRunsThroughAStoredSessionAndPrintsEachStep) {
     QProcess program;
     program.setProcessEnvironment(env);
     program.start(QStringLiteral(TAMREL_PROGRAM), arguments);
-    ASSERT_TRUE(program.waitForStarted());
+    EXPECT_TRUE(program.waitForStarted());
     QString output;
     const QString P = QStringLiteral("[TAMREL_DEBUG_AUTOCONNECT] ");
     const bool done = QTest::qWaitFor(
@@ -725,11 +730,23 @@ TEST_F(HostWindowTest, TheDebugPassRunsThroughAStoredSessionAndPrintsEachStep) {
     waitFor([&] { return program.state() != QProcess::Running || e2e::askToClose(program); });
     EXPECT_TRUE(waitFor([&] { return program.state() == QProcess::NotRunning; }));
     output += QString::fromUtf8(program.readAllStandardOutput());
-    ASSERT_TRUE(done) << output.toStdString();
+    EXPECT_TRUE(done) << output.toStdString();
 
     // Windows ends the printed lines with CR LF.
-    QStringList lines = output.split(QRegularExpression("\\r?\\n"), Qt::SkipEmptyParts);
+    lines = output.split(QRegularExpression("\\r?\\n"), Qt::SkipEmptyParts);
     lines = lines.filter(QRegularExpression("^(\\[TAMREL_DEBUG_AUTOCONNECT\\] |---- )"));
+    return output;
+}
+
+TEST_F(HostWindowTest, TheDebugPassRunsThroughAStoredSessionAndPrintsEachStep) {
+    if (!proxySwitchUnavailable().isEmpty()) {
+        GTEST_SKIP() << proxySwitchUnavailable().toStdString();
+    }
+    ScriptedHttpsServer server;
+    QStringList lines;
+    const QString output =
+        runDebugPass(server, serverJson("de-1", "Germany"), QProcessEnvironment(), lines);
+    const QString P = QStringLiteral("[TAMREL_DEBUG_AUTOCONNECT] ");
     ASSERT_GE(lines.size(), 10) << output.toStdString();
     EXPECT_EQ(lines[0], P + "scheduler armed; waiting 1500 ms before taking action");
     EXPECT_EQ(lines[1], P + "begin email=ann@example.com region=de-1 address=de-1.example.net");
@@ -752,6 +769,27 @@ TEST_F(HostWindowTest, TheDebugPassRunsThroughAStoredSessionAndPrintsEachStep) {
     EXPECT_EQ(lines.mid(lines.size() - 2), (QStringList{P + "auto-disconnecting.", P + "done."}));
     EXPECT_FALSE(output.contains(kToken)) << "the token is never printed";
     EXPECT_FALSE(output.contains("correct horse"));
+}
+
+// A core that refuses its configuration says why on standard output only, as Xray does; the
+// pass prints that reason, not a bare exit status.
+TEST_F(HostWindowTest, TheDebugPassPrintsTheReasonACoreGaveOnStandardOutput) {
+    if (!proxySwitchUnavailable().isEmpty()) {
+        GTEST_SKIP() << proxySwitchUnavailable().toStdString();
+    }
+    ScriptedHttpsServer server;
+    QProcessEnvironment core;
+    core.insert("XRAY_STAND_IN_REFUSE", "invalid port: x");
+    QStringList lines;
+    const QString output = runDebugPass(server, serverJson("de-1", "Germany"), core, lines);
+    const QString P = QStringLiteral("[TAMREL_DEBUG_AUTOCONNECT] ");
+    ASSERT_GE(lines.size(), 3) << output.toStdString();
+    EXPECT_EQ(
+        lines[2],
+        P + "connect returned isRunning=false lastError=Xray could not start: invalid port: x.");
+    // The whole of what the core printed is in the pass's logs.
+    EXPECT_TRUE(output.contains("Failed to start: main: failed to load config files: ["))
+        << output.toStdString();
 }
 
 }  // namespace

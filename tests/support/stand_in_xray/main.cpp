@@ -106,6 +106,7 @@
 // Tamrel starts with a configuration of its own (a switch in the configuration wins):
 //   XRAY_STAND_IN_LISTEN_AFTER_MS=N, XRAY_STAND_IN_NEVER_LISTEN=1,
 //   XRAY_STAND_IN_CLOSE_LISTENERS_AFTER_MS=N, XRAY_STAND_IN_REPORT_FILE=PATH
+// and XRAY_STAND_IN_REFUSE=REASON refuses any configuration with REASON, as above.
 // The host passes XRAY_ variables to its core, so they reach it through Tamrel.
 //
 // On Linux it ends with its parent. As a safety net for crashed tests, a configuration with a
@@ -1549,6 +1550,12 @@ int main([[maybe_unused]] int argc, [[maybe_unused]] char** argv) {
         ::signal(SIGTERM, SIG_IGN);
     }
 #endif
+    // A configuration Xray would refuse for a reason the stand-in cannot be given otherwise: a
+    // core that Tamrel starts with a configuration of its own fails as a real one does.
+    if (const std::optional<std::string> refusal = EnvironmentValue("XRAY_STAND_IN_REFUSE");
+        refusal && !refusal->empty()) {
+        RejectConfiguration(*refusal);
+    }
     // Never destroyed: the connection threads use it until the process ends.
     static Core core;
     // A program that is not Xray still routes as the default version does.
