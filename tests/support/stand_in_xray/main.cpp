@@ -1381,6 +1381,15 @@ std::pair<Socket, int> Listen(const std::string& host, int port) {
     if (socket != kNoSocket) {
         ::setsockopt(socket, SOL_SOCKET, SO_REUSEADDR, &reuse, sizeof reuse);
     }
+#else
+    // On Windows a plain bind already takes a port whose old connections linger in TIME_WAIT.
+    // Wine follows Linux there, so a core restarted within a minute of one that was killed
+    // mid-connection could not listen; the option plays Windows' own bind.
+    const BOOL reuse = TRUE;
+    if (socket != kNoSocket) {
+        ::setsockopt(socket, SOL_SOCKET, SO_REUSEADDR, reinterpret_cast<const char*>(&reuse),
+                     sizeof reuse);
+    }
 #endif
     if (socket == kNoSocket ||
         ::bind(socket, found->ai_addr, static_cast<socklen_t>(found->ai_addrlen)) != 0 ||
