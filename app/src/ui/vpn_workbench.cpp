@@ -159,6 +159,8 @@ public:
                 ui::SignedInCard::Inputs inputs;
                 inputs.busy = state.busy;
                 inputs.running = state.isRunning();
+                inputs.startWaiting = state.tunnelStartWaiting;
+                inputs.xrayVersion = state.desktopStatus.xrayVersion;
                 inputs.status = state.statusMessage;
                 inputs.regions = state.regions;
                 inputs.selectedRegionId = state.draft.selectedRegionId();

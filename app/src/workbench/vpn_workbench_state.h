@@ -142,7 +142,8 @@ private:
     // A user operation starts: busy with `progress` on the status line, making `change` to the
     // tunnel. Polls that were under way then say nothing about the tunnel having stopped.
     void beginOperation(const QString& progress, TunnelChange change);
-    // The operation has ended: neither busy nor changing the tunnel.
+    // The operation has ended; once no other runs (a disconnect may have ended a connect's
+    // wait for the core), neither busy nor changing the tunnel.
     void endOperation();
     QCoro::Task<> resetAccountState(QString message, bool notify);
     QCoro::Task<> handleAccountApiError(AccountApiException error, bool notify);
@@ -179,6 +180,10 @@ private:
     std::optional<QString> startNotice_;
     // Counts the user operations started, so a poll can tell whether one began while it waited.
     quint64 operationsStarted_ = 0;
+    // The user operations that have begun and not ended: two while a disconnect ends a connect.
+    int operationsUnderWay_ = 0;
+    // Counts the disconnects started, so a connect can tell that one ended its wait.
+    quint64 disconnectsStarted_ = 0;
 };
 
 }  // namespace tamrel

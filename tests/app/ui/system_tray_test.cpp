@@ -46,6 +46,14 @@ TEST(TrayViewTest, FollowsTheTunnelAndTheAccount) {
              s.tunnelChange = TunnelChange::starting;
          },
          TrayStatus::connecting, "Tamrel — Connecting (Region b)…", false, false, false},
+        // The host waits for the core to accept connections: the wait can be ended.
+        {"connecting, waiting for the core",
+         [](WorkbenchState& s) {
+             s.busy = true;
+             s.tunnelChange = TunnelChange::starting;
+             s.tunnelStartWaiting = true;
+         },
+         TrayStatus::connecting, "Tamrel — Connecting (Region b)…", true, true, false},
         {"disconnecting",
          [](WorkbenchState& s) {
              s.busy = true;
@@ -172,6 +180,23 @@ TEST_F(SystemTrayTest, ConnectsAndDisconnectsThroughTheController) {
     entry("Disconnect")->trigger();
     settle();
     EXPECT_TRUE(journal.contains("desktop.disconnect"));
+    EXPECT_EQ(tray->icon().toolTip(), "Tamrel — Disconnected");
+    EXPECT_TRUE(entry("Connect")->isEnabled());
+}
+
+TEST_F(SystemTrayTest, DisconnectEndsAConnectStillWaitingForTheCore) {
+    desktop.connectWaitsForDisconnect = true;
+    entry("Connect")->trigger();
+    settle();
+    ASSERT_TRUE(state().tunnelStartWaiting);
+    QAction* disconnect = entry("Disconnect");
+    ASSERT_NE(disconnect, nullptr);
+    EXPECT_TRUE(disconnect->isEnabled());
+    disconnect->trigger();
+    settle();
+    EXPECT_EQ(journal.calls.count("desktop.disconnect"), 1);
+    EXPECT_FALSE(state().busy);
+    EXPECT_EQ(state().statusMessage, "Disconnected.");
     EXPECT_EQ(tray->icon().toolTip(), "Tamrel — Disconnected");
     EXPECT_TRUE(entry("Connect")->isEnabled());
 }

@@ -25,7 +25,8 @@ struct TrayRegionItem {
 struct TrayView {
     TrayStatus status = TrayStatus::disconnected;
     QString toolTip;
-    // The tunnel entry reads "Disconnect" while the tunnel runs, else "Connect".
+    // The tunnel entry reads "Disconnect" while the tunnel runs or is being started, else
+    // "Connect".
     bool offersDisconnect = false;
     bool tunnelActionEnabled = false;
     QList<TrayRegionItem> regions;
