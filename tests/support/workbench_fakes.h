@@ -340,6 +340,9 @@ public:
     std::optional<AdminPasswordResetRequest> passwordReset{};
     QStringList resetAskedFor;
     std::optional<AdminUsersPageInputs> adminPage{};
+    std::optional<QString> xrayProgram{};
+    // The start folder of each file choice asked for.
+    QStringList xrayProgramAskedFrom;
     int opened = 0;
 
     QCoro::Task<std::optional<CreateUserRequest>> askCreateUser() override {
@@ -352,6 +355,11 @@ public:
         co_return std::optional<AdminPasswordResetRequest>(passwordReset);
     }
     void openAdminPage(AdminUsersPageInputs inputs) override { adminPage = std::move(inputs); }
+    QCoro::Task<std::optional<QString>> askXrayProgram(QString startFolder) override {
+        ++opened;
+        xrayProgramAskedFrom << startFolder;
+        co_return std::optional<QString>(xrayProgram);
+    }
 
     QCoro::Task<std::optional<PasswordChangeRequest>> askPasswordChange() override {
         ++opened;

@@ -298,6 +298,18 @@ QCoro::Task<> VpnWorkbenchState::saveDraft(DraftChange change) {
         std::rethrow_exception(failure);
 }
 
+QCoro::Task<> VpnWorkbenchState::changeSettings(DraftChange change) {
+    if (state_.loading) {
+        // A save now would be made onto the defaults and replace the stored record.
+        throw StateException(
+            QStringLiteral("The stored settings are still loading; try again in a moment."));
+    }
+    const FlowGuard flow(*this);
+    co_await saveDraft(change);
+    if (flow.attached())
+        update([&](WorkbenchState& s) { s.draft = change(s.draft); });
+}
+
 QCoro::Task<bool> VpnWorkbenchState::saveDraftChange(FlowGuard flow, DraftChange change) {
     if (VpnWorkbenchState* owner = flow.owner()) {
         co_await owner->saveDraft(change);

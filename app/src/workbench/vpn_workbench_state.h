@@ -44,6 +44,9 @@ struct WorkbenchServices {
 class VpnWorkbenchState : public QObject {
     Q_OBJECT
 public:
+    // A change to the settings record, applied onto the newest one.
+    using DraftChange = std::function<VpnDraft(const VpnDraft&)>;
+
     // `defaultDraft` is the all-defaults settings record: the state before anything is loaded,
     // and the fallback when the stored settings cannot be read.
     VpnWorkbenchState(WorkbenchServices services, WorkbenchDialogs& dialogs, VpnDraft defaultDraft,
@@ -89,6 +92,11 @@ public:
     // line (in the message bar while an operation has the status line); "not modified" is not.
     QCoro::Task<> refreshWhitelistOnLaunch(VpnDraft loaded);
 
+    // Saves `change` onto the newest settings record, then shows it: for the settings whose
+    // flows are units of their own (xray_program_settings.h). Raises what the save raised, and
+    // then nothing changes; StateException while the stored settings are still loading.
+    QCoro::Task<> changeSettings(DraftChange change);
+
 signals:
     // One state update happened; the screen rebuilds from `state()`.
     void stateChanged();
@@ -98,9 +106,6 @@ signals:
     void tunnelStarting(const VpnDraft& draft);
 
 private:
-    // A change to the fields of the settings record that one flow owns.
-    using DraftChange = std::function<VpnDraft(const VpnDraft&)>;
-
     // What a flow holds on to across its waits; defined with the flows.
     class FlowGuard;
 
