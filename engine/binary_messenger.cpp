@@ -23,24 +23,31 @@ void BinaryMessenger::setHandler(const std::string& channel, Handler handler) {
 }
 
 void BinaryMessenger::send(const std::string& channel, ChannelBytes message, Reply onReply) {
-    ChannelBytes answer;
-    const auto it = handlers_.find(channel);
-    if (it != handlers_.end()) {
-        // Copied: the handler may replace itself while it runs.
-        const Handler handler = it->second;
+    // Shared by the reply's copies, which the handler may keep beyond this call.
+    struct Delivery {
+        Post post;
+        Reply onReply;
         bool replied = false;
-        handler(message, [&](ChannelBytes bytes) {
-            if (!replied) {
-                replied = true;
-                answer = std::move(bytes);
-            }
-        });
+    };
+    auto delivery = std::make_shared<Delivery>(Delivery{post_, std::move(onReply)});
+    const Reply reply = [delivery](ChannelBytes bytes) {
+        if (delivery->replied) {
+            return;
+        }
+        delivery->replied = true;
+        if (delivery->onReply) {
+            delivery->post([onReply = std::move(delivery->onReply),
+                            bytes = std::move(bytes)]() mutable { onReply(std::move(bytes)); });
+        }
+    };
+    const auto it = handlers_.find(channel);
+    if (it == handlers_.end()) {
+        reply({});
+        return;
     }
-    if (onReply) {
-        post_([onReply = std::move(onReply), answer = std::move(answer)]() mutable {
-            onReply(std::move(answer));
-        });
-    }
+    // Copied: the handler may replace itself while it runs.
+    const Handler handler = it->second;
+    handler(message, reply);
 }
 
 }  // namespace tamrel::engine

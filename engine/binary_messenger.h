@@ -1,8 +1,9 @@
 #pragma once
 
 // Carries byte messages between the application and the host on named channels. A handler
-// answers each message synchronously; the reply reaches the sender later, through the event
-// loop, so replies arrive in the order the messages were sent.
+// answers each message once, at once or later (a call that waits for the outside world answers
+// when the wait is over); the reply always reaches the sender through the event loop, never
+// inside `send`. Replies given at once arrive in the order the messages were sent.
 
 #include <functional>
 #include <map>
@@ -14,8 +15,9 @@ namespace tamrel::engine {
 
 class BinaryMessenger {
 public:
+    // Call once, on the messenger's thread, now or later; further calls are ignored. A reply that
+    // is never called leaves the sender unanswered (the host going away at window close).
     using Reply = std::function<void(ChannelBytes reply)>;
-    // Must call `reply` exactly once before returning.
     using Handler = std::function<void(const ChannelBytes& message, const Reply& reply)>;
     // Runs a task on the event loop later. The default posts to the Qt event loop.
     using Post = std::function<void(std::function<void()> task)>;

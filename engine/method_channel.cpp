@@ -9,6 +9,17 @@ MethodChannel::MethodChannel(BinaryMessenger& messenger, std::string name)
 
 void MethodChannel::setMethodCallHandler(CallHandler handler) {
     if (!handler) {
+        setAsyncMethodCallHandler({});
+        return;
+    }
+    setAsyncMethodCallHandler(
+        [handler = std::move(handler)](const MethodCall& call, const Responder& reply) {
+            reply(handler(call));
+        });
+}
+
+void MethodChannel::setAsyncMethodCallHandler(AsyncCallHandler handler) {
+    if (!handler) {
         messenger_.setHandler(name_, {});
         return;
     }
@@ -21,7 +32,7 @@ void MethodChannel::setMethodCallHandler(CallHandler handler) {
                 reply(encodeReply(MethodError{"CHANNEL_MALFORMED_CALL", reason, {}}));
                 return;
             }
-            reply(encodeReply(handler(*call)));
+            handler(*call, [reply](MethodReply answer) { reply(encodeReply(answer)); });
         });
 }
 

@@ -30,12 +30,14 @@ packages=(
     python3-gi gir1.2-glib-2.0
     # the start-up benchmark: window maps seen through X11
     python3-xlib
+    # the demo's local REALITY server: its cover site's certificate
+    openssl
     # the Windows backend: cross-built with mingw-w64, tested under Wine
     g++-mingw-w64-x86-64 wine64 wine
     # the packages (tools/package.sh) and their checks (tools/check-packages.sh): the Debian
     # package's tools, lintian, AppStream and desktop-entry validation, the Windows installer
-    # (NSIS) and the portable zip
-    dpkg-dev lintian appstream desktop-file-utils nsis zip
+    # (NSIS) and the portable zip, and what kind of program an Xray release's core is (file)
+    dpkg-dev lintian appstream desktop-file-utils nsis zip file
 )
 
 sudo=""

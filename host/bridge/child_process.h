@@ -79,7 +79,7 @@ struct SpawnFailure {
 // Starts `request.executable` with no window, standard output and standard error on fresh pipes,
 // no other handle of the host inherited and the host's environment as `request` filters it. The
 // child is ended when the host ends, however it ends (Linux: when the calling thread ends, so call
-// it from the host's main thread). Nothing is left open on failure.
+// it from a thread that outlives the child: the bridge's). Nothing is left open on failure.
 std::optional<SpawnedChild> SpawnHidden(const SpawnRequest& request, SpawnFailure* failure);
 
 }  // namespace tamrel::host

@@ -1,14 +1,21 @@
 #include "bridge/desktop_bridge.h"
 
+#include <QCoreApplication>
+#include <QMetaObject>
+#include <chrono>
 #include <cstdio>
 #include <system_error>
+#include <thread>
 #include <utility>
 
 #include "bridge/core_log_tail.h"
+#include "bridge/core_readiness.h"
 #include "bridge/core_record.h"
+#include "bridge/entry_probe.h"
 #include "bridge/host_data_folder.h"
 #include "bridge/path_text.h"
 #include "bridge/socks_endpoint.h"
+#include "bridge/xray_locator.h"
 #include "utf8.h"
 
 namespace tamrel::host {
@@ -16,6 +23,12 @@ namespace {
 
 constexpr const char* kInvalidArguments = "XRAY_INVALID_ARGUMENTS";
 constexpr const char* kMissingArguments = "Missing Xray launch arguments.";
+constexpr const char* kLaunchFailed = "XRAY_LAUNCH_FAILED";
+constexpr const char* kConnectCancelled = "XRAY_CONNECT_CANCELLED";
+
+// The status poll's look at a running core's entry.
+constexpr std::chrono::milliseconds kEntryProbeTimeout{1000};
+constexpr std::chrono::milliseconds kEntryRetryPause{250};
 
 // The logs the debug pass prints, with how many of their last lines: what went wrong is in the
 // error log, the access log shows whether traffic reached the core at all.
@@ -43,7 +56,8 @@ std::optional<std::string> ReadTextArgument(const engine::ChannelMap& arguments,
     return std::nullopt;
 }
 
-engine::ChannelMap BuildStatusMap(const XrayStatusSnapshot& snapshot) {
+engine::ChannelMap BuildStatusMap(const XrayStatusSnapshot& snapshot,
+                                  const std::string& xrayVersion) {
     engine::ChannelMap map{{"isRunning", snapshot.isRunning}};
     const auto addText = [&map](const char* key, const std::string& text) {
         if (!text.empty() && engine::isValidUtf8(text)) {
@@ -54,6 +68,7 @@ engine::ChannelMap BuildStatusMap(const XrayStatusSnapshot& snapshot) {
     addText("configPath", PathText(snapshot.configPath));
     addText("localEndpoint", snapshot.localEndpoint);
     addText("lastError", snapshot.lastError);
+    addText("xrayVersion", xrayVersion);
     return map;
 }
 
@@ -69,8 +84,11 @@ engine::ChannelMap BuildDiagnosticLogsMap(const std::filesystem::path& folder) {
 
 DesktopBridge::DesktopBridge(std::unique_ptr<SystemProxy> proxy,
                              std::unique_ptr<XrayProcess> process,
-                             std::unique_ptr<LoginRestore> loginRestore)
-    : loginRestore_(std::move(loginRestore)),
+                             std::unique_ptr<LoginRestore> loginRestore, PostToCaller postToCaller,
+                             std::chrono::milliseconds readinessLimit)
+    : postToCaller_(std::move(postToCaller)),
+      readinessLimit_(readinessLimit),
+      loginRestore_(std::move(loginRestore)),
       proxy_(std::move(proxy)),
       process_(std::move(process)) {
     // A core left running by a run that crashed would hold the tunnel's ports.
@@ -81,11 +99,20 @@ DesktopBridge::DesktopBridge(std::unique_ptr<SystemProxy> proxy,
     RestoreUsersProxy();
     // The process is stopped in the destructor, before any member goes.
     process_->SetUnexpectedExitCallback([this] { RestoreUsersProxy(); });
+    thread_ = std::make_unique<BridgeThread>();
 }
 
 DesktopBridge::~DesktopBridge() {
-    RestoreUsersProxy();
-    process_->Stop();
+    closing_ = true;
+    if (pendingConnect_) {
+        *pendingConnect_ = true;
+    }
+    // On the bridge thread, after whatever is queued: a core started there is stopped there.
+    thread_->Post([this] {
+        RestoreUsersProxy();
+        process_->Stop();
+    });
+    thread_.reset();
 }
 
 void DesktopBridge::RestoreUsersProxy() {
@@ -100,56 +127,178 @@ void DesktopBridge::DropLoginRestoreUnlessSaved() {
     }
 }
 
-engine::MethodReply DesktopBridge::HandleChannelCall(const engine::MethodCall& call) {
+engine::ChannelMap DesktopBridge::StatusMap() const {
+    std::string version;
+    {
+        const std::lock_guard<std::mutex> guard(versionLock_);
+        version = coreVersion_;
+    }
+    return BuildStatusMap(process_->Snapshot(), version);
+}
+
+void DesktopBridge::Answer(Responder reply, engine::MethodReply answer) {
+    postToCaller_([alive = std::weak_ptr<int>(alive_), reply = std::move(reply),
+                   answer = std::move(answer)]() mutable {
+        if (alive.lock()) {
+            reply(std::move(answer));
+        }
+    });
+}
+
+void DesktopBridge::HandleChannelCall(const engine::MethodCall& call, Responder reply) {
     if (call.method == "sessionStatus") {
-        return engine::MethodSuccess{BuildStatusMap(process_->Snapshot())};
+        const XrayStatusSnapshot snapshot = process_->Snapshot();
+        // A core still starting is the connect's business; one that has ended has nothing to ask.
+        if (pendingConnect_ || !snapshot.isRunning) {
+            reply(engine::MethodSuccess{StatusMap()});
+            return;
+        }
+        thread_->Post([this, reply = std::move(reply)]() mutable {
+            EndCoreWithoutEntry();
+            Answer(std::move(reply), engine::MethodSuccess{StatusMap()});
+        });
+        return;
     }
     if (call.method == "connect") {
         const engine::ChannelMap* arguments = call.arguments.as<engine::ChannelMap>();
-        if (arguments == nullptr) {
-            return engine::MethodError{kInvalidArguments, kMissingArguments, {}};
+        const std::optional<std::string> configJson =
+            arguments ? ReadTextArgument(*arguments, "configJson") : std::nullopt;
+        const std::optional<std::string> endpointText =
+            arguments ? ReadTextArgument(*arguments, "localEndpoint") : std::nullopt;
+        const std::optional<SocksEndpoint> endpoint =
+            endpointText ? ParseLocalEndpoint(*endpointText) : std::nullopt;
+        if (!configJson || configJson->empty() || !endpoint) {
+            reply(engine::MethodError{kInvalidArguments, kMissingArguments, {}});
+            return;
         }
-        if (std::optional<Failure> failure = HandleConnect(*arguments)) {
-            return engine::MethodError{std::move(failure->code), std::move(failure->message), {}};
+        ConnectRequest request{
+            *configJson,
+            PathFromText(ReadTextArgument(*arguments, "binaryPath").value_or("")),
+            *endpoint,
+        };
+        // A newer connect replaces one that still waits.
+        if (pendingConnect_) {
+            *pendingConnect_ = true;
         }
-        return engine::MethodSuccess{BuildStatusMap(process_->Snapshot())};
+        auto cancelled = std::make_shared<std::atomic<bool>>(false);
+        pendingConnect_ = cancelled;
+        thread_->Post(
+            [this, request = std::move(request), cancelled, reply = std::move(reply)]() mutable {
+                std::optional<Failure> failure = Connect(request, cancelled);
+                engine::MethodReply answer =
+                    failure ? engine::MethodReply(engine::MethodError{
+                                  std::move(failure->code), std::move(failure->message), {}})
+                            : engine::MethodReply(engine::MethodSuccess{StatusMap()});
+                postToCaller_([this, alive = std::weak_ptr<int>(alive_), cancelled,
+                               reply = std::move(reply), answer = std::move(answer)]() mutable {
+                    if (!alive.lock()) {
+                        return;
+                    }
+                    if (pendingConnect_ == cancelled) {
+                        pendingConnect_.reset();
+                    }
+                    reply(std::move(answer));
+                });
+            });
+        return;
     }
     if (call.method == "disconnect") {
-        // The user's proxy first, so nothing points at a closing port.
-        RestoreUsersProxy();
-        process_->Stop();
-        return engine::MethodSuccess{BuildStatusMap(process_->Snapshot())};
+        if (pendingConnect_) {
+            *pendingConnect_ = true;
+        }
+        thread_->Post([this, reply = std::move(reply)]() mutable {
+            // The user's proxy first, so nothing points at a closing port.
+            RestoreUsersProxy();
+            process_->Stop();
+            Answer(std::move(reply), engine::MethodSuccess{StatusMap()});
+        });
+        return;
+    }
+    if (call.method == "checkXray") {
+        const engine::ChannelMap* arguments = call.arguments.as<engine::ChannelMap>();
+        engine::ChannelMap given = arguments ? *arguments : engine::ChannelMap{};
+        thread_->Post([this, given = std::move(given), reply = std::move(reply)]() mutable {
+            CheckXray(given, std::move(reply));
+        });
+        return;
     }
     if (call.method == "diagnosticLogs") {
         // Without the folder there is nothing the core could have written.
         const std::optional<std::filesystem::path> folder = HostDataFolder();
-        return engine::MethodSuccess{folder ? BuildDiagnosticLogsMap(*folder)
-                                            : engine::ChannelMap{}};
+        engine::ChannelMap logs = folder ? BuildDiagnosticLogsMap(*folder) : engine::ChannelMap{};
+        const ChildOutput output = process_->LastOutput();
+        for (const auto& [name, text] : {std::pair{"xray-stdout", &output.standardOutput},
+                                         std::pair{"xray-stderr", &output.standardError}}) {
+            if (!text->empty() && engine::isValidUtf8(*text)) {
+                logs.emplace_back(name, *text);
+            }
+        }
+        reply(engine::MethodSuccess{std::move(logs)});
+        return;
     }
-    return engine::MethodNotImplemented{};
+    reply(engine::MethodNotImplemented{});
 }
 
-std::optional<DesktopBridge::Failure> DesktopBridge::HandleConnect(
-    const engine::ChannelMap& arguments) {
-    const std::optional<std::string> configJson = ReadTextArgument(arguments, "configJson");
-    const std::string binaryPath = ReadTextArgument(arguments, "binaryPath").value_or("");
-    const std::optional<std::string> endpointText = ReadTextArgument(arguments, "localEndpoint");
-    const std::optional<SocksEndpoint> endpoint =
-        endpointText ? ParseLocalEndpoint(*endpointText) : std::nullopt;
-    if (!configJson || configJson->empty() || !endpoint) {
-        return Failure{kInvalidArguments, kMissingArguments};
+std::optional<DesktopBridge::Failure> DesktopBridge::Connect(const ConnectRequest& request,
+                                                             const CancelFlag& cancelFlag) {
+    const auto cancelled = [&] {
+        return cancelFlag->load() || closing_.load();
+    };
+    const Failure cancelledFailure{kConnectCancelled, "The connection was cancelled."};
+    if (cancelled()) {
+        return cancelledFailure;
+    }
+    std::string error;
+    const std::optional<std::filesystem::path> executable = LocateXray(request.binaryPath, &error);
+    if (!executable) {
+        return Failure{kLaunchFailed, error};
+    }
+    const std::optional<std::string> version = versionCheck_.Check(*executable, cancelled, &error);
+    if (!version) {
+        return cancelled() ? cancelledFailure : Failure{kLaunchFailed, error};
+    }
+    {
+        const std::lock_guard<std::mutex> guard(versionLock_);
+        coreVersion_ = *version;
+    }
+    const std::string endpoint = request.endpoint.text();
+    if (!process_->Launch(request.configJson, *executable, endpoint, &error)) {
+        return Failure{kLaunchFailed, error};
     }
 
-    std::string error;
-    if (!process_->Launch(*configJson, PathFromText(binaryPath), endpoint->text(), &error)) {
-        return Failure{"XRAY_LAUNCH_FAILED", error};
+    switch (WaitForEntry(
+        request.endpoint, [this] { return process_->Snapshot().isRunning; }, cancelled,
+        readinessLimit_)) {
+        case Readiness::ready:
+            break;
+        case Readiness::exited: {
+            // The exit watch has recorded why; there is no proxy setting to put back yet.
+            const std::string lastError = process_->Snapshot().lastError;
+            return Failure{kLaunchFailed,
+                           lastError.empty()
+                               ? "Xray ended before it opened its local entry " + endpoint + "."
+                               : lastError};
+        }
+        case Readiness::timedOut: {
+            const std::string reason =
+                "Xray did not open its local entry " + endpoint + " within " +
+                std::to_string(std::chrono::ceil<std::chrono::seconds>(readinessLimit_).count()) +
+                " seconds, so the tunnel was not started. Check that no other program uses that "
+                "port.";
+            process_->StopBecause(reason);
+            return Failure{kLaunchFailed, reason};
+        }
+        case Readiness::cancelled:
+            process_->Stop();
+            return cancelledFailure;
     }
+
     // In place before the switch, so no moment of the tunnel's setting goes without it.
     // Without it the tunnel still works; the next start of Tamrel restores as before.
     if (loginRestore_) {
         loginRestore_->Register(nullptr);
     }
-    if (!proxy_->ApplySocksProxy(*endpoint, &error)) {
+    if (!proxy_->ApplySocksProxy(request.endpoint, &error)) {
         DropLoginRestoreUnlessSaved();
         process_->Stop();
         return Failure{"XRAY_SYSTEM_PROXY_FAILED", error};
@@ -159,11 +308,56 @@ std::optional<DesktopBridge::Failure> DesktopBridge::HandleConnect(
     const XrayStatusSnapshot snapshot = process_->Snapshot();
     if (!snapshot.isRunning) {
         RestoreUsersProxy();
-        return Failure{"XRAY_LAUNCH_FAILED", snapshot.lastError.empty()
-                                                 ? std::string("Xray exited immediately.")
-                                                 : snapshot.lastError};
+        return Failure{kLaunchFailed, snapshot.lastError.empty()
+                                          ? std::string("Xray exited immediately.")
+                                          : snapshot.lastError};
+    }
+    if (cancelled()) {
+        RestoreUsersProxy();
+        process_->Stop();
+        return cancelledFailure;
     }
     return std::nullopt;
+}
+
+void DesktopBridge::EndCoreWithoutEntry() {
+    const XrayStatusSnapshot snapshot = process_->Snapshot();
+    const std::optional<SocksEndpoint> endpoint = ParseLocalEndpoint(snapshot.localEndpoint);
+    if (!snapshot.isRunning || !endpoint) {
+        return;
+    }
+    // A core under load may be slow to take one handshake: only a second miss counts.
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        if (attempt > 0) {
+            std::this_thread::sleep_for(kEntryRetryPause);
+        }
+        if (ProbeEntry(*endpoint, kEntryProbeTimeout) == EntryAnswer::accepted ||
+            !process_->Snapshot().isRunning) {
+            return;
+        }
+    }
+    RestoreUsersProxy();
+    process_->StopBecause("Xray stopped accepting connections on " + endpoint->text() +
+                          ", so Tamrel closed the tunnel and put your own proxy setting back.");
+}
+
+void DesktopBridge::CheckXray(const engine::ChannelMap& arguments, Responder reply) {
+    const std::string manual = ReadTextArgument(arguments, "binaryPath").value_or("");
+    std::string error;
+    const std::optional<std::filesystem::path> executable =
+        LocateXray(PathFromText(manual), &error);
+    if (!executable) {
+        Answer(std::move(reply), engine::MethodError{"XRAY_NOT_FOUND", error, {}});
+        return;
+    }
+    const std::optional<std::string> version = versionCheck_.Check(
+        *executable, [this] { return closing_.load(); }, &error);
+    if (!version) {
+        Answer(std::move(reply), engine::MethodError{"XRAY_UNSUPPORTED", error, {}});
+        return;
+    }
+    Answer(std::move(reply), engine::MethodSuccess{engine::ChannelMap{
+                                 {"binaryPath", PathText(*executable)}, {"version", *version}}});
 }
 
 void RegisterDesktopBridge(engine::BinaryMessenger* messenger,
@@ -181,9 +375,17 @@ void RegisterDesktopBridge(engine::BinaryMessenger* messenger,
     auto bridge = std::make_shared<DesktopBridge>(
         std::make_unique<SystemProxy>(CreatePlatformProxySettingsBackend(),
                                       dataFolder.value_or(std::filesystem::path()), reportDamage),
-        std::make_unique<XrayProcess>(), program ? CreatePlatformLoginRestore(*program) : nullptr);
-    slot->setMethodCallHandler(
-        [bridge](const engine::MethodCall& call) { return bridge->HandleChannelCall(call); });
+        std::make_unique<XrayProcess>(), program ? CreatePlatformLoginRestore(*program) : nullptr,
+        [](std::function<void()> task) {
+            // Queued to the main thread's event loop from whichever thread asks.
+            if (QCoreApplication* application = QCoreApplication::instance()) {
+                QMetaObject::invokeMethod(application, std::move(task), Qt::QueuedConnection);
+            }
+        });
+    slot->setAsyncMethodCallHandler(
+        [bridge](const engine::MethodCall& call, engine::MethodChannel::Responder reply) {
+            bridge->HandleChannelCall(call, std::move(reply));
+        });
 }
 
 }  // namespace tamrel::host

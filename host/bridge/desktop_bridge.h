@@ -1,21 +1,34 @@
 #pragma once
 
 // The host's answer to the channel "orvaldmoor.vpn/xray": "connect" starts Xray and points the
-// system proxy at it, "disconnect" puts the user's proxy back and stops Xray, "sessionStatus"
-// reports, "diagnosticLogs" gives the debug pass the ends of the core's logs. Creating the bridge
-// ends a core and puts back a proxy setting that a crashed run left behind; destroying it (at
-// window close) restores the proxy and stops Xray. While the tunnel's setting is in force, a
-// restore waits for the user's next log-in.
+// system proxy at it once its split entry accepts connections, "disconnect" puts the user's
+// proxy back and stops Xray (ending a connect that still waits), "sessionStatus" reports (and
+// notices a running core whose entry no longer answers), "checkXray" tells which Xray a path
+// leads to, "diagnosticLogs" gives the debug pass the ends of the core's logs and output.
+// Creating the bridge ends a core and puts back a proxy setting that a crashed run left behind;
+// destroying it (at window close) restores the proxy and stops Xray. While the tunnel's setting
+// is in force, a restore waits for the user's next log-in.
+//
+// Calls arrive on the host's main thread and are answered there; everything that waits (the
+// version check, the start, the entry, the proxy switch, the stop) runs on the bridge's own
+// thread in the order the calls came, so the event loop never waits for the core.
 
+#include <atomic>
+#include <chrono>
 #include <filesystem>
+#include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
 
+#include "bridge/bridge_thread.h"
+#include "bridge/core_readiness.h"
 #include "bridge/login_restore.h"
 #include "bridge/system_proxy.h"
 #include "bridge/xray_process.h"
+#include "bridge/xray_version.h"
 #include "channel_value.h"
 #include "method_channel.h"
 #include "standard_codec.h"
@@ -26,40 +39,80 @@ inline constexpr std::string_view kXrayChannelName = "orvaldmoor.vpn/xray";
 
 class DesktopBridge {
 public:
-    // `loginRestore` may be null: then nothing waits for the next log-in.
+    using Responder = engine::MethodChannel::Responder;
+    // Runs a task on the thread the calls arrive on, later; may be called from any thread.
+    using PostToCaller = std::function<void(std::function<void()> task)>;
+
+    // `loginRestore` may be null: then nothing waits for the next log-in. A connect fails when
+    // the core's split entry does not accept connections within `readinessLimit`.
     DesktopBridge(std::unique_ptr<SystemProxy> proxy, std::unique_ptr<XrayProcess> process,
-                  std::unique_ptr<LoginRestore> loginRestore = nullptr);
+                  std::unique_ptr<LoginRestore> loginRestore, PostToCaller postToCaller,
+                  std::chrono::milliseconds readinessLimit = kReadinessLimit);
+    // Ends a connect still waiting, restores the proxy and stops Xray; replies not yet given are
+    // dropped.
     ~DesktopBridge();
     DesktopBridge(const DesktopBridge&) = delete;
     DesktopBridge& operator=(const DesktopBridge&) = delete;
 
-    // Answers one call completely, exactly once.
-    engine::MethodReply HandleChannelCall(const engine::MethodCall& call);
+    // Answers one call exactly once through `reply`, on the calling thread: at once, or later
+    // through `postToCaller` when the answer has to wait.
+    void HandleChannelCall(const engine::MethodCall& call, Responder reply);
 
 private:
     struct Failure {
         std::string code;
         std::string message;
     };
-    std::optional<Failure> HandleConnect(const engine::ChannelMap& arguments);
+    struct ConnectRequest {
+        std::string configJson;
+        std::filesystem::path binaryPath;
+        SocksEndpoint endpoint;
+    };
+    // A connect's cancellation, shared with the task that runs it.
+    using CancelFlag = std::shared_ptr<std::atomic<bool>>;
+
+    // On the bridge thread: every step of a connect; nothing means success.
+    std::optional<Failure> Connect(const ConnectRequest& request, const CancelFlag& cancelled);
+    // On the bridge thread: a core whose entry refuses connections is ended like one that exited.
+    void EndCoreWithoutEntry();
+    void CheckXray(const engine::ChannelMap& arguments, Responder reply);
+
+    engine::ChannelMap StatusMap() const;
+    // Gives `reply` to the caller's thread, unless the bridge has gone by then.
+    void Answer(Responder reply, engine::MethodReply answer);
     // Puts the user's setting back; once no saved setting is left, the restore at log-in goes.
     void RestoreUsersProxy();
     void DropLoginRestoreUnlessSaved();
 
-    // Released in reverse order: the process (and its exit watch, whose callback restores the
-    // proxy) goes before the proxy and the restore at log-in.
+    PostToCaller postToCaller_;
+    std::chrono::milliseconds readinessLimit_;
+    // Expires with the bridge: answers posted after that are dropped.
+    std::shared_ptr<int> alive_ = std::make_shared<int>(0);
+    // Caller's thread only.
+    CancelFlag pendingConnect_;
+    std::atomic<bool> closing_ = false;
+    XrayVersionCheck versionCheck_;
+    // The version of the core of the last launch; written on the bridge thread.
+    mutable std::mutex versionLock_;
+    std::string coreVersion_;
+
+    // Released in reverse order: the thread first (it ends once its tasks, the final stop
+    // among them, have run), then the process (and its exit watch, whose callback restores the
+    // proxy) before the proxy and the restore at log-in.
     std::unique_ptr<LoginRestore> loginRestore_;
     std::unique_ptr<SystemProxy> proxy_;
     std::unique_ptr<XrayProcess> process_;
+    std::unique_ptr<BridgeThread> thread_;
 };
 
 // The member `key` when it is present and a text (valid UTF-8); otherwise nothing.
 std::optional<std::string> ReadTextArgument(const engine::ChannelMap& arguments,
                                             std::string_view key);
 
-// "isRunning" always; each of "binaryPath", "configPath", "localEndpoint", "lastError" only
-// when its text is not empty.
-engine::ChannelMap BuildStatusMap(const XrayStatusSnapshot& snapshot);
+// "isRunning" always; each of "binaryPath", "configPath", "localEndpoint", "lastError" and
+// "xrayVersion" only when its text is not empty.
+engine::ChannelMap BuildStatusMap(const XrayStatusSnapshot& snapshot,
+                                  const std::string& xrayVersion = {});
 
 // The "diagnosticLogs" answer: log name to text, the last 200 lines of "xray-error.log" and the
 // last 50 of "xray-access.log" in `folder` (see ReadLogTail). A log the core has not written is

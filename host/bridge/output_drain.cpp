@@ -20,9 +20,9 @@ void ThreadedOutputDrain::Begin() {
     thread_ = std::thread([this] { Run(); });
 }
 
-std::string ThreadedOutputDrain::Finish() {
+ChildOutput ThreadedOutputDrain::Finish() {
     StopThread(Request::finish);
-    return tail_.Take();
+    return {tails_[0].Take(), tails_[1].Take()};
 }
 
 void ThreadedOutputDrain::StopThread(Request request) {

@@ -1,8 +1,8 @@
 #pragma once
 
 // Platform seam: reads a child's standard output and standard error while it runs, so a child
-// that writes more than a pipe holds never stalls. Standard output is dropped; the tail of
-// standard error is kept for the exit message. Linux: one thread polling both pipes.
+// that writes more than a pipe holds never stalls. The tail of each is kept for the exit message:
+// Xray says why it failed on standard output. Linux: one thread polling both pipes.
 
 #include <array>
 #include <atomic>
@@ -31,6 +31,12 @@ private:
     bool cut_ = false;  // bytes before the kept ones were dropped
 };
 
+// The kept ends of a child's two streams (see OutputTail::Take).
+struct ChildOutput {
+    std::string standardOutput;
+    std::string standardError;
+};
+
 class OutputDrain {
 public:
     static constexpr std::size_t kKeptErrorBytes = 64 * 1024;
@@ -43,17 +49,17 @@ public:
     virtual ~OutputDrain() = default;
 
     // Once the child has ended: reads what is still in the pipes without waiting for more,
-    // stops, and gives the last kKeptErrorBytes of standard error (see OutputTail::Take).
-    virtual std::string Finish() = 0;
+    // stops, and gives the last kKeptErrorBytes of each stream.
+    virtual ChildOutput Finish() = 0;
 };
 
 // What both platforms' drains share: one reading thread, asked by a request and a wake-up to
-// finish (read what is left) or stop, and the kept tail of standard error.
+// finish (read what is left) or stop, and the kept tails of both streams.
 class ThreadedOutputDrain : public OutputDrain {
 public:
     // Starts the reading thread; throws std::system_error when it cannot.
     void Begin();
-    std::string Finish() override;
+    ChildOutput Finish() override;
 
 protected:
     enum class Request { none, finish, stop };
@@ -69,8 +75,9 @@ protected:
     virtual void Wake() = 0;
     Request request() const { return request_.load(); }
 
-    // Touched only by the reading thread until it has been joined.
-    OutputTail tail_{kKeptErrorBytes};
+    // Touched only by the reading thread until it has been joined. Index 0: standard output,
+    // 1: standard error.
+    OutputTail tails_[2] = {OutputTail(kKeptErrorBytes), OutputTail(kKeptErrorBytes)};
     std::array<char, 64 * 1024> buffer_{};
 
 private:

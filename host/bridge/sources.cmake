@@ -6,7 +6,9 @@ set(HOST_BRIDGE_SOURCES
     socks_endpoint.cpp
     lenient_integer.cpp
     output_drain.cpp
+    core_failure_reason.cpp
     xray_locator.cpp
+    xray_version.cpp
     xray_process.cpp
     proxy_settings_backend.cpp
     proxy_state_file.cpp
@@ -14,6 +16,8 @@ set(HOST_BRIDGE_SOURCES
     core_record.cpp
     core_environment.cpp
     core_log_tail.cpp
+    core_readiness.cpp
+    bridge_thread.cpp
 )
 # The channel's dispatch, which needs the engine; the cross-built backend has none.
 set(HOST_BRIDGE_ENGINE_SOURCES
@@ -23,6 +27,7 @@ set(HOST_BRIDGE_ENGINE_SOURCES
 # The seams' bodies.
 set(HOST_BRIDGE_LINUX_SOURCES
     linux/child_process.cpp
+    linux/entry_probe.cpp
     linux/environment_variable.cpp
     linux/exit_watch.cpp
     linux/host_data_folder.cpp
@@ -36,6 +41,7 @@ set(HOST_BRIDGE_LINUX_SOURCES
 )
 set(HOST_BRIDGE_WIN32_SOURCES
     win32/child_process.cpp
+    win32/entry_probe.cpp
     win32/exit_watch.cpp
     win32/host_data_folder.cpp
     win32/login_restore.cpp
@@ -49,4 +55,4 @@ set(HOST_BRIDGE_WIN32_SOURCES
     win32/xray_locator.cpp
 )
 # The system libraries the Win32 bodies call.
-set(HOST_BRIDGE_WIN32_LIBRARIES wininet shell32 ole32 dwmapi advapi32)
+set(HOST_BRIDGE_WIN32_LIBRARIES wininet shell32 ole32 dwmapi advapi32 ws2_32)

@@ -34,13 +34,15 @@ std::optional<std::filesystem::path> LocateXray(
 // followed, relative to the current folder).
 std::optional<std::filesystem::path> ResolveCandidate(const std::filesystem::path& path);
 
-// Platform parts (linux/xray_locator.cpp):
+// Platform parts (linux/ and win32/xray_locator.cpp):
 
 // The folder holding the running host program; nothing when the system cannot tell.
 std::optional<std::filesystem::path> ExecutableDirectory();
 
-// The full path of the executable file `name` on the system's search path (Linux: the first
-// executable regular file in the folders of PATH, an empty entry meaning the current folder).
+// The full path of the executable file `name` on the system's search path, never found through
+// the current folder. Linux: the first executable regular file in the absolute folders of PATH
+// (empty and relative entries are passed over). Windows: SearchPathW's order (the program's
+// folder, the system folders, then PATH) without the current folder and relative PATH entries.
 std::optional<std::filesystem::path> FindOnSearchPath(const std::filesystem::path& name);
 
 }  // namespace tamrel::host

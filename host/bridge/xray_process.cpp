@@ -3,13 +3,13 @@
 #include <utility>
 
 #include "bridge/core_environment.h"
+#include "bridge/core_failure_reason.h"
 #include "bridge/core_record.h"
 #include "bridge/host_data_folder.h"
 #include "bridge/path_text.h"
 #include "bridge/socks_endpoint.h"
 #include "bridge/xray_locator.h"
 #include "foundation/private_file.h"
-#include "utf8.h"
 
 namespace tamrel::host {
 namespace {
@@ -20,22 +20,7 @@ void SetError(std::string* error, std::string text) {
     }
 }
 
-// Standard error as message text: invalid UTF-8 counts as nothing, like the strict conversion
-// of the other channel texts.
-std::string ExitMessage(std::string errorOutput) {
-    return engine::isValidUtf8(errorOutput) ? TrimProcessOutput(errorOutput) : std::string();
-}
-
 }  // namespace
-
-std::string TrimProcessOutput(std::string_view text) {
-    const std::size_t end = text.find_last_not_of("\r\n \t");
-    if (end == std::string_view::npos) {
-        return {};
-    }
-    text = text.substr(0, end + 1);
-    return std::string(text.substr(text.find_first_not_of(" \t")));
-}
 
 XrayProcess::~XrayProcess() {
     Stop();
@@ -121,7 +106,8 @@ bool XrayProcess::Launch(std::string_view configJson, const std::filesystem::pat
     if (started == ChildProcess::WaitResult::failed) {
         child->process.Terminate(kStopWait);
     }
-    std::string message = ExitMessage(output->Finish());
+    ChildOutput ended = output->Finish();
+    std::string message = CoreFailureReason(ended.standardError, ended.standardOutput);
     if (message.empty()) {
         message = "Xray exited immediately.";
     }
@@ -129,6 +115,7 @@ bool XrayProcess::Launch(std::string_view configJson, const std::filesystem::pat
     child.reset();
     {
         const std::lock_guard<std::mutex> guard(lock_);
+        lastOutput_ = std::move(ended);
         binaryPath_ = *executable;
         configPath_ = configPath;
         localEndpoint_ = std::string(localEndpoint);
@@ -139,6 +126,10 @@ bool XrayProcess::Launch(std::string_view configJson, const std::filesystem::pat
 }
 
 void XrayProcess::Stop() {
+    StopBecause({});
+}
+
+void XrayProcess::StopBecause(std::string reason) {
     std::filesystem::path recordFolder;
     std::unique_ptr<ExitWatch> watch;
     std::optional<ChildProcess> process;
@@ -154,7 +145,7 @@ void XrayProcess::Stop() {
             localEndpoint_.clear();
             recordFolder = recordFolder_;
         }
-        lastError_.clear();
+        lastError_ = std::move(reason);
     }
     // Without a process the watch has fired already; joining it still waits for a callback that
     // is running, so nothing of this object is in use on the watch thread afterwards.
@@ -174,6 +165,11 @@ XrayStatusSnapshot XrayProcess::Snapshot() const {
     const std::lock_guard<std::mutex> guard(lock_);
     return {process_ && process_->IsRunning(), binaryPath_, configPath_, localEndpoint_,
             lastError_};
+}
+
+ChildOutput XrayProcess::LastOutput() const {
+    const std::lock_guard<std::mutex> guard(lock_);
+    return lastOutput_;
 }
 
 void XrayProcess::SetUnexpectedExitCallback(std::function<void()> callback) {
@@ -203,10 +199,15 @@ void XrayProcess::OnProcessExited() {
     }
 
     std::string message;
-    if (process) {
+    ChildOutput ended;
+    const bool hadProcess = process.has_value();
+    if (hadProcess) {
         ForgetCore(recordFolder);
         const std::uint32_t code = process->ExitCode();
-        message = ExitMessage(output ? output->Finish() : std::string());
+        if (output) {
+            ended = output->Finish();
+        }
+        message = CoreFailureReason(ended.standardError, ended.standardOutput);
         if (message.empty()) {
             message = "Xray exited with status " + std::to_string(code) + ".";
         }
@@ -218,6 +219,9 @@ void XrayProcess::OnProcessExited() {
         const std::lock_guard<std::mutex> guard(lock_);
         if (!stopped) {
             lastError_ = message;
+        }
+        if (hadProcess) {
+            lastOutput_ = std::move(ended);
         }
         stopRequested_ = false;
     }

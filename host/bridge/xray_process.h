@@ -4,8 +4,7 @@
 // start Xray hidden, decide within 350 ms whether the start worked, watch for its end, and
 // terminate it on a disconnect or before the next launch. Keeps the texts of the status reply.
 //
-// Launch, Stop, Snapshot and SetUnexpectedExitCallback run on the caller's thread (the host's
-// main thread); the end of Xray is noticed on the exit watch's thread, which also runs the
+// Launch and Stop run on the bridge's thread, Snapshot on any; the end of Xray is noticed on the exit watch's thread, which also runs the
 // callback. One mutex guards the fields; it is never held across spawning, waiting, pipe reads or
 // the callback.
 
@@ -20,6 +19,7 @@
 #include <string_view>
 
 #include "bridge/child_process.h"
+#include "bridge/core_failure_reason.h"
 #include "bridge/exit_watch.h"
 #include "bridge/output_drain.h"
 
@@ -56,8 +56,13 @@ public:
     // silent; empties localEndpoint and lastError. Never fails. Waits for a running
     // unexpected-exit callback unless called from inside it.
     void Stop();
+    // Stop, with `reason` as lastError: the bridge ends a core that no longer serves its entry.
+    void StopBecause(std::string reason);
 
     XrayStatusSnapshot Snapshot() const;
+    // The kept ends of both streams of the last core that ended (the whole of what a failure
+    // printed, for the debug pass); empty before any has ended.
+    ChildOutput LastOutput() const;
 
     // Run on the exit watch's thread, outside the lock, when Xray ends without Stop. It may call
     // back into this object; it must not wait for the thread that calls Stop.
@@ -79,11 +84,8 @@ private:
     std::filesystem::path recordFolder_;
     std::string localEndpoint_;
     std::string lastError_;
+    ChildOutput lastOutput_;
     std::function<void()> onUnexpectedExit_;
 };
-
-// The text trimmed for a message: carriage returns, line feeds, spaces and tabs removed from the
-// end, then spaces and tabs (only) from the start.
-std::string TrimProcessOutput(std::string_view text);
 
 }  // namespace tamrel::host

@@ -13,10 +13,14 @@ Tamrel installed before.
      was found beside the program's real path; it ends with 0 on SIGTERM
   3. apt-get remove leaves none of the package's files or folders, and the user's files are still
      there
+With --xray DIR (the Xray release the package was made with), step 1 also finds the core at
+/usr/lib/tamrel/xray/linux-x64/xray, executable, and runs it there: it answers "version" with the
+version the package's description names.
 """
 
 import argparse
 import os
+import re
 import shutil
 import signal
 import subprocess
@@ -39,6 +43,10 @@ EXPECTED = [
     "/usr/share/doc/tamrel/copyright",
     "/usr/share/doc/tamrel/changelog.gz",
 ] + [f"/usr/share/icons/hicolor/{n}x{n}/apps/tamrel.png" for n in (16, 22, 24, 32, 48, 64, 128, 256)]
+CORE = Path("/usr/lib/tamrel/xray/linux-x64/xray")
+CORE_FILES = [str(CORE), "/usr/share/doc/tamrel/xray/LICENSE"]
+
+
 def as_root(command):
     return command if os.geteuid() == 0 else ["sudo", *command]
 
@@ -64,6 +72,7 @@ def installed_paths():
 class PackageCheck:
     def __init__(self, options):
         self.deb = Path(options.deb).resolve()
+        self.xray = Path(options.xray).resolve() if options.xray else None
         self.artifacts = Path(options.artifacts).resolve()
         shutil.rmtree(self.artifacts, ignore_errors=True)
         self.artifacts.mkdir(parents=True)
@@ -81,7 +90,8 @@ class PackageCheck:
         apt_get("install", "--no-install-recommends", str(self.deb))
         self.installed = True
         self.paths = installed_paths()
-        missing = [path for path in EXPECTED if path not in self.paths or not Path(path).exists()]
+        expected = EXPECTED + (CORE_FILES if self.xray else [])
+        missing = [path for path in expected if path not in self.paths or not Path(path).exists()]
         if missing:
             raise StepFailed(f"not installed: {', '.join(missing)}")
         if not PROGRAM.is_symlink() or PROGRAM.resolve() != Path("/usr/lib/tamrel/tamrel"):
@@ -89,6 +99,23 @@ class PackageCheck:
         stray = [path for path in self.paths if "account-service" in path or "stand_in" in path]
         if stray:
             raise StepFailed(f"development tools in the package: {', '.join(stray)}")
+        if self.xray:
+            self.check_core()
+
+    def check_core(self):
+        """The installed core runs from where Tamrel looks for it and is the one described."""
+        if (CORE.stat().st_mode & 0o777 != 0o755
+                or CORE.read_bytes() != (self.xray / "xray").read_bytes()):
+            raise StepFailed(f"{CORE} is not the release's xray, mode 0755")
+        answer = subprocess.run([str(CORE), "version"], capture_output=True, text=True, timeout=20)
+        described = subprocess.run(["dpkg-query", "-W", "-f", "${Description}", "tamrel"],
+                                   capture_output=True, text=True).stdout
+        match = re.match(r"Xray (\d+\.\d+\.\d+) ", answer.stdout)
+        if answer.returncode != 0 or not match:
+            raise StepFailed(f"the installed core did not answer \"version\": {answer.stdout!r}")
+        if f"includes Xray {match.group(1)}," not in described:
+            raise StepFailed(f"the description does not name Xray {match.group(1)}")
+        print(f"  the installed core answers Xray {match.group(1)}", flush=True)
 
     def step_2_window(self):
         self.screen = harness.Screen(self.artifacts)
@@ -177,6 +204,7 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--deb", required=True, help="the package to install")
     parser.add_argument("--artifacts", required=True, help="screenshots and the program's output")
+    parser.add_argument("--xray", help="the Xray release folder the package was made with")
     return PackageCheck(parser.parse_args()).run()
 
 

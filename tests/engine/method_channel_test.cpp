@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QTimer>
+#include <thread>
 
 namespace tamrel::engine {
 namespace {
@@ -75,6 +76,51 @@ TEST(MethodChannelTest, UnhandledChannelsAndMalformedCallsStillGetAReply) {
     const auto decoded = decodeReply(answer);
     ASSERT_TRUE(decoded && std::holds_alternative<MethodError>(*decoded));
     EXPECT_EQ(std::get<MethodError>(*decoded).code, "CHANNEL_MALFORMED_CALL");
+}
+
+// A call that waits for the outside world is answered later, from another thread by way of the
+// loop; a second answer is ignored, and one never given leaves the caller unanswered.
+TEST(MethodChannelTest, AnAnswerGivenLaterReachesTheCallerOnceThroughTheEventLoop) {
+    BinaryMessenger messenger;
+    MethodChannel host(messenger, "orvaldmoor.vpn/xray");
+    MethodChannel app(messenger, "orvaldmoor.vpn/xray");
+    std::vector<MethodChannel::Responder> waiting;
+    host.setAsyncMethodCallHandler([&](const MethodCall& call, MethodChannel::Responder reply) {
+        if (call.method == "sessionStatus") {
+            reply(MethodSuccess{ChannelMap{{"isRunning", false}}});
+            return;
+        }
+        waiting.push_back(std::move(reply));
+    });
+
+    std::vector<std::string> replies;
+    for (const char* method : {"connect", "sessionStatus", "disconnect"}) {
+        app.invokeMethod(method, nullptr, [&, method](MethodReply reply) {
+            replies.push_back(std::string(method) + ":" + std::to_string(reply.index()));
+        });
+    }
+    ASSERT_EQ(waiting.size(), 2u);
+    bool done = false;
+    QTimer::singleShot(0, [&] { done = true; });
+    waitFor(done);
+    EXPECT_EQ(replies, (std::vector<std::string>{"sessionStatus:0"}));
+
+    // The connect's answer comes from a worker; the messenger is only touched on the loop.
+    std::thread worker([&] {
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(),
+            [&] {
+                waiting[0](
+                    MethodError{"XRAY_CONNECT_CANCELLED", "The connection was cancelled.", {}});
+                waiting[0](MethodSuccess{});
+            },
+            Qt::QueuedConnection);
+    });
+    worker.join();
+    done = false;
+    QTimer::singleShot(10, [&] { done = true; });
+    waitFor(done);
+    EXPECT_EQ(replies, (std::vector<std::string>{"sessionStatus:0", "connect:1"}));
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 // The stand-in core from the outside: SOCKS5 on its inbounds, the routing rules of a
-// configuration shaped like Tamrel's, the upstream relay and the access log.
+// configuration shaped like Tamrel's, the upstream relay and the access log; and the process
+// contract it shares with the real core: its version, its failures on standard output, the
+// REALITY key by version and when its entries listen.
 
 #include <arpa/inet.h>
 #include <fcntl.h>
@@ -185,60 +187,106 @@ private:
 
 struct Outcome {
     int exitCode = -1;
+    std::string standardOutput;
     std::string standardError;
 };
 
-// Runs the stand-in core; with `wait`, to its end, else until the object goes.
+// Starts the stand-in with these arguments and these variables besides this process's, its
+// standard output and error going to files.
+pid_t Spawn(const std::vector<std::string>& arguments, const std::vector<std::string>& environment,
+            const std::filesystem::path& outputFile, const std::filesystem::path& errorFile) {
+    std::vector<std::string> variables;
+    for (char** variable = environ; *variable != nullptr; ++variable) {
+        variables.emplace_back(*variable);
+    }
+    variables.insert(variables.end(), environment.begin(), environment.end());
+    std::vector<char*> envp;
+    for (std::string& variable : variables) {
+        envp.push_back(variable.data());
+    }
+    envp.push_back(nullptr);
+    std::vector<std::string> words = {kCore};
+    words.insert(words.end(), arguments.begin(), arguments.end());
+    std::vector<char*> argv;
+    for (std::string& word : words) {
+        argv.push_back(word.data());
+    }
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    ::posix_spawn_file_actions_init(&actions);
+    ::posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, outputFile.c_str(),
+                                       O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    ::posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errorFile.c_str(),
+                                       O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    pid_t pid = 0;
+    EXPECT_EQ(::posix_spawn(&pid, kCore.c_str(), &actions, nullptr, argv.data(), envp.data()), 0);
+    ::posix_spawn_file_actions_destroy(&actions);
+    return pid;
+}
+
+// Its exit code; -1 for a signal.
+int WaitForExit(pid_t pid) {
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// What a test waits for after starting the core.
+enum class Until {
+    kReport,   // its report
+    kStarted,  // nothing: the test calls waitForReport()
+    kEnd,      // its end
+};
+
+// How the report is asked for: by the configuration's "standIn", or by XRAY_STAND_IN_REPORT_FILE
+// alone (as for a core that Tamrel starts with a configuration of its own).
+enum class ReportBy { kSwitch, kVariable };
+
+// Runs the stand-in core until the object goes (with Until::kEnd, to its end).
 class StandIn {
 public:
-    StandIn(const std::filesystem::path& folder, Json config,
-            const std::vector<std::string>& environment, bool wait = false) {
-        const std::filesystem::path configFile = folder / "config.json";
-        const std::filesystem::path reportFile = folder / "report.json";
-        const std::filesystem::path errorFile = folder / "stderr.txt";
-        config["standIn"]["reportFile"] = reportFile.string();
-        std::filesystem::remove(reportFile);
-        std::ofstream(configFile) << config.dump();
-
-        std::vector<std::string> variables;
-        for (char** variable = environ; *variable != nullptr; ++variable) {
-            variables.emplace_back(*variable);
+    StandIn(const std::filesystem::path& folder, Json config, std::vector<std::string> environment,
+            Until until = Until::kReport, ReportBy reportBy = ReportBy::kSwitch)
+        : configFile_(folder / "config.json"),
+          reportFile_(folder / "report.json"),
+          outputFile_(folder / "stdout.txt"),
+          errorFile_(folder / "stderr.txt") {
+        if (reportBy == ReportBy::kVariable) {
+            environment.push_back("XRAY_STAND_IN_REPORT_FILE=" + reportFile_.string());
+        } else {
+            config["standIn"]["reportFile"] = reportFile_.string();
         }
-        variables.insert(variables.end(), environment.begin(), environment.end());
-        std::vector<char*> envp;
-        for (std::string& variable : variables) {
-            envp.push_back(variable.data());
-        }
-        envp.push_back(nullptr);
-        std::string run = "run", flag = "-config", path = configFile.string(), program = kCore;
-        char* argv[] = {program.data(), run.data(), flag.data(), path.data(), nullptr};
-        posix_spawn_file_actions_t actions;
-        ::posix_spawn_file_actions_init(&actions);
-        ::posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errorFile.c_str(),
-                                           O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        EXPECT_EQ(::posix_spawn(&pid_, kCore.c_str(), &actions, nullptr, argv, envp.data()), 0);
-        ::posix_spawn_file_actions_destroy(&actions);
+        std::filesystem::remove(reportFile_);
+        std::ofstream(configFile_) << config.dump();
+        started_ = std::chrono::steady_clock::now();
+        pid_ =
+            Spawn({"run", "-config", configFile_.string()}, environment, outputFile_, errorFile_);
 
-        if (wait) {
-            int status = 0;
-            ::waitpid(pid_, &status, 0);
+        if (until == Until::kEnd) {
+            outcome_.exitCode = WaitForExit(pid_);
             pid_ = 0;
-            outcome_.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-            outcome_.standardError = ReadFile(errorFile);
-            return;
+            outcome_.standardOutput = ReadFile(outputFile_);
+            outcome_.standardError = ReadFile(errorFile_);
+        } else if (until == Until::kReport) {
+            waitForReport();
         }
+    }
+
+    void waitForReport() {
         const auto deadline =
             std::chrono::steady_clock::now() + std::chrono::seconds(kPatienceSeconds);
-        while (!std::filesystem::exists(reportFile) &&
+        while (!std::filesystem::exists(reportFile_) &&
                std::chrono::steady_clock::now() < deadline) {
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
         }
-        const std::string report = ReadFile(reportFile);
-        EXPECT_FALSE(report.empty()) << ReadFile(errorFile);
+        const std::string report = ReadFile(reportFile_);
+        EXPECT_FALSE(report.empty()) << ReadFile(outputFile_) << ReadFile(errorFile_);
         if (!report.empty()) {
-            ports_ = Json::parse(report)["ports"].get<std::vector<std::uint16_t>>();
+            report_ = Json::parse(report);
+            ports_ = report_["ports"].get<std::vector<std::uint16_t>>();
         }
     }
+
     ~StandIn() {
         if (pid_ > 0) {
             ::kill(pid_, SIGKILL);
@@ -251,13 +299,54 @@ public:
     std::uint16_t port(std::size_t inbound) const {
         return inbound < ports_.size() ? ports_[inbound] : 0;
     }
+    const Json& report() const { return report_; }
     const Outcome& outcome() const { return outcome_; }
+    const std::filesystem::path& configFile() const { return configFile_; }
+    // Just before it was started.
+    std::chrono::steady_clock::time_point started() const { return started_; }
+    std::string standardOutput() const { return ReadFile(outputFile_); }
+
+    bool running() {
+        if (pid_ > 0 && ::waitpid(pid_, nullptr, WNOHANG) == pid_) {
+            pid_ = 0;
+        }
+        return pid_ > 0;
+    }
 
 private:
+    std::filesystem::path configFile_;
+    std::filesystem::path reportFile_;
+    std::filesystem::path outputFile_;
+    std::filesystem::path errorFile_;
+    std::chrono::steady_clock::time_point started_;
     pid_t pid_ = 0;
     std::vector<std::uint16_t> ports_;
+    Json report_;
     Outcome outcome_;
 };
+
+// The banner's first line after "Xray VERSION", and its second line.
+const std::string kBannerEnd = " (Xray, Penetrates Everything.) stand-in (Tamrel test double)";
+const std::string kSecondLine = "A unified platform for anti-censorship.";
+
+// How the stand-in, as Xray, begins the line of a configuration it refuses.
+std::string FailurePrefix(const std::filesystem::path& configFile) {
+    return "Failed to start: main: failed to load config files: [" + configFile.string() +
+           "] > infra/conf: ";
+}
+
+Json SocksInbound(std::uint16_t port) {
+    return Json{{"listen", "127.0.0.1"}, {"port", port}, {"protocol", "socks"}};
+}
+
+// One entry, and the test switches when given.
+Json ConfigListeningOn(std::uint16_t port, const Json& standIn = Json()) {
+    Json config = {{"inbounds", {SocksInbound(port)}}};
+    if (!standIn.is_null()) {
+        config["standIn"] = standIn;
+    }
+    return config;
+}
 
 constexpr std::size_t kSplit = 0;
 constexpr std::size_t kFull = 1;
@@ -496,26 +585,302 @@ TEST_F(StandInRoutingTest, RefusesConfigurationsItCannotHonour) {
         const StandIn core(folder_.path(), c.config,
                            c.environment.empty() ? std::vector<std::string>{}
                                                  : std::vector<std::string>{c.environment},
-                           true);
+                           Until::kEnd);
+        // As Xray: on standard output, at its end, with nothing on standard error.
         EXPECT_EQ(core.outcome().exitCode, 23);
-        EXPECT_TRUE(core.outcome().standardError.starts_with("Failed to start: "))
-            << core.outcome().standardError;
-        EXPECT_NE(core.outcome().standardError.find(c.reason), std::string::npos)
-            << core.outcome().standardError;
+        const std::vector<std::string> lines = Lines(core.outcome().standardOutput);
+        ASSERT_FALSE(lines.empty());
+        EXPECT_TRUE(lines.back().starts_with(FailurePrefix(core.configFile()))) << lines.back();
+        EXPECT_NE(lines.back().find(c.reason), std::string::npos) << lines.back();
+        EXPECT_EQ(core.outcome().standardError, "");
     }
 }
 
-TEST(StandInVersionTest, SaysItIsATestDouble) {
-    FILE* output = ::popen((kCore + " --version").c_str(), "r");
-    ASSERT_NE(output, nullptr);
-    std::string text;
-    char buffer[256];
-    while (std::fgets(buffer, sizeof buffer, output) != nullptr) {
-        text += buffer;
-    }
-    EXPECT_EQ(::pclose(output), 0);
-    EXPECT_TRUE(text.starts_with("Xray stand-in (test double)")) << text;
+// ---- The process contract: what Tamrel relies on of the real core ----
+
+// A port on 127.0.0.1 that nothing listens on (it was free a moment ago).
+std::uint16_t FreePort() {
+    std::uint16_t port = 0;
+    LocalSocket(false, &port);
+    return port;
 }
 
+bool Accepts(std::uint16_t port) {
+    const Socket socket(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    address.sin_port = htons(port);
+    return ::connect(socket.fd(), reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+}
+
+std::chrono::steady_clock::time_point SteadyTime(const Json& nanoseconds) {
+    return std::chrono::steady_clock::time_point(
+        std::chrono::nanoseconds(nanoseconds.get<long long>()));
+}
+
+class StandInContractTest : public ::testing::Test {
+protected:
+    // Runs `xray ARGUMENTS` to its end.
+    Outcome run(const std::vector<std::string>& arguments,
+                const std::vector<std::string>& environment) const {
+        const std::filesystem::path output = folder_.path() / "out.txt";
+        const std::filesystem::path error = folder_.path() / "err.txt";
+        Outcome outcome;
+        outcome.exitCode = WaitForExit(Spawn(arguments, environment, output, error));
+        outcome.standardOutput = ReadFile(output);
+        outcome.standardError = ReadFile(error);
+        return outcome;
+    }
+
+    testing::TempFolder folder_;
+};
+
+TEST_F(StandInContractTest, VersionAnswersInXraysFormWithTheVersionItIsGiven) {
+    const struct {
+        std::vector<std::string> arguments;
+        std::vector<std::string> environment;
+        std::string output;
+    } cases[] = {
+        {{"version"}, {}, "Xray 25.4.30" + kBannerEnd + "\n" + kSecondLine + "\n"},
+        {{"-version"},
+         {"XRAY_STAND_IN_VERSION="},
+         "Xray 25.4.30" + kBannerEnd + "\n" + kSecondLine + "\n"},
+        {{"--version"},
+         {"XRAY_STAND_IN_VERSION=25.1.30"},
+         "Xray 25.1.30" + kBannerEnd + "\n" + kSecondLine + "\n"},
+        // A program that is not Xray.
+        {{"version"}, {"XRAY_STAND_IN_VERSION=none"}, "stand-in: no version\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.arguments.front() + (c.environment.empty() ? "" : " " + c.environment[0]));
+        const Outcome outcome = run(c.arguments, c.environment);
+        EXPECT_EQ(outcome.exitCode, 0);
+        EXPECT_EQ(outcome.standardOutput, c.output);
+        EXPECT_EQ(outcome.standardError, "");
+    }
+}
+
+TEST_F(StandInContractTest, AVersionThatNeverAnswersWaitsUntilItIsKilled) {
+    const std::filesystem::path output = folder_.path() / "out.txt";
+    const pid_t pid =
+        Spawn({"version"}, {"XRAY_STAND_IN_VERSION_HANG=1"}, output, folder_.path() / "err.txt");
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_EQ(::waitpid(pid, nullptr, WNOHANG), 0);
+    EXPECT_EQ(ReadFile(output), "");
+    ::kill(pid, SIGKILL);
+    EXPECT_EQ(WaitForExit(pid), -1);
+}
+
+TEST_F(StandInContractTest, FailsOnStandardOutputAfterItsBannerAndLeavesStandardErrorEmpty) {
+    const std::filesystem::path badJson = folder_.path() / "bad.json";
+    std::ofstream(badJson) << R"({"inbounds": [{"port": x}]})";
+    const std::filesystem::path missing = folder_.path() / "missing.json";
+    // Two entries on one port: the second cannot listen, which Xray tells as a server that did
+    // not start (os.Exit(-1)) rather than as a configuration it refused.
+    const std::uint16_t port = FreePort();
+    const std::filesystem::path samePort = folder_.path() / "same-port.json";
+    std::ofstream(samePort) << Json{{"inbounds", {SocksInbound(port), SocksInbound(port)}}}.dump();
+    const struct {
+        std::filesystem::path file;
+        int exitCode;
+        std::string failure;  // the start of the last line
+    } cases[] = {
+        {badJson, 23, FailurePrefix(badJson) + "invalid JSON: "},
+        {missing, 23, FailurePrefix(missing) + "cannot read " + missing.string() + ": "},
+        {samePort, 255,
+         "Failed to start: app/proxyman/inbound: failed to listen TCP on " + std::to_string(port) +
+             " > "},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file.filename().string());
+        const Outcome outcome = run({"run", "-config", c.file.string()}, {});
+        EXPECT_EQ(outcome.exitCode, c.exitCode);
+        EXPECT_EQ(outcome.standardError, "");
+        const std::vector<std::string> lines = Lines(outcome.standardOutput);
+        ASSERT_EQ(lines.size(), 4u) << outcome.standardOutput;
+        EXPECT_EQ(lines[0], "Xray 25.4.30" + kBannerEnd);
+        EXPECT_EQ(lines[1], kSecondLine);
+        const std::regex reading(
+            R"(\d{4}/\d\d/\d\d \d\d:\d\d:\d\d\.\d{6} \[Info\] infra/conf/serial: Reading config: )"
+            R"(&\{Name:(.*) Format:json\})");
+        std::smatch read;
+        ASSERT_TRUE(std::regex_match(lines[2], read, reading)) << lines[2];
+        EXPECT_EQ(read[1].str(), c.file.string());
+        EXPECT_TRUE(lines[3].starts_with(c.failure)) << lines[3];
+    }
+}
+
+TEST_F(StandInContractTest, ASwitchDrivenExitWritesItsTextsToTheirStreams) {
+    const struct {
+        Json standIn;
+        std::string outputEnd;
+        std::string error;
+    } cases[] = {
+        {{{"stdout", "Failed to start: later\n"}}, "Failed to start: later\n", ""},
+        {{{"stderr", "on error\n"}}, "[Warning] core: Xray stand-in started\n", "on error\n"},
+        {{{"stdout", "told\n"}, {"stderr", {0xff, 0x0a}}}, "told\n", "\xff\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.standIn.dump());
+        Json standIn = c.standIn;
+        standIn["exitAfterMs"] = 0;
+        standIn["exitCode"] = 3;
+        Json config = ConfigListeningOn(0, standIn);
+        config["log"] = {{"error", ""}};
+        const StandIn core(folder_.path(), config, {}, Until::kEnd);
+        EXPECT_EQ(core.outcome().exitCode, 3);
+        EXPECT_TRUE(core.outcome().standardOutput.ends_with(c.outputEnd))
+            << core.outcome().standardOutput;
+        EXPECT_EQ(core.outcome().standardError, c.error);
+    }
+}
+
+TEST_F(StandInContractTest, TheRealityKeyIsReadAsThePlayedVersionReadsIt) {
+    const auto reality = [](Json settings, const char* security = "reality") {
+        return Json{{"inbounds", {SocksInbound(0)}},
+                    {"outbounds",
+                     {{{"protocol", "freedom"}, {"tag", "direct"}},
+                      {{"protocol", "vless"},
+                       {"tag", "proxy"},
+                       {"streamSettings",
+                        {{"network", "tcp"},
+                         {"security", security},
+                         {"realitySettings", std::move(settings)}}}}}}};
+    };
+    const Json password = {{"password", "key"}, {"serverName", "example.com"}};
+    const Json publicKey = {{"publicKey", "key"}, {"serverName", "example.com"}};
+    const Json neither = {{"serverName", "example.com"}};
+    const Json emptyPassword = {{"password", ""}, {"publicKey", ""}};
+    const std::string oldCore = "Failed to build REALITY config. > infra/conf: empty \"publicKey\"";
+    const std::string newCore = "Failed to build REALITY config. > infra/conf: empty \"password\"";
+    const struct {
+        std::string version;  // empty: the default
+        Json config;
+        std::string refusal;  // empty: it starts
+    } cases[] = {
+        {"", reality(password), ""},
+        {"25.3.6", reality(password), ""},
+        // Compared as numbers, not as text.
+        {"25.3.10", reality(password), ""},
+        {"25.10.1", reality(password), ""},
+        {"26", reality(password), ""},
+        {"25.3.5", reality(password), oldCore},
+        {"25.3", reality(password), oldCore},
+        {"25.1.30", reality(password), oldCore},
+        {"25.1.30", reality(publicKey), ""},
+        {"25.4.30", reality(publicKey), ""},
+        {"25.4.30", reality(neither), newCore},
+        {"25.4.30", reality(emptyPassword), newCore},
+        {"25.1.30", reality(neither), oldCore},
+        // Only a REALITY stream needs the key.
+        {"25.1.30", reality(neither, "tls"), ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE((c.version.empty() ? "default" : c.version) + " " + c.config.dump());
+        const std::vector<std::string> environment = {"XRAY_STAND_IN_VERSION=" + c.version};
+        if (c.refusal.empty()) {
+            const StandIn core(folder_.path(), c.config, environment);
+            EXPECT_NE(core.port(0), 0);
+            const std::vector<std::string> lines = Lines(core.standardOutput());
+            ASSERT_FALSE(lines.empty());
+            EXPECT_EQ(lines[0], "Xray " + (c.version.empty() ? "25.4.30" : c.version) + kBannerEnd);
+            continue;
+        }
+        const StandIn core(folder_.path(), c.config, environment, Until::kEnd);
+        EXPECT_EQ(core.outcome().exitCode, 23);
+        EXPECT_TRUE(core.outcome().standardOutput.ends_with(
+            "\n" + FailurePrefix(core.configFile()) + c.refusal + "\n"))
+            << core.outcome().standardOutput;
+    }
+}
+
+// Each readiness switch, once in the configuration and once by its variable alone (as for a core
+// that Tamrel starts with its own configuration, which has no "standIn").
+struct ReadinessCase {
+    const char* name;
+    Json standIn;
+    std::string variable;
+
+    std::vector<std::string> environment() const {
+        return variable.empty() ? std::vector<std::string>{} : std::vector<std::string>{variable};
+    }
+    ReportBy reportBy() const { return variable.empty() ? ReportBy::kSwitch : ReportBy::kVariable; }
+};
+
+TEST_F(StandInContractTest, ListensOnlyTheSetTimeAfterReadingTheConfiguration) {
+    constexpr std::chrono::milliseconds kDelay(400);
+    const ReadinessCase cases[] = {
+        {"switch", {{"listenAfterMs", kDelay.count()}}, ""},
+        {"variable", nullptr, "XRAY_STAND_IN_LISTEN_AFTER_MS=" + std::to_string(kDelay.count())},
+    };
+    for (const ReadinessCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::uint16_t port = FreePort();
+        StandIn core(folder_.path(), ConfigListeningOn(port, c.standIn), c.environment(),
+                     Until::kStarted, c.reportBy());
+        const bool acceptedAtOnce = Accepts(port);
+        // Only a probe that ended well inside the delay says anything.
+        if (std::chrono::steady_clock::now() < core.started() + kDelay / 2) {
+            EXPECT_FALSE(acceptedAtOnce);
+        }
+        core.waitForReport();
+        ASSERT_FALSE(core.report().is_null());
+        EXPECT_EQ(core.port(0), port);
+        const auto listened = SteadyTime(core.report()["listenedAtNs"]);
+        EXPECT_GE(listened, core.started() + kDelay);
+        EXPECT_LE(listened, std::chrono::steady_clock::now());
+        EXPECT_TRUE(Accepts(port));
+    }
+}
+
+TEST_F(StandInContractTest, NeverListeningItReportsNoPortsAndStaysUp) {
+    const ReadinessCase cases[] = {
+        {"switch", {{"neverListen", true}}, ""},
+        {"variable", nullptr, "XRAY_STAND_IN_NEVER_LISTEN=1"},
+    };
+    for (const ReadinessCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::uint16_t port = FreePort();
+        StandIn core(folder_.path(), ConfigListeningOn(port, c.standIn), c.environment(),
+                     Until::kReport, c.reportBy());
+        EXPECT_EQ(core.report()["ports"], Json::array());
+        EXPECT_TRUE(core.report()["listenedAtNs"].is_null());
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        EXPECT_FALSE(Accepts(port));
+        EXPECT_TRUE(core.running());
+    }
+}
+
+TEST_F(StandInContractTest, ClosedListenersRefuseNewConnectionsWhileAcceptedOnesGoOn) {
+    const EchoServer echo;
+    const ReadinessCase cases[] = {
+        {"switch", {{"closeListenersAfterMs", 300}}, ""},
+        {"variable", nullptr, "XRAY_STAND_IN_CLOSE_LISTENERS_AFTER_MS=300"},
+    };
+    for (const ReadinessCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        Json config = ConfigListeningOn(0, c.standIn);
+        config["inbounds"].push_back(SocksInbound(0));
+        config["log"] = {{"access", "none"}, {"error", "none"}};
+        StandIn core(folder_.path(), config, c.environment(), Until::kReport, c.reportBy());
+        const Socket early = ConnectTo(core.port(0));
+        const auto deadline =
+            std::chrono::steady_clock::now() + std::chrono::seconds(kPatienceSeconds);
+        while ((Accepts(core.port(0)) || Accepts(core.port(1))) &&
+               std::chrono::steady_clock::now() < deadline) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        EXPECT_GE(std::chrono::steady_clock::now(),
+                  SteadyTime(core.report()["listenedAtNs"]) + std::chrono::milliseconds(300));
+        EXPECT_FALSE(Accepts(core.port(0)));
+        EXPECT_FALSE(Accepts(core.port(1)));
+        // Accepted before the close: still served.
+        ASSERT_EQ(SocksConnect(early, Ip("127.0.0.1", echo.port())), Reply(0));
+        Send(early, "still here");
+        EXPECT_EQ(Receive(early, 10), "still here");
+        EXPECT_TRUE(core.running());
+    }
+}
 }  // namespace
 }  // namespace tamrel::host

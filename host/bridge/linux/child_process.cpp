@@ -61,7 +61,8 @@ struct ChildStart {
 [[noreturn]] void RunChild(const ChildStart& start) {
     // The core dies with the host, however the host ends; if the host is already gone, the
     // signal was missed, so the child ends here. The signal follows the thread that forked,
-    // which is why the host starts the core from its main thread.
+    // which is why the host starts the core from the bridge's thread, which lives as long as the
+    // bridge.
     if (::prctl(PR_SET_PDEATHSIG, SIGKILL) != 0) {
         AbandonStart(start.reportWrite, errno);
     }

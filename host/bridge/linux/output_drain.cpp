@@ -36,9 +36,8 @@ private:
             const ssize_t count = ::read(entry.fd, buffer_.data(), buffer_.size());
             if (count > 0) {
                 total += static_cast<std::size_t>(count);
-                if (index == 1) {
-                    tail_.Append(std::string_view(buffer_.data(), static_cast<std::size_t>(count)));
-                }
+                tails_[index].Append(
+                    std::string_view(buffer_.data(), static_cast<std::size_t>(count)));
             } else if (count == 0 || (errno != EINTR && errno != EAGAIN)) {
                 entry.fd = -1;
             }

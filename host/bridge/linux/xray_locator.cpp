@@ -27,15 +27,15 @@ std::optional<std::filesystem::path> FindOnSearchPath(const std::filesystem::pat
         const std::size_t end = folders.find(':', start);
         const std::string folder =
             folders.substr(start, end == std::string::npos ? std::string::npos : end - start);
-        const std::filesystem::path candidate =
-            (folder.empty() ? std::filesystem::path(".") : std::filesystem::path(folder)) / name;
+        // An empty entry means the current folder to the shell, and a relative one ("tools",
+        // ".") is taken from it: whatever folder Tamrel was started in, a download folder say,
+        // would supply the core it runs. Only absolute folders are searched.
+        const std::filesystem::path candidate = std::filesystem::path(folder) / name;
         // Like the shell: the first executable regular file wins, others are passed over.
         struct stat info {};
-        if (::stat(candidate.c_str(), &info) == 0 && S_ISREG(info.st_mode) &&
-            ::access(candidate.c_str(), X_OK) == 0) {
-            std::error_code error;
-            const std::filesystem::path full = std::filesystem::absolute(candidate, error);
-            return error ? candidate : full;
+        if (!folder.empty() && folder.front() == '/' && ::stat(candidate.c_str(), &info) == 0 &&
+            S_ISREG(info.st_mode) && ::access(candidate.c_str(), X_OK) == 0) {
+            return candidate;
         }
         if (end == std::string::npos) {
             return std::nullopt;

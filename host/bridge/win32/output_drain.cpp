@@ -42,9 +42,7 @@ private:
                 return false;
             }
             total += count;
-            if (index == 1) {
-                tail_.Append(std::string_view(buffer_.data(), count));
-            }
+            tails_[index].Append(std::string_view(buffer_.data(), count));
         }
     }
 

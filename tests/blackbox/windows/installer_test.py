@@ -16,6 +16,10 @@ silently, as a software deployment tool runs it.
      settings and connection files too
   5. installed again, the silent uninstall (the entry's QuietUninstallString) removes the same
      but keeps the user's settings and connection files
+With --xray DIR (the Xray release the installer was made with), step 1 also finds the release's
+xray.exe in xray\\windows-x64 and its licence in licenses\\Xray-core.txt, and runs the installed
+core there: it answers "version" with the version licenses\\NOTICES.txt names. The uninstalls
+remove them with the program folder.
 """
 
 import argparse
@@ -54,6 +58,7 @@ class InstallerCheck:
         if not match:
             raise SystemExit(f"{self.setup.name} is not named Tamrel-<version>-setup.exe")
         self.version = match.group(1)
+        self.xray = Path(options.xray).resolve() if options.xray else None
         self.artifacts = Path(options.artifacts).resolve()
         shutil.rmtree(self.artifacts, ignore_errors=True)
         self.artifacts.mkdir(parents=True)
@@ -97,6 +102,8 @@ class InstallerCheck:
             raise StepFailed(f"missing in {folder}: {', '.join(missing) or 'xray/windows-x64'}")
         if not (self.user_home() / SHORTCUT).is_file():
             raise StepFailed("no Start-menu shortcut")
+        if self.xray:
+            self.check_core(folder)
         installed = self.windows_path(folder)
         expected = {
             "DisplayName": "Tamrel",
@@ -111,6 +118,24 @@ class InstallerCheck:
                  if entry.get(name) != value}
         if wrong:
             raise StepFailed(f"the uninstall entry differs: {wrong}, expected {expected}")
+
+    def check_core(self, folder):
+        """The installed core is the release's, runs from where Tamrel looks for it, and is the
+        one the notices name."""
+        core = folder / "xray/windows-x64/xray.exe"
+        shipped = [(core, "xray.exe"), (folder / "licenses/Xray-core.txt", "LICENSE")]
+        for installed, released in shipped:
+            if (not installed.is_file()
+                    or installed.read_bytes() != (self.xray / released).read_bytes()):
+                raise StepFailed(f"{installed} is not the release's {released}")
+        answer = self.wine.run(str(core), "version")
+        match = re.match(r"Xray (\d+\.\d+\.\d+) ", answer.stdout)
+        if answer.returncode != 0 or not match:
+            raise StepFailed(f"the installed core did not answer \"version\": {answer.stdout!r}")
+        notices = (folder / "licenses/NOTICES.txt").read_text()
+        if f"- Xray-core {match.group(1)} " not in notices:
+            raise StepFailed(f"licenses\\NOTICES.txt does not name Xray-core {match.group(1)}")
+        print(f"   the installed core answers Xray {match.group(1)}", flush=True)
 
     def step_2_start(self):
         self.output = (self.artifacts / "tamrel.out").open("w")
@@ -243,6 +268,7 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--setup", required=True, help="Tamrel-<version>-setup.exe")
     parser.add_argument("--artifacts", required=True, help="screenshots, outputs, the prefix")
+    parser.add_argument("--xray", help="the Xray release folder the installer was made with")
     return InstallerCheck(parser.parse_args()).run()
 
 

@@ -111,6 +111,39 @@ TEST_F(XrayLocatorTest, WithoutManualPathPrefersTheCopyBesideTheProgramThenTheSe
     EXPECT_EQ(error, NotFound("xray"));
 }
 
+TEST_F(XrayLocatorTest, NoEmptyOrRelativeSearchPathEntryFindsTheCoreInTheWorkingFolder) {
+    // The working folder holds a core, and so do the folders around it that PATH names
+    // relatively.
+    const fs::path working = folder_.path() / "working";
+    place(working / "xray");
+    place(working / "tools" / "xray");
+    place(folder_.path() / "xray");
+    place(searched_ / "xray");
+    const ScopedCurrentFolder current(working);
+    const std::string skipped = skipped_.string();
+    const std::string searched = searched_.string();
+    const struct {
+        std::string path;
+        std::optional<fs::path> found;
+    } cases[] = {
+        {"", std::nullopt},
+        {":" + skipped, std::nullopt},
+        {skipped + ":", std::nullopt},
+        {skipped + "::" + searched, searched_ / "xray"},
+        {skipped + ":tools", std::nullopt},
+        {skipped + ":./tools", std::nullopt},
+        {skipped + ":.", std::nullopt},
+        {skipped + ":..:" + searched, searched_ / "xray"},
+        {"tools:.:" + searched, searched_ / "xray"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE("PATH=" + c.path);
+        environment_.set("PATH", c.path);
+        EXPECT_EQ(locate(""), c.found);
+        EXPECT_EQ(locate("xray"), c.found);
+    }
+}
+
 TEST(ExecutableDirectoryTest, IsTheFolderOfTheRunningProgram) {
     const std::optional<fs::path> folder = ExecutableDirectory();
     ASSERT_TRUE(folder);

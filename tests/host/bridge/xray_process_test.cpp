@@ -119,7 +119,8 @@ TEST_F(XrayProcessTest, ImmediateExitFailsWithTheTrimmedErrorOutput) {
 
     std::string error;
     EXPECT_FALSE(process_.Launch("{not json", kCore, kEndpoint, &error));
-    EXPECT_EQ(error.rfind("Failed to start: invalid JSON", 0), 0u) << error;
+    // Xray says it on standard output; the status line gets the chain's last link.
+    EXPECT_EQ(error.rfind("Xray could not start: invalid JSON", 0), 0u) << error;
     EXPECT_NE(error.back(), '\n');
     EXPECT_EQ(probe_.calls(), 0);
 }
@@ -336,11 +337,15 @@ TEST_F(XrayProcessTest, FloodingCoreNeitherStallsNorCrowdsOutItsExitReason) {
                              {"stderr", "final reason\n"}});
     std::ofstream{trigger};
     ASSERT_TRUE(probe_.waitForCalls(1));
+    // The status line gets a few hundred bytes of it, the debug pass the kept tail.
     const std::string lastError = process_.Snapshot().lastError;
-    EXPECT_LE(lastError.size(), OutputDrain::kKeptErrorBytes);
-    EXPECT_GT(lastError.size(), OutputDrain::kKeptErrorBytes / 2);
-    EXPECT_TRUE(lastError.ends_with("xxfinal reason"))
-        << lastError.substr(lastError.size() - std::min<std::size_t>(lastError.size(), 40));
+    EXPECT_LE(lastError.size(), kShownReasonBytes);
+    EXPECT_TRUE(lastError.starts_with("xx")) << lastError.substr(0, 40);
+    const std::string kept = process_.LastOutput().standardError;
+    EXPECT_LE(kept.size(), OutputDrain::kKeptErrorBytes);
+    EXPECT_GT(kept.size(), OutputDrain::kKeptErrorBytes / 2);
+    EXPECT_TRUE(kept.ends_with("xxfinal reason\n"))
+        << kept.substr(kept.size() - std::min<std::size_t>(kept.size(), 40));
 }
 
 TEST_F(XrayProcessTest, FailedLaunchStopsTheEarlierCoreAndReportsWhy) {

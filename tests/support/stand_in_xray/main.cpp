@@ -5,9 +5,34 @@
 //   stand_in_xray run -config FILE
 //   stand_in_xray version | -version | --version
 //
-// It reads FILE as JSON. On a bad configuration it writes a reason and a line end to standard
-// error and exits at once with code 23, as Xray does. Otherwise it listens on the "listen" and
-// "port" of every inbound (port 0: any free port) and stays up until it is terminated.
+// The process contract, as measured with Xray 25.1-25.4:
+//   version    two lines on standard output, exit 0:
+//                Xray V (Xray, Penetrates Everything.) stand-in (Tamrel test double)
+//                A unified platform for anti-censorship.
+//              V is XRAY_STAND_IN_VERSION (default 25.4.30), so that a test can play an old core;
+//              XRAY_STAND_IN_VERSION=none plays a program that is not Xray ("stand-in: no
+//              version", exit 0), and XRAY_STAND_IN_VERSION_HANG=1 one that never answers (it
+//              waits until it is killed).
+//   run        on standard output the same banner ("none": its line), then, TIME being the local
+//              time as "2024/01/01 12:00:00.123456",
+//                TIME [Info] infra/conf/serial: Reading config: &{Name:FILE Format:json}
+//              It reads FILE as JSON. A configuration it refuses (unreadable, bad JSON, anything
+//              below it does not honour) ends it at once with code 23 and, on standard output,
+//                Failed to start: main: failed to load config files: [FILE] > infra/conf: REASON
+//              leaving standard error empty, as Xray does. Otherwise it listens on the "listen"
+//              and "port" of every inbound (port 0: any free port) and stays up until it is
+//              terminated; a port it cannot listen on ends it as Xray's failed server start does:
+//                Failed to start: app/proxyman/inbound: failed to listen TCP on PORT > ...
+//              on standard output, code -1 (255 on POSIX).
+//   REALITY    an outbound whose streamSettings.security is "reality" needs a non-empty key in
+//              realitySettings: before 25.3.6 only "publicKey" counts (else REASON is
+//                Failed to build REALITY config. > infra/conf: empty "publicKey"
+//              which is how an old core refuses Tamrel's configuration); from 25.3.6 on
+//              "password" or "publicKey" (else: empty "password"). Versions are compared number
+//              by number, a missing one counting as 0.
+//   readiness  like Xray, which opens its entries only once the configuration is read and the
+//              routing built, it binds and listens after reading FILE; the switches below delay
+//              that, or keep it from happening.
 //
 // What it honours of the configuration:
 //   inbounds   SOCKS5 without authentication (RFC 1928): CONNECT to IPv4, IPv6 and domain-name
@@ -46,24 +71,46 @@
 // records each destination and the bytes carried) can play the far end.
 //
 // Test switches, in the optional object "standIn" of the configuration:
-//   "exitAfterMs": N            exit N ms after start-up (0: at once; negative: never)
-//   "exitWhenFileExists": PATH  exit once PATH exists (looked for every 10 ms)
+//   "exitAfterMs": N            exit N ms after start-up (0: at once; negative: never); start-up
+//                               ends once the report below is written, i.e. after any
+//                               "listenAfterMs" wait and any flood, so that N is the time it
+//                               stays up listening; with "neverListen", from reading FILE (and
+//                               any flood)
+//   "exitWhenFileExists": PATH  exit once PATH exists (looked for every 10 ms after start-up)
 //   "exitCode": N               the code of either exit (default 0)
-//   "stderr": TEXT              written to standard error unchanged just before either exit;
-//                               a list of byte values instead writes those bytes (bad UTF-8)
+//   "stdout": TEXT              written to standard output unchanged just before either exit
+//                               (a core that ends later and says why on standard output, as Xray)
+//   "stderr": TEXT              written to standard error unchanged just before either exit,
+//                               after "stdout"; either may be a list of byte values instead,
+//                               which writes those bytes (bad UTF-8)
 //   "floodMegabytes": N         at start-up, write N MiB to standard output and N MiB to
 //                               standard error (blocks while nobody reads the pipes)
-//   "ignoreSigterm": true       ignore SIGTERM, so that only SIGKILL ends it (POSIX)
+//   "ignoreSigterm": true       ignore SIGTERM from reading FILE on, so that only SIGKILL ends it
+//                               (POSIX)
 //   "reportFile": PATH          after start-up and the flood, write a JSON object to PATH
 //                               (atomically): "pid", "cwd", "arguments" (after the program name),
-//                               "ports" (bound), "environment" (its variables, "NAME=value");
-//                               POSIX: "fds" (the descriptors it was started with); Windows:
-//                               "commandLine" (as the host wrote it)
+//                               "ports" (bound; [] with "neverListen"), "listenedAtNs" (the
+//                               steady clock's time just after every entry listened, in ns since
+//                               its epoch: CLOCK_MONOTONIC on Linux, comparable across processes;
+//                               null with "neverListen"), "environment" (its variables,
+//                               "NAME=value"); POSIX: "fds" (the descriptors it was started with);
+//                               Windows: "commandLine" (as the host wrote it)
 //   "handleProbe": N            Windows: report as "handleProbeValid" whether the handle value N
 //                               names a signalled object here, i.e. was inherited
+//   "listenAfterMs": N          bind and listen N ms after reading FILE (default 0)
+//   "neverListen": true         stay up without ever binding; the report is written at once
+//   "closeListenersAfterMs": N  close every listening socket N ms after opening them (a
+//                               connection is then refused) and stay up; accepted connections go
+//                               on
+// The last three and "reportFile" can also be set by environment variable, for a core that
+// Tamrel starts with a configuration of its own (a switch in the configuration wins):
+//   XRAY_STAND_IN_LISTEN_AFTER_MS=N, XRAY_STAND_IN_NEVER_LISTEN=1,
+//   XRAY_STAND_IN_CLOSE_LISTENERS_AFTER_MS=N, XRAY_STAND_IN_REPORT_FILE=PATH
+// The host passes XRAY_ variables to its core, so they reach it through Tamrel.
 //
 // On Linux it ends with its parent. As a safety net for crashed tests, a configuration with a
-// "standIn" object also ends it after ten minutes (the demo's configuration has none).
+// "standIn" object, or one of the test variables above, also ends it after ten minutes (the
+// demo sets neither), and so does a `version` that never answers.
 
 #ifdef _WIN32
 #include <winsock2.h>
@@ -87,9 +134,11 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
@@ -112,6 +161,8 @@ using Json = nlohmann::json;
 using Clock = std::chrono::steady_clock;
 
 constexpr int kBadConfigurationCode = 23;
+// Xray's os.Exit(-1) when the server does not start: 255 on POSIX, 0xFFFFFFFF on Windows.
+constexpr int kStartFailureCode = -1;
 constexpr int kHandshakeSeconds = 10;
 constexpr int kConnectSeconds = 10;
 // Xray's default idle limit of a connection.
@@ -351,13 +402,85 @@ std::string PathUtf8(const std::filesystem::path& path) {
     return std::string(text.begin(), text.end());
 }
 
-[[noreturn]] void Exit(int code, std::string_view errorText) {
+// Writes `outputText` to standard output, then `errorText` to standard error, and ends.
+[[noreturn]] void Exit(int code, std::string_view outputText, std::string_view errorText = {}) {
+    WriteAll(STDOUT_FILENO, outputText);
     WriteAll(STDERR_FILENO, errorText);
     std::_Exit(code);
 }
 
+// The configuration file as named on the command line, for Xray's failure chain.
+std::string configName;
+
+// As Xray: the failure on standard output, nothing on standard error, code 23.
 [[noreturn]] void RejectConfiguration(const std::string& reason) {
-    Exit(kBadConfigurationCode, "Failed to start: " + reason + "\n");
+    Exit(kBadConfigurationCode, "Failed to start: main: failed to load config files: [" +
+                                    configName + "] > infra/conf: " + reason + "\n");
+}
+
+// A variable's value as UTF-8; nothing when it is not set.
+std::optional<std::string> EnvironmentValue(const char* name) {
+#ifdef _WIN32
+    const std::wstring wide(name, name + std::strlen(name));
+    const DWORD needed = ::GetEnvironmentVariableW(wide.c_str(), nullptr, 0);
+    if (needed == 0) {
+        return std::nullopt;
+    }
+    std::wstring value(needed, L'\0');
+    value.resize(::GetEnvironmentVariableW(wide.c_str(), value.data(), needed));
+    return Utf8(value);
+#else
+    const char* value = std::getenv(name);
+    return value != nullptr ? std::optional<std::string>(value) : std::nullopt;
+#endif
+}
+
+// ---- The version it plays ----
+
+constexpr std::string_view kDefaultVersion = "25.4.30";
+// The first version that knows REALITY's "password" (older ones know only "publicKey").
+constexpr std::string_view kRealityPasswordVersion = "25.3.6";
+
+// XRAY_STAND_IN_VERSION, or the default when it is unset or empty.
+std::string PlayedVersion() {
+    const std::optional<std::string> value = EnvironmentValue("XRAY_STAND_IN_VERSION");
+    return value && !value->empty() ? *value : std::string(kDefaultVersion);
+}
+
+// Its components as numbers: "25.3.6" is {25, 3, 6}; a component without leading digits
+// counts as 0.
+std::vector<unsigned long> VersionNumbers(std::string_view version) {
+    std::vector<unsigned long> numbers;
+    for (std::size_t start = 0; start <= version.size();) {
+        const std::size_t dot = std::min(version.find('.', start), version.size());
+        unsigned long number = 0;
+        for (std::size_t i = start; i < dot && version[i] >= '0' && version[i] <= '9'; ++i) {
+            number = number * 10 + static_cast<unsigned long>(version[i] - '0');
+        }
+        numbers.push_back(number);
+        start = dot + 1;
+    }
+    return numbers;
+}
+
+// Compared component by component, a missing one counting as 0 ("25.3" is "25.3.0").
+bool IsOlder(std::string_view version, std::string_view than) {
+    std::vector<unsigned long> a = VersionNumbers(version);
+    std::vector<unsigned long> b = VersionNumbers(than);
+    const std::size_t size = std::max(a.size(), b.size());
+    a.resize(size);
+    b.resize(size);
+    return a < b;
+}
+
+// What `xray version` prints, and the banner of `run`; "none" plays a program that is not Xray.
+std::string Banner(const std::string& version) {
+    if (version == "none") {
+        return "stand-in: no version\n";
+    }
+    return "Xray " + version +
+           " (Xray, Penetrates Everything.) stand-in (Tamrel test double)\n"
+           "A unified platform for anti-censorship.\n";
 }
 
 #ifndef _WIN32
@@ -703,11 +826,35 @@ void ReadInbounds(const Json& config, Core& core) {
     }
 }
 
-void ReadOutbounds(const Json& config, Core& core) {
+// A text member that is there and not empty.
+bool HasText(const Json& object, const char* key) {
+    return object.is_object() && object.contains(key) && object[key].is_string() &&
+           !object[key].get<std::string>().empty();
+}
+
+// The REALITY key as the played version reads it: "publicKey" alone before 25.3.6, "password"
+// (or "publicKey", its old name) from then on. A client whose key is missing is refused as Xray
+// refuses it, which is what a core too old for Tamrel's configuration does.
+void CheckRealityKey(const Json& outbound, const std::string& version) {
+    const Json stream = outbound.value("streamSettings", Json::object());
+    if (!stream.is_object() || stream.value("security", Json()) != "reality") {
+        return;
+    }
+    const Json reality = stream.value("realitySettings", Json::object());
+    const bool knowsPassword = !IsOlder(version, kRealityPasswordVersion);
+    if (HasText(reality, "publicKey") || (knowsPassword && HasText(reality, "password"))) {
+        return;
+    }
+    RejectConfiguration(std::string("Failed to build REALITY config. > infra/conf: empty \"") +
+                        (knowsPassword ? "password" : "publicKey") + "\"");
+}
+
+void ReadOutbounds(const Json& config, Core& core, const std::string& version) {
     for (const Json& outbound : config.value("outbounds", Json::array())) {
         if (!outbound.is_object() || !outbound.value("protocol", Json()).is_string()) {
             RejectConfiguration("an outbound without a protocol: " + outbound.dump());
         }
+        CheckRealityKey(outbound, version);
         const std::string protocol = outbound["protocol"].get<std::string>();
         core.outbounds.push_back({outbound.value("tag", std::string()),
                                   protocol == "freedom"     ? OutboundKind::kDirect
@@ -834,10 +981,10 @@ void ReadHosts(const Json& config, Core& core) {
     }
 }
 
-void ReadCore(const Json& config, Core& core) {
+void ReadCore(const Json& config, const std::string& version, Core& core) {
     try {
         ReadInbounds(config, core);
-        ReadOutbounds(config, core);
+        ReadOutbounds(config, core, version);
         ReadRouting(config, core);
         ReadHosts(config, core);
         const Json log = config.value("log", Json::object());
@@ -1105,8 +1252,11 @@ std::optional<Destination> ReadRequest(Socket client) {
     return destination;
 }
 
-std::string Timestamp() {
-    const std::time_t now = std::time(nullptr);
+// "2024/01/01 12:00:00" in local time, as Xray's logs; with `micros`, Xray's form of its error
+// log, "2024/01/01 12:00:00.123456".
+std::string Timestamp(bool micros = false) {
+    const std::chrono::system_clock::time_point clock = std::chrono::system_clock::now();
+    const std::time_t now = std::chrono::system_clock::to_time_t(clock);
     std::tm local{};
 #ifdef _WIN32
     // Its result is per thread there.
@@ -1116,7 +1266,15 @@ std::string Timestamp() {
 #endif
     char text[32] = {};
     std::strftime(text, sizeof text, "%Y/%m/%d %H:%M:%S", &local);
-    return text;
+    if (!micros) {
+        return text;
+    }
+    const long long fraction =
+        std::chrono::duration_cast<std::chrono::microseconds>(clock.time_since_epoch()).count() %
+        1000000;
+    char digits[16] = {};
+    std::snprintf(digits, sizeof digits, ".%06lld", fraction);
+    return text + std::string(digits);
 }
 
 void Serve(const Core& core, const Inbound& inbound, Socket client, const sockaddr_storage& peer) {
@@ -1154,11 +1312,22 @@ void Serve(const Core& core, const Inbound& inbound, Socket client, const sockad
     CloseSocket(remote);
 }
 
-[[noreturn]] void AcceptConnections(const Core& core, const Inbound& inbound, Socket listener) {
+// Set before the listening sockets are closed on purpose ("closeListenersAfterMs"), so that
+// their accepting threads end instead of trying again.
+std::atomic<bool> listenersClosed{false};
+
+void AcceptConnections(const Core& core, const Inbound& inbound, Socket listener) {
     for (;;) {
         sockaddr_storage peer{};
         const Socket client = AcceptSocket(listener, &peer);
         if (client == kNoSocket) {
+            if (listenersClosed) {
+#ifndef _WIN32
+                // Only shut down by StopListening: closed here, where nothing waits on it.
+                CloseSocket(listener);
+#endif
+                return;
+            }
             // Out of descriptors, say: try again a little later.
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
             continue;
@@ -1172,6 +1341,24 @@ void Serve(const Core& core, const Inbound& inbound, Socket client, const sockad
             CloseSocket(client);
         }
     }
+}
+
+// Stops the listening sockets that AcceptConnections waits on: from then on a connection to their
+// ports is refused. Linux: a shut-down listener wakes the waiting accept and is closed by its
+// thread once the flag is set, after every shutdown, so that no shutdown can meet a reused
+// number; Windows: closing it wakes the waiting accept, which finds the flag already set.
+void StopListening(const std::vector<Socket>& listeners) {
+#ifdef _WIN32
+    listenersClosed = true;
+    for (const Socket listener : listeners) {
+        CloseSocket(listener);
+    }
+#else
+    for (const Socket listener : listeners) {
+        ::shutdown(listener, SHUT_RDWR);
+    }
+    listenersClosed = true;
+#endif
 }
 
 // Listens on the inbound's address and gives the socket and the port bound.
@@ -1197,7 +1384,12 @@ std::pair<Socket, int> Listen(const std::string& host, int port) {
     if (socket == kNoSocket ||
         ::bind(socket, found->ai_addr, static_cast<socklen_t>(found->ai_addrlen)) != 0 ||
         ::listen(socket, 64) != 0) {
-        RejectConfiguration("failed to listen on " + where + ": " + SocketErrorText());
+        // Not a configuration failure for Xray but one of starting the server: its own chain,
+        // on standard output, and Go's os.Exit(-1).
+        Exit(kStartFailureCode, "Failed to start: app/proxyman/inbound: failed to listen TCP on " +
+                                    std::to_string(port) +
+                                    " > transport/internet: failed to listen on address: " + where +
+                                    " > " + SocketErrorText() + "\n");
     }
     ::freeaddrinfo(found);
     sockaddr_storage bound{};
@@ -1223,6 +1415,86 @@ void Report(const std::string& path, const Json& report) {
     std::filesystem::rename(temporary, target);
 }
 
+// A test switch's text: a text as it is, or a list of byte values (for bad UTF-8).
+std::string SwitchText(const Json& standIn, const char* key) {
+    const Json text = standIn.value(key, Json());
+    if (text.is_string()) {
+        return text.get<std::string>();
+    }
+    std::string bytes;
+    if (text.is_array()) {
+        for (const Json& byte : text) {
+            bytes.push_back(static_cast<char>(byte.get<int>()));
+        }
+    }
+    return bytes;
+}
+
+// When and whether the entries open, and where the report goes: each from its "standIn" switch,
+// else from its environment variable (which is all that reaches a core Tamrel itself starts).
+struct Readiness {
+    long long listenAfterMs = 0;
+    bool neverListen = false;
+    long long closeListenersAfterMs = -1;  // negative: never
+    std::string reportFile;                // empty: no report
+    bool fromEnvironment = false;          // a variable set one of them
+};
+
+// A number of milliseconds; nothing when the variable is unset or empty.
+std::optional<long long> EnvironmentMilliseconds(const char* name) {
+    const std::optional<std::string> value = EnvironmentValue(name);
+    if (!value || value->empty()) {
+        return std::nullopt;
+    }
+    if (value->size() > 9 ||
+        !std::all_of(value->begin(), value->end(), [](char c) { return c >= '0' && c <= '9'; })) {
+        RejectConfiguration(std::string(name) + " is not a number of milliseconds: " + *value);
+    }
+    return std::stoll(*value);
+}
+
+Readiness ReadReadiness(const Json& standIn) {
+    Readiness readiness;
+    const auto milliseconds = [&](const char* key, const char* variable, long long absent) {
+        if (standIn.contains(key)) {
+            return standIn[key].get<long long>();
+        }
+        if (const std::optional<long long> value = EnvironmentMilliseconds(variable)) {
+            readiness.fromEnvironment = true;
+            return *value;
+        }
+        return absent;
+    };
+    try {
+        readiness.listenAfterMs = milliseconds("listenAfterMs", "XRAY_STAND_IN_LISTEN_AFTER_MS", 0);
+        readiness.closeListenersAfterMs =
+            milliseconds("closeListenersAfterMs", "XRAY_STAND_IN_CLOSE_LISTENERS_AFTER_MS", -1);
+        if (standIn.contains("neverListen")) {
+            readiness.neverListen = standIn["neverListen"].get<bool>();
+        } else if (EnvironmentValue("XRAY_STAND_IN_NEVER_LISTEN") == "1") {
+            readiness.neverListen = true;
+            readiness.fromEnvironment = true;
+        }
+        if (standIn.contains("reportFile")) {
+            readiness.reportFile = standIn["reportFile"].get<std::string>();
+        } else if (const std::optional<std::string> path =
+                       EnvironmentValue("XRAY_STAND_IN_REPORT_FILE");
+                   path && !path->empty()) {
+            readiness.reportFile = *path;
+            readiness.fromEnvironment = true;
+        }
+    } catch (const Json::exception& error) {
+        RejectConfiguration(std::string("invalid test switch: ") + error.what());
+    }
+    return readiness;
+}
+
+// Nothing but a wait for the end; the safety net ends it should nobody come.
+[[noreturn]] void Hang() {
+    std::this_thread::sleep_for(std::chrono::minutes(10));
+    Exit(1, {}, "stand-in core: lived too long\n");
+}
+
 }  // namespace
 
 int main([[maybe_unused]] int argc, [[maybe_unused]] char** argv) {
@@ -1240,16 +1512,22 @@ int main([[maybe_unused]] int argc, [[maybe_unused]] char** argv) {
     }
 #endif
 
+    const std::string version = PlayedVersion();
     if (args.size() == 2 &&
         (args[1] == "version" || args[1] == "-version" || args[1] == "--version")) {
-        WriteAll(STDOUT_FILENO,
-                 "Xray stand-in (test double) for Tamrel: SOCKS5 inbounds and field routing; "
-                 "proxied traffic goes to XRAY_STAND_IN_UPSTREAM or out directly. Not Xray.\n");
+        if (EnvironmentValue("XRAY_STAND_IN_VERSION_HANG") == "1") {
+            Hang();
+        }
+        WriteAll(STDOUT_FILENO, Banner(version));
         return 0;
     }
     if (args.size() != 4 || args[1] != "run" || args[2] != "-config") {
-        Exit(2, "usage: stand_in_xray run -config FILE\n");
+        Exit(2, {}, "usage: stand_in_xray run -config FILE\n");
     }
+    configName = args[3];
+    WriteAll(STDOUT_FILENO, Banner(version) + Timestamp(true) +
+                                " [Info] infra/conf/serial: Reading config: &{Name:" + configName +
+                                " Format:json}\n");
     std::ifstream file(PathFromUtf8(args[3]), std::ios::binary);
     if (!file) {
         RejectConfiguration("cannot read " + args[3] + ": " + std::strerror(errno));
@@ -1265,42 +1543,59 @@ int main([[maybe_unused]] int argc, [[maybe_unused]] char** argv) {
     if (!standIn.is_object()) {
         RejectConfiguration("the configuration has no inbounds");
     }
-    // Never destroyed: the connection threads use it until the process ends.
-    static Core core;
-    ReadCore(config, core);
-    Json ports = Json::array();
-    std::vector<Socket> listeners;
-    for (const Inbound& inbound : core.inbounds) {
-        const auto [socket, port] = Listen(inbound.listen, inbound.port);
-        listeners.push_back(socket);
-        ports.push_back(port);
-    }
-    core.errorLog.Write(Timestamp() + " [Warning] core: Xray stand-in started\n");
-    for (std::size_t i = 0; i < listeners.size(); ++i) {
-        std::thread(AcceptConnections, std::cref(core), std::cref(core.inbounds[i]), listeners[i])
-            .detach();
-    }
-
 #ifndef _WIN32
+    // Before any wait for the entries, so that a core slow to listen ignores it too.
     if (standIn.value("ignoreSigterm", false)) {
         ::signal(SIGTERM, SIG_IGN);
     }
 #endif
+    // Never destroyed: the connection threads use it until the process ends.
+    static Core core;
+    // A program that is not Xray still routes as the default version does.
+    ReadCore(config, version == "none" ? std::string(kDefaultVersion) : version, core);
+    const Readiness readiness = ReadReadiness(standIn);
+
+    // Xray opens its entries only once the configuration is read and the routing built.
+    Json ports = Json::array();
+    Json listenedAt;
+    if (!readiness.neverListen) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(readiness.listenAfterMs));
+        std::vector<Socket> listeners;
+        for (const Inbound& inbound : core.inbounds) {
+            const auto [socket, port] = Listen(inbound.listen, inbound.port);
+            listeners.push_back(socket);
+            ports.push_back(port);
+        }
+        const Clock::time_point listened = Clock::now();
+        listenedAt =
+            std::chrono::duration_cast<std::chrono::nanoseconds>(listened.time_since_epoch())
+                .count();
+        core.errorLog.Write(Timestamp() + " [Warning] core: Xray stand-in started\n");
+        for (std::size_t i = 0; i < listeners.size(); ++i) {
+            std::thread(AcceptConnections, std::cref(core), std::cref(core.inbounds[i]),
+                        listeners[i])
+                .detach();
+        }
+        if (readiness.closeListenersAfterMs >= 0) {
+            const Clock::time_point closeAt =
+                listened + std::chrono::milliseconds(readiness.closeListenersAfterMs);
+            std::thread([listeners, closeAt] {
+                std::this_thread::sleep_until(closeAt);
+                StopListening(listeners);
+            }).detach();
+        }
+    }
+
     Flood(standIn.value("floodMegabytes", 0));
 
     const int exitCode = standIn.value("exitCode", 0);
-    std::string errorText;
-    if (const Json text = standIn.value("stderr", Json()); text.is_string()) {
-        errorText = text.get<std::string>();
-    } else if (text.is_array()) {
-        for (const Json& byte : text) {
-            errorText.push_back(static_cast<char>(byte.get<int>()));
-        }
-    }
-    if (standIn.contains("reportFile")) {
+    const std::string outputText = SwitchText(standIn, "stdout");
+    const std::string errorText = SwitchText(standIn, "stderr");
+    if (!readiness.reportFile.empty()) {
         Json report = {{"cwd", PathUtf8(std::filesystem::current_path())},
                        {"arguments", std::vector<std::string>(args.begin() + 1, args.end())},
                        {"ports", ports},
+                       {"listenedAtNs", listenedAt},
                        {"environment", EnvironmentVariables()}};
 #ifdef _WIN32
         report["pid"] = ::GetCurrentProcessId();
@@ -1316,23 +1611,23 @@ int main([[maybe_unused]] int argc, [[maybe_unused]] char** argv) {
         report["pid"] = ::getpid();
         report["fds"] = inherited;
 #endif
-        Report(standIn["reportFile"].get<std::string>(), report);
+        Report(readiness.reportFile, report);
     }
 
     const Clock::time_point start = Clock::now();
     // A negative count for "never": GCC 12 at -O3 warns falsely on an optional duration here.
     const std::chrono::milliseconds exitAfter(standIn.value("exitAfterMs", -1LL));
     const std::string exitFile = standIn.value("exitWhenFileExists", std::string());
-    const bool limitLifetime = config.contains("standIn");
+    const bool limitLifetime = config.contains("standIn") || readiness.fromEnvironment;
     for (;;) {
         const Clock::duration running = Clock::now() - start;
         std::error_code error;
         if ((exitAfter.count() >= 0 && running >= exitAfter) ||
             (!exitFile.empty() && std::filesystem::exists(PathFromUtf8(exitFile), error))) {
-            Exit(exitCode, errorText);
+            Exit(exitCode, outputText, errorText);
         }
         if (limitLifetime && running > std::chrono::minutes(10)) {
-            Exit(1, "stand-in core: lived too long\n");
+            Exit(1, {}, "stand-in core: lived too long\n");
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }

@@ -33,6 +33,21 @@ private:
     std::wstring saved_;
 };
 
+// The current folder for one scope.
+class ScopedCurrentFolder {
+public:
+    explicit ScopedCurrentFolder(const std::filesystem::path& folder)
+        : saved_(std::filesystem::current_path()) {
+        std::filesystem::current_path(folder);
+    }
+    ~ScopedCurrentFolder() { std::filesystem::current_path(saved_); }
+    ScopedCurrentFolder(const ScopedCurrentFolder&) = delete;
+    ScopedCurrentFolder& operator=(const ScopedCurrentFolder&) = delete;
+
+private:
+    std::filesystem::path saved_;
+};
+
 std::filesystem::path Touch(const std::filesystem::path& path) {
     std::filesystem::create_directories(path.parent_path());
     std::ofstream(path) << "";
@@ -79,6 +94,44 @@ TEST(XrayLocatorTest, BareNamesAreSearchedForAndPathsTakenAsTheyAre) {
     EXPECT_EQ(ResolveCandidate(slashed), std::filesystem::path(slashed));
     EXPECT_EQ(ResolveCandidate(L".\\" + name + L".exe"), std::nullopt);
     EXPECT_EQ(ResolveCandidate(folder.path()), std::nullopt);  // a folder
+}
+
+TEST(XrayLocatorTest, TheCurrentFolderSuppliesNothingUnlessItIsTheProgramsFolder) {
+    testing::TempFolder folder;
+    const std::wstring name = L"tamrel-probe-" + std::to_wstring(::GetCurrentProcessId()) + L".exe";
+    const std::filesystem::path working = folder.path() / L"working";
+    Touch(working / name);
+    Touch(working / L"tools" / name);
+    const ScopedCurrentFolder current(working);
+    {
+        // Neither as the current folder nor through empty or relative PATH entries.
+        ScopedSearchFolder empty(L"");
+        ScopedSearchFolder dot(L".");
+        ScopedSearchFolder relative(L"tools");
+        ScopedSearchFolder driveRelative(working.root_name().native() + L"tools");
+        EXPECT_EQ(ResolveCandidate(name), std::nullopt);
+        EXPECT_EQ(LocateXray(name, std::nullopt, nullptr), std::nullopt);
+
+        // The search goes on past them, and a folder PATH names in full counts even when it is
+        // the current one.
+        const std::filesystem::path onPath = Touch(folder.path() / L"search" / name);
+        ScopedSearchFolder search(onPath.parent_path());
+        EXPECT_EQ(ResolveCandidate(name), onPath);
+        std::filesystem::remove(onPath);
+        ScopedSearchFolder named(working);
+        EXPECT_EQ(ResolveCandidate(name), working / name);
+    }
+
+    // The program's own folder, current or not, comes first.
+    const std::optional<std::filesystem::path> program = ExecutableDirectory();
+    ASSERT_TRUE(program);
+    const std::filesystem::path beside = Touch(*program / name);
+    EXPECT_EQ(ResolveCandidate(name), beside);
+    {
+        const ScopedCurrentFolder inProgram(*program);
+        EXPECT_EQ(ResolveCandidate(name), beside);
+    }
+    std::filesystem::remove(beside);
 }
 
 TEST(XrayLocatorTest, ManualPathIsUsedAloneAndDefaultsFollowTheOrder) {

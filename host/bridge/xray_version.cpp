@@ -1,0 +1,169 @@
+#include "bridge/xray_version.h"
+
+#include <charconv>
+#include <memory>
+#include <system_error>
+#include <thread>
+
+#include "bridge/child_process.h"
+#include "bridge/core_environment.h"
+#include "bridge/output_drain.h"
+#include "bridge/path_text.h"
+
+namespace tamrel::host {
+namespace {
+
+constexpr std::chrono::milliseconds kCancelPoll{20};
+constexpr std::chrono::milliseconds kEndWait{2000};
+
+void SetError(std::string* error, std::string text) {
+    if (error != nullptr) {
+        *error = std::move(text);
+    }
+}
+
+// Reads a decimal number at the start of `text` and moves past it.
+std::optional<std::uint32_t> TakeNumber(std::string_view& text) {
+    std::uint32_t value = 0;
+    const auto [end, failure] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (failure != std::errc() || end == text.data()) {
+        return std::nullopt;
+    }
+    text.remove_prefix(static_cast<std::size_t>(end - text.data()));
+    return value;
+}
+
+std::optional<XrayVersion> ParseLine(std::string_view line) {
+    constexpr std::string_view kName = "Xray ";
+    if (!line.starts_with(kName)) {
+        return std::nullopt;
+    }
+    line.remove_prefix(kName.size());
+    // Release tags are sometimes written "v25.4.30".
+    if (line.starts_with('v')) {
+        line.remove_prefix(1);
+    }
+    XrayVersion version;
+    const std::optional<std::uint32_t> major = TakeNumber(line);
+    if (!major || !line.starts_with('.')) {
+        return std::nullopt;
+    }
+    line.remove_prefix(1);
+    const std::optional<std::uint32_t> minor = TakeNumber(line);
+    if (!minor) {
+        return std::nullopt;
+    }
+    version.major = *major;
+    version.minor = *minor;
+    if (line.starts_with('.')) {
+        line.remove_prefix(1);
+        const std::optional<std::uint32_t> patch = TakeNumber(line);
+        if (!patch) {
+            return std::nullopt;
+        }
+        version.patch = *patch;
+    }
+    // "25.4.30 (Xray, …)" or a pre-release suffix such as "-rc1"; not "25.4.30x".
+    if (!line.empty() && line.front() != ' ' && line.front() != '-' && line.front() != '\r') {
+        return std::nullopt;
+    }
+    return version;
+}
+
+std::string NotXray(const std::filesystem::path& executable, std::string_view why) {
+    return PathText(executable) + " does not look like Xray: " + std::string(why);
+}
+
+}  // namespace
+
+std::string XrayVersion::Text() const {
+    return std::to_string(major) + "." + std::to_string(minor) + "." + std::to_string(patch);
+}
+
+std::optional<XrayVersion> ParseXrayVersion(std::string_view output) {
+    while (!output.empty()) {
+        const std::size_t end = output.find('\n');
+        if (std::optional<XrayVersion> version = ParseLine(output.substr(0, end))) {
+            return version;
+        }
+        if (end == std::string_view::npos) {
+            break;
+        }
+        output.remove_prefix(end + 1);
+    }
+    return std::nullopt;
+}
+
+std::optional<std::string> XrayVersionCheck::Check(const std::filesystem::path& executable,
+                                                   const std::function<bool()>& cancelled,
+                                                   std::string* error) {
+    std::error_code failure;
+    const FileIdentity identity{std::filesystem::file_size(executable, failure),
+                                std::filesystem::last_write_time(executable, failure)};
+    std::optional<XrayVersion> version;
+    if (!failure) {
+        const std::lock_guard<std::mutex> guard(lock_);
+        if (const auto found = checked_.find(executable);
+            found != checked_.end() && found->second.identity == identity) {
+            version = found->second.version;
+        }
+    }
+
+    if (!version) {
+        SpawnFailure spawnFailure;
+        std::optional<SpawnedChild> child = SpawnHidden(
+            {executable, {"version"}, executable.parent_path(), PassesToCore}, &spawnFailure);
+        if (!child) {
+            SetError(error, (spawnFailure.stage == SpawnFailure::Stage::preparing
+                                 ? "Unable to prepare the local Xray process. "
+                                 : "Unable to launch Xray. ") +
+                                spawnFailure.reason);
+            return std::nullopt;
+        }
+        std::string reason;
+        std::unique_ptr<OutputDrain> output =
+            OutputDrain::Start(std::move(child->stdoutRead), std::move(child->stderrRead), &reason);
+        if (!output) {
+            child->process.Terminate(kEndWait);
+            SetError(error, "Unable to prepare the local Xray process. " + reason);
+            return std::nullopt;
+        }
+        const auto deadline = std::chrono::steady_clock::now() + kAnswerWait;
+        ChildProcess::WaitResult state = ChildProcess::WaitResult::running;
+        while (state == ChildProcess::WaitResult::running && !cancelled() &&
+               std::chrono::steady_clock::now() < deadline) {
+            state = child->process.WaitForExit(kCancelPoll);
+        }
+        if (state != ChildProcess::WaitResult::ended) {
+            child->process.Terminate(kEndWait);
+            output.reset();
+            if (cancelled()) {
+                return std::nullopt;
+            }
+            SetError(error, NotXray(executable, "it did not answer \"version\" within " +
+                                                    std::to_string(kAnswerWait.count() / 1000) +
+                                                    " seconds."));
+            return std::nullopt;
+        }
+        const ChildOutput answer = output->Finish();
+        version = ParseXrayVersion(answer.standardOutput);
+        if (!version) {
+            SetError(error,
+                     NotXray(executable, "it did not answer \"version\" with an Xray version."));
+            return std::nullopt;
+        }
+        if (!failure) {
+            const std::lock_guard<std::mutex> guard(lock_);
+            checked_[executable] = {identity, *version};
+        }
+    }
+
+    if (*version < kOldestUsableXray) {
+        SetError(error, "This Xray is version " + version->Text() + "; Tamrel needs Xray " +
+                            kOldestUsableXray.Text() + " or newer.");
+        return std::nullopt;
+    }
+    return version->Text();
+}
+
+}  // namespace tamrel::host
