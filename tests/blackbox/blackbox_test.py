@@ -28,7 +28,7 @@ Steps, each ending with a screenshot in the artifacts folder:
   3b. the core killed while connected: exactly one notice, with the host's reason
   3c. the debug pass with the stored session prints the ends of the core's logs
   3d. with a core that never starts listening, the connect waits ("Starting Xray...") and
-      Disconnect ends it: "Disconnected.", no error, the user's proxy untouched
+      "Cancel connecting" ends it: "Disconnected.", no error, the user's proxy untouched
   4. connect, kill Tamrel with SIGKILL, start it again: the proxy is restored at start
   5. as the administrator: create a user, disable it; its sign-in is refused with the service's
      message
@@ -922,7 +922,7 @@ class Suite:
         window.press("Connect")
         window.wait("Starting Xray...")
         self.screen.shoot("3d-waiting-for-the-core")
-        window.press("Disconnect")
+        window.press("Cancel connecting")
         window.wait("Disconnected.")
         window.wait("Connect", "push button")
         if window.find("cancelled", contains=True) is not None:

@@ -95,10 +95,12 @@ void SignedInCard::setInputs(const Inputs& inputs) {
                          inputs.compact);
     selector_->setLatencies(inputs.regionLatencies);
 
-    // A start the host is still waiting for can be ended like a running tunnel.
+    // A start the host is still waiting for is ended like a running tunnel, under a name of its
+    // own: nothing runs yet that could be disconnected.
     offersDisconnect_ = inputs.running || inputs.startWaiting;
-    const QString mainText =
-        offersDisconnect_ ? QStringLiteral("Disconnect") : QStringLiteral("Connect");
+    const QString mainText = inputs.running        ? QStringLiteral("Disconnect")
+                             : inputs.startWaiting ? QStringLiteral("Cancel connecting")
+                                                   : QStringLiteral("Connect");
     if (main_->text() != mainText) {
         main_->setText(mainText);
         main_->setAccessibleName(mainText);

@@ -1,8 +1,9 @@
 #pragma once
 
 // The card shown while a user is signed in: status note, region selector, the main button
-// (Connect or Disconnect), while connected the version of the Xray core in use, and the account
-// buttons ("Password", "Sign out" and, for administrators, "Manage users").
+// (Connect, Disconnect, or Cancel connecting while the host waits for the core), while connected
+// the version of the Xray core in use, and the account buttons ("Password", "Sign out" and, for
+// administrators, "Manage users").
 
 #include <QList>
 #include <QMap>
@@ -39,7 +40,8 @@ public:
     struct Inputs {
         bool busy = false;
         bool running = false;
-        // A connect waits for the core to start: the main button reads "Disconnect" and ends it.
+        // A connect waits for the core to start: the main button reads "Cancel connecting" and
+        // ends it.
         bool startWaiting = false;
         // The version of the core of the last launch, shown while the tunnel runs.
         std::optional<QString> xrayVersion{};

@@ -146,9 +146,8 @@ public:
         const WorkbenchState& state = controller_.state();
         const bool compact = isCompact();
         compact_ = compact;
-        // Settings change the stored record: not before it has been loaded.
         chrome_->setInputs(state.session ? std::optional(state.session->user.email) : std::nullopt,
-                           state.busy, compact, !state.loading);
+                           state.busy, compact);
 
         const Card wanted = state.loading   ? Card::loading
                             : state.session ? Card::signedIn

@@ -175,11 +175,10 @@ WindowChromeBar::WindowChromeBar(QWidget* parent)
     layout->addWidget(spinner_, 0, Qt::AlignVCenter);
     layout->addWidget(settings_, 0, Qt::AlignVCenter);
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
-    setInputs(std::nullopt, false, false, false);
+    setInputs(std::nullopt, false, false);
 }
 
-void WindowChromeBar::setInputs(const std::optional<QString>& email, bool busy, bool compact,
-                                bool settingsOffered) {
+void WindowChromeBar::setInputs(const std::optional<QString>& email, bool busy, bool compact) {
     if (compact != compact_ || account_->fullText().isEmpty()) {
         compact_ = compact;
         plate_->setCompact(compact);
@@ -196,10 +195,9 @@ void WindowChromeBar::setInputs(const std::optional<QString>& email, bool busy, 
         updateGeometry();
     }
     account_->setFullText(email.value_or(QStringLiteral("Sign in")));
+    // "Settings" stays as it is: viewing them is no operation, so it is offered while one runs
+    // (the panel's own controls wait), and the bar is drawn once during the start.
     spinner_->setVisible(busy);
-    // Viewing the settings is no operation: offered while one runs, whose controls the panel
-    // disables itself.
-    settings_->setVisible(settingsOffered);
 }
 
 QString WindowChromeBar::accountLine() const {

@@ -22,10 +22,8 @@ class WindowChromeBar : public QWidget {
 public:
     explicit WindowChromeBar(QWidget* parent = nullptr);
 
-    // `email` is the signed-in user's e-mail, none when nobody is signed in. "Settings" is
-    // offered only when `settingsOffered`.
-    void setInputs(const std::optional<QString>& email, bool busy, bool compact,
-                   bool settingsOffered = true);
+    // `email` is the signed-in user's e-mail, none when nobody is signed in.
+    void setInputs(const std::optional<QString>& email, bool busy, bool compact);
     // What "Settings" does.
     void setSettingsAction(std::function<void()> action) { openSettings_ = std::move(action); }
     QToolButton* settingsButton() const { return settings_; }

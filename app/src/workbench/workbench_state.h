@@ -32,7 +32,8 @@ struct WorkbenchState {
     // What the operation under way does to the tunnel; `none` whenever not busy.
     TunnelChange tunnelChange = TunnelChange::none;
     // The connect under way waits for the host to start the core, which may take seconds.
-    // Disconnect stays offered for exactly that wait, busy or not, and ends it.
+    // Stopping stays offered for exactly that wait ("Cancel connecting"), busy or not, and a
+    // disconnect ends it.
     bool tunnelStartWaiting = false;
     bool loading = true;
     QString statusMessage = QStringLiteral("Loading local session...");

@@ -247,7 +247,7 @@ TEST_F(MainScreenTest, TheMainButtonConnectsAndDisconnectsTheTunnel) {
 }
 
 // The host answers a connect once the core accepts connections; meanwhile the main button reads
-// "Disconnect" and ends the wait.
+// "Cancel connecting" and ends the wait.
 TEST_F(MainScreenTest, TheMainButtonEndsAConnectStillWaitingForTheCore) {
     signedInAs("ann@example.com", "user", kRegions);
     desktop.connectWaitsForDisconnect = true;
@@ -255,7 +255,8 @@ TEST_F(MainScreenTest, TheMainButtonEndsAConnectStillWaitingForTheCore) {
     QTest::mouseClick(button("Connect"), Qt::LeftButton);
     settle();
     EXPECT_EQ(card()->findChild<ui::StatusNote*>()->text(), "Starting Xray...");
-    QAbstractButton* stop = button("Disconnect");
+    EXPECT_EQ(button("Disconnect"), nullptr) << "nothing runs yet that could be disconnected";
+    QAbstractButton* stop = button("Cancel connecting");
     ASSERT_NE(stop, nullptr);
     EXPECT_TRUE(stop->isEnabled());
     EXPECT_FALSE(button("Sign out")->isEnabled()) << "the other controls wait";

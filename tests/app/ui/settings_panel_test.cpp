@@ -96,14 +96,24 @@ TEST_F(SettingsPanelTest, OpensFromTheWindowBarSignedOutAndSignedInAndShowsThePr
     }
 }
 
-TEST_F(SettingsPanelTest, AreOfferedOnlyOnceTheStoredSettingsHaveLoaded) {
+// The stored settings name the program: opened before they have loaded, the panel waits for
+// them rather than asking about the defaults' choice, and changes nothing meanwhile.
+TEST_F(SettingsPanelTest, OpenedWhileTheStoredSettingsLoadItChecksTheStoredChoiceOnceLoaded) {
+    settings.stored = settings.stored.copyWith({.xrayBinaryPath = QStringLiteral("/opt/x/xray")});
     Gate load;
     sessions.loadGate = &load;
     show();
-    EXPECT_EQ(button("Settings"), nullptr);
+    journal.calls.clear();
+    openSettings();
+    EXPECT_EQ(row()->shownProgram(), "Checking the Xray program...");
+    EXPECT_FALSE(row()->chooseButton()->isEnabled());
+    EXPECT_FALSE(journal.calls.join('\n').contains("desktop.checkXray"));
     load.open();
     settle();
-    EXPECT_NE(button("Settings"), nullptr);
+    EXPECT_EQ(journal.calls.filter("desktop.checkXray"),
+              QStringList{"desktop.checkXray /opt/x/xray"});
+    EXPECT_EQ(row()->shownDetail(), "Version 25.4.30, chosen here.");
+    EXPECT_TRUE(row()->chooseButton()->isEnabled());
 }
 
 TEST_F(SettingsPanelTest, EveryControlHasANameAndTabGoesRoundThePanel) {

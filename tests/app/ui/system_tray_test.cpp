@@ -105,6 +105,23 @@ TEST(TrayViewTest, FollowsTheTunnelAndTheAccount) {
     }
 }
 
+TEST(TrayViewTest, TheTunnelEntryNamesWhatItDoes) {
+    struct Row {
+        bool running;
+        bool startWaiting;
+        QString text;
+    } rows[] = {
+        {false, false, "Connect"}, {true, false, "Disconnect"}, {false, true, "Cancel connecting"}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.text.toStdString());
+        WorkbenchState state = signedInState({sampleRegion("a")}, "a");
+        state.desktopStatus.isRunning = row.running;
+        state.busy = row.startWaiting;
+        state.tunnelStartWaiting = row.startWaiting;
+        EXPECT_EQ(ui::trayViewOf(state, {}).tunnelActionText, row.text);
+    }
+}
+
 TEST(TrayViewTest, ListsTheRegionsWithTheSelectedOneAndTheirNotes) {
     WorkbenchState state =
         signedInState({sampleRegion("a"), sampleRegion("b"), sampleRegion("b")}, "b");
@@ -189,10 +206,10 @@ TEST_F(SystemTrayTest, DisconnectEndsAConnectStillWaitingForTheCore) {
     entry("Connect")->trigger();
     settle();
     ASSERT_TRUE(state().tunnelStartWaiting);
-    QAction* disconnect = entry("Disconnect");
-    ASSERT_NE(disconnect, nullptr);
-    EXPECT_TRUE(disconnect->isEnabled());
-    disconnect->trigger();
+    QAction* cancel = entry("Cancel connecting");
+    ASSERT_NE(cancel, nullptr);
+    EXPECT_TRUE(cancel->isEnabled());
+    cancel->trigger();
     settle();
     EXPECT_EQ(journal.calls.count("desktop.disconnect"), 1);
     EXPECT_FALSE(state().busy);

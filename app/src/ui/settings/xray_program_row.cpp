@@ -83,7 +83,8 @@ XrayProgramRow::XrayProgramRow(VpnWorkbenchState& workbench, XrayProgramSettings
 }
 
 void XrayProgramRow::opened() {
-    startOperation(program_.check(), &program_);
+    checkWaiting_ = true;
+    refresh();
 }
 
 QList<QWidget*> XrayProgramRow::focusOrder() const {
@@ -104,12 +105,18 @@ QString XrayProgramRow::shownNote() const {
 
 void XrayProgramRow::refresh() {
     const WorkbenchState& workbench = workbench_.state();
+    if (checkWaiting_ && !workbench.loading) {
+        checkWaiting_ = false;
+        // Runs into the unit's own update, which refreshes this row again.
+        startOperation(program_.check(), &program_);
+        return;
+    }
     const XrayProgramState& program = program_.state();
     const QString chosen = workbench.draft.xrayBinaryPath();
 
     QString path;
     QString detail;
-    if (program.working) {
+    if (program.working || checkWaiting_) {
         path = QStringLiteral("Checking the Xray program...");
     } else if (program.program) {
         path = QDir::toNativeSeparators(program.program->path);
@@ -140,7 +147,7 @@ void XrayProgramRow::refresh() {
                             : QString());
     }
 
-    const bool idle = !workbench.busy && !workbench.loading && !program.working;
+    const bool idle = !workbench.busy && !workbench.loading && !program.working && !checkWaiting_;
     setActionEnabled(choose_, idle);
     setActionEnabled(bundled_, idle && !chosen.isEmpty());
     handOverParkedFocus(bundled_, choose_);

@@ -23,7 +23,7 @@ public:
     XrayProgramRow(VpnWorkbenchState& workbench, XrayProgramSettings& program,
                    QWidget* parent = nullptr);
 
-    // Checks the program in use.
+    // Checks the program in use, once the stored settings (which name it) have loaded.
     void opened() override;
     QList<QWidget*> focusOrder() const override;
 
@@ -45,6 +45,8 @@ private:
     WrappingText* note_;
     QPushButton* choose_;
     QPushButton* bundled_;
+    // Opened while the stored settings were still loading: the check waits for them.
+    bool checkWaiting_ = false;
 };
 
 }  // namespace tamrel::ui

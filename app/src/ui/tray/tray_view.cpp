@@ -68,6 +68,9 @@ TrayView trayViewOf(const WorkbenchState& state, const RegionNotes& notes) {
     view.toolTip = toolTipOf(state, view.status, lastError);
     const bool idle = !state.loading && !state.busy;
     view.offersDisconnect = state.offersDisconnect();
+    view.tunnelActionText = state.isRunning()          ? QStringLiteral("Disconnect")
+                            : state.tunnelStartWaiting ? QStringLiteral("Cancel connecting")
+                                                       : QStringLiteral("Connect");
     // Like the window: connecting needs an account, stopping a route that runs does not, and a
     // start the host is still waiting for can be ended.
     view.tunnelActionEnabled =
