@@ -366,12 +366,12 @@ QWidget* pillsSection() {
 
 QWidget* iconsSection() {
     const SolvekIconKind kinds[] = {
-        SolvekIconKind::login,       SolvekIconKind::logout,       SolvekIconKind::power,
-        SolvekIconKind::stop,        SolvekIconKind::password,     SolvekIconKind::admin,
-        SolvekIconKind::globe,       SolvekIconKind::unfold,       SolvekIconKind::checkCircle,
-        SolvekIconKind::emptyCircle, SolvekIconKind::addPerson,    SolvekIconKind::pause,
-        SolvekIconKind::play,        SolvekIconKind::close,        SolvekIconKind::refresh,
-        SolvekIconKind::info,        SolvekIconKind::arrowDropDown};
+        SolvekIconKind::login,       SolvekIconKind::logout,        SolvekIconKind::power,
+        SolvekIconKind::stop,        SolvekIconKind::password,      SolvekIconKind::admin,
+        SolvekIconKind::globe,       SolvekIconKind::unfold,        SolvekIconKind::checkCircle,
+        SolvekIconKind::emptyCircle, SolvekIconKind::addPerson,     SolvekIconKind::pause,
+        SolvekIconKind::play,        SolvekIconKind::close,         SolvekIconKind::refresh,
+        SolvekIconKind::info,        SolvekIconKind::arrowDropDown, SolvekIconKind::settings};
     auto* host = new QWidget;
     auto* layout = new QHBoxLayout(host);
     layout->setContentsMargins(0, 0, 0, 0);

@@ -5,6 +5,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPainterPathStroker>
+#include <QTransform>
 #include <array>
 #include <cmath>
 
@@ -181,6 +182,16 @@ QPainterPath iconShape(SolvekIconKind kind) {
             triangle.closeSubpath();
             return triangle;
         }
+        case K::settings: {
+            // A cog: eight rounded teeth on a wheel, with a hole through its middle.
+            QPainterPath cog = circle(12, 12, 7.2);
+            QPainterPath tooth;
+            tooth.addRoundedRect(QRectF(-2, -10.5, 4, 5), 1, 1);
+            for (int i = 0; i < 8; ++i) {
+                cog = cog.united(QTransform().translate(12, 12).rotate(45.0 * i).map(tooth));
+            }
+            return cog.subtracted(circle(12, 12, 3.2));
+        }
     }
     return {};
 }
@@ -188,7 +199,7 @@ QPainterPath iconShape(SolvekIconKind kind) {
 // The shapes are built once; painting only scales and fills them.
 const QPainterPath& cachedShape(SolvekIconKind kind) {
     static const auto shapes = [] {
-        std::array<QPainterPath, static_cast<std::size_t>(SolvekIconKind::arrowDropDown) + 1> all;
+        std::array<QPainterPath, static_cast<std::size_t>(SolvekIconKind::settings) + 1> all;
         for (std::size_t i = 0; i < all.size(); ++i) {
             all[i] = iconShape(static_cast<SolvekIconKind>(i));
         }

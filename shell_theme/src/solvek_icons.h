@@ -29,6 +29,7 @@ enum class SolvekIconKind {
     refresh,
     info,
     arrowDropDown,
+    settings,
 };
 
 inline constexpr QRgb kSolvekIconColor = 0xFF9AA5BA;

@@ -11,16 +11,24 @@ The suite's session bus has a tray host and a notification service of its own (t
 so Tamrel shows its tray icon there and sends its notices there.
 
 Steps, each ending with a screenshot in the artifacts folder:
+  0. signed out, Settings shows the stand-in found on PATH with its version; a file that is no
+     Xray is refused with the host's sentence and nothing is stored; another copy of the
+     stand-in is chosen through the file dialog and stored
   1. sign in as a user; the region list appears
   1b. the open region list shows each region's latency: a local listener's in milliseconds, a
      closed port's as a dash
-  2. connect; traffic to a whitelisted name goes through the relay, other traffic directly
+  1c. signed in, Settings shows the chosen copy; "Use the bundled copy" gives the choice back
+     and the stand-in on PATH is shown again
+  2. connect; traffic to a whitelisted name goes through the relay, other traffic directly; the
+     card names the core's version
   3. disconnect; the user's own proxy settings are back, value for value
   3a. the tray icon's menu lists the regions with their latencies and connects; its tool tip
       names the region (the menu is drawn as a picture); the user's own connect and disconnect
       brought no notice
   3b. the core killed while connected: exactly one notice, with the host's reason
   3c. the debug pass with the stored session prints the ends of the core's logs
+  3d. with a core that never starts listening, the connect waits ("Starting Xray...") and
+      "Cancel connecting" ends it: "Disconnected.", no error, the user's proxy untouched
   4. connect, kill Tamrel with SIGKILL, start it again: the proxy is restored at start
   5. as the administrator: create a user, disable it; its sign-in is refused with the service's
      message
@@ -547,8 +555,12 @@ class Suite:
              str(self.relay_record)], base_env, self.artifacts, marker=r"Listening on (\S+)")
         self.cleanups.append(self.relay.stop)
 
-        # The routing stand-in core, found on PATH as "xray".
+        # The routing stand-in core, found on PATH as "xray"; and a second copy elsewhere, for
+        # the settings to choose.
         (root / "bin" / "xray").symlink_to(Path(self.options.stand_in).resolve())
+        (root / "chosen").mkdir(mode=0o700)
+        self.chosen_core = root / "chosen" / "xray-copy"
+        shutil.copy(Path(self.options.stand_in).resolve(), self.chosen_core)
         self.cleanups.append(self.stop_stray_cores)
 
         self.env = {
@@ -569,10 +581,12 @@ class Suite:
         self.proxy.seed(EARLIER_KEYFILE)
         self.earlier = self.proxy.values()
         self.access_log = root / "data" / "Tamrel" / "xray-access.log"
+        self.preferences = root / "config" / "Orvaldmoor" / "Tamrel" / "preferences.json"
 
     def stop_stray_cores(self):
         # A core whose host was killed outlives it; it is ours by its path.
-        subprocess.run(["pkill", "-KILL", "-f", str(self.root / "bin" / "xray")])
+        for core in [self.root / "bin" / "xray", self.root / "chosen" / "xray-copy"]:
+            subprocess.run(["pkill", "-KILL", "-f", str(core)])
 
     def start_tamrel(self, name, extra_env=None):
         self.tamrel = Background(name, [self.options.tamrel, *self.arguments],
@@ -657,10 +671,58 @@ class Suite:
         return run(["curl", "--silent", "--show-error", "--max-time", "10", "--noproxy", "",
                     "--socks5-hostname", endpoint, url], env=self.env).stdout
 
+    def open_settings(self):
+        self.window.press("Settings")
+        return self.window.wait("Xray program")
+
+    def close_settings(self):
+        self.window.press("Close")
+        self.window.wait_gone("Xray program")
+
+    def stored_core(self):
+        """The Xray program the stored settings record names ("" for none)."""
+        stored = json.loads(self.preferences.read_text()) if self.preferences.exists() else {}
+        return json.loads(stored.get("vpn_draft", "{}")).get("xrayBinaryPath", "")
+
+    def choose_core(self, path):
+        """Picks path in the file dialog of "Choose…": typed into its file name, then Enter."""
+        window = self.window
+        window.press("Choose…")
+        window.wait("Choose the Xray program")
+        window.fill("File name", str(path))
+        self.screen.xdotool("key", "Return")
+        window.wait_gone("Choose the Xray program")
+
     # -- steps --
 
-    def step_1_sign_in(self):
+    def step_0_settings_signed_out(self):
         self.start_tamrel("tamrel-1")
+        window = self.window
+        window.wait("Sign in", "push button")
+        self.open_settings()
+        on_path = str(self.root / "bin" / "xray")
+        window.wait(on_path)
+        window.wait("Version 25.4.30, found by Tamrel", contains=True)
+        self.screen.shoot("0a-settings-signed-out")
+
+        # Not an Xray: the host's version check refuses it, and nothing is stored.
+        self.choose_core("/bin/true")
+        window.wait("The chosen file is not used. /bin/true does not look like Xray",
+                    contains=True)
+        window.wait(on_path)
+        if self.stored_core() != "":
+            raise StepFailed(f"a refused file was stored: {self.stored_core()!r}")
+        self.screen.shoot("0b-settings-refused")
+
+        self.choose_core(self.chosen_core)
+        window.wait(str(self.chosen_core))
+        window.wait("Version 25.4.30, chosen here.")
+        wait_for("the choice to be stored",
+                 lambda: self.stored_core() == str(self.chosen_core), timeout=5)
+        self.screen.shoot("0c-settings-chosen")
+        self.close_settings()
+
+    def step_1_sign_in(self):
         self.sign_in(USER)
         window = self.window
         selector = window.wait("Server region")
@@ -701,10 +763,23 @@ class Suite:
         if selector.description != chosen:
             raise StepFailed(f"closing the list changed the region to {selector.description!r}")
 
+    def step_1c_settings_signed_in(self):
+        window = self.window
+        self.open_settings()
+        window.wait(str(self.chosen_core))
+        window.wait("Version 25.4.30, chosen here.")
+        window.press("Use the bundled copy")
+        window.wait(str(self.root / "bin" / "xray"))
+        window.wait("Version 25.4.30, found by Tamrel", contains=True)
+        wait_for("the choice to be cleared", lambda: self.stored_core() == "", timeout=5)
+        self.screen.shoot("1c-settings-bundled-copy")
+        self.close_settings()
+
     def step_2_connect(self):
         self.window.press("Connect")
         endpoint = wait_for("the proxy to point at Tamrel", self.proxy.tamrel_endpoint)
         self.window.wait("Disconnect")
+        self.window.wait("Xray 25.4.30")
         port = self.web.port
         through = f"http://{WHITELISTED_NAME}:{port}/through-the-tunnel"
         direct = f"http://{DIRECT_NAME}:{port}/direct"
@@ -840,6 +915,25 @@ class Suite:
         if USER[1] in whole:
             raise StepFailed("the debug pass printed the password")
 
+    def step_3d_disconnect_ends_a_slow_start(self):
+        self.close_tamrel()
+        self.start_tamrel("tamrel-core-never-listens", {"XRAY_STAND_IN_NEVER_LISTEN": "1"})
+        window = self.window
+        window.press("Connect")
+        window.wait("Starting Xray...")
+        self.screen.shoot("3d-waiting-for-the-core")
+        window.press("Cancel connecting")
+        window.wait("Disconnected.")
+        window.wait("Connect", "push button")
+        if window.find("cancelled", contains=True) is not None:
+            raise StepFailed("the ended start was reported as an error")
+        if self.proxy.values() != self.earlier:
+            raise StepFailed("the proxy changed for a core that never accepted a connection")
+        self.screen.shoot("3d-start-ended")
+        self.close_tamrel()
+        self.start_tamrel("tamrel-1b")
+        self.window.wait("Connect", "push button")
+
     def step_4_restore_after_kill(self):
         self.window.press("Connect")
         wait_for("the proxy to point at Tamrel", self.proxy.tamrel_endpoint)
@@ -887,10 +981,12 @@ class Suite:
         return wait_for(f"the row of {email}", row)
 
     def run(self):
-        steps = [self.step_1_sign_in, self.step_1b_region_latency, self.step_2_connect,
+        steps = [self.step_0_settings_signed_out, self.step_1_sign_in,
+                 self.step_1b_region_latency, self.step_1c_settings_signed_in, self.step_2_connect,
                  self.step_3_disconnect, self.step_3a_tray_connects,
                  self.step_3b_killed_core_told_once, self.step_3c_debug_pass_prints_core_logs,
-                 self.step_4_restore_after_kill, self.step_5_admin_disables_user]
+                 self.step_3d_disconnect_ends_a_slow_start, self.step_4_restore_after_kill,
+                 self.step_5_admin_disables_user]
         current = "set-up"
         try:
             self.set_up()

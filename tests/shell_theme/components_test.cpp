@@ -178,7 +178,7 @@ TEST(ShellTextField, FloatsItsLabelOnceItHoldsTextAndMasksOnRequest) {
 }
 
 TEST(ShellIcons, EveryIconDrawsSharplyAtTheRequestedPixelRatio) {
-    for (int k = 0; k <= static_cast<int>(SolvekIconKind::arrowDropDown); ++k) {
+    for (int k = 0; k <= static_cast<int>(SolvekIconKind::settings); ++k) {
         SCOPED_TRACE(k);
         const QPixmap pixmap =
             solvekIcon(static_cast<SolvekIconKind>(k)).pixmap(QSize(24, 24), 2.0);

@@ -9,6 +9,7 @@
 #include <QTimer>
 #include <coroutine>
 #include <exception>
+#include <functional>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -243,17 +244,38 @@ public:
     Gate* statusGate = nullptr;
     Gate* connectGate = nullptr;
     Gate* disconnectGate = nullptr;
+    // Like a host whose core never starts listening: connect waits until a disconnect arrives,
+    // then fails as cancelled, and the disconnect is answered as usual.
+    bool connectWaitsForDisconnect = false;
+    // The check's answer for a path; without one every path given is found, and "" at
+    // kSearchedXray (see `found`). Throw from it to refuse.
+    std::function<XrayProgram(const QString&)> checkAnswer{};
+    Gate* checkGate = nullptr;
+
+    static constexpr const char* kSearchedXray = "/opt/tamrel/xray/linux-x64/xray";
+    static XrayProgram found(const QString& path) {
+        return XrayProgram{path.isEmpty() ? QString(kSearchedXray) : path, "25.4.30"};
+    }
 
     QCoro::Task<DesktopSessionStatus> connect(VpnDraft draft) override {
         journal_.calls << "desktop.connect";
         connectedWith = std::move(draft);
         co_await passGate(connectGate);
+        if (connectWaitsForDisconnect) {
+            Gate untilDisconnect;
+            startWaiting_ = &untilDisconnect;
+            co_await untilDisconnect.pass();
+            throw ChannelCallException(kXrayConnectCancelled, "The connection was cancelled.",
+                                       engine::ChannelValue());
+        }
         raiseIf(connectError);
         statusReply = connectReply;
         co_return DesktopSessionStatus(connectReply);
     }
     QCoro::Task<DesktopSessionStatus> disconnect() override {
         journal_.calls << "desktop.disconnect";
+        if (Gate* waiting = std::exchange(startWaiting_, nullptr))
+            waiting->open();
         co_await passGate(disconnectGate);
         raiseIf(disconnectError);
         statusReply = disconnectReply;
@@ -270,9 +292,16 @@ public:
         raiseIf(removeClientConfigError);
         co_return;
     }
+    QCoro::Task<XrayProgram> checkXray(QString binaryPath) override {
+        journal_.calls << "desktop.checkXray " + binaryPath;
+        co_await passGate(checkGate);
+        co_return checkAnswer ? checkAnswer(binaryPath) : found(binaryPath);
+    }
 
 private:
     Journal& journal_;
+    // The connect waiting for a disconnect, while one does.
+    Gate* startWaiting_ = nullptr;
 };
 
 // Keeps the notices shown, in order; apart from the journal, so the journals of the flows stay
@@ -311,6 +340,9 @@ public:
     std::optional<AdminPasswordResetRequest> passwordReset{};
     QStringList resetAskedFor;
     std::optional<AdminUsersPageInputs> adminPage{};
+    std::optional<QString> xrayProgram{};
+    // The start folder of each file choice asked for.
+    QStringList xrayProgramAskedFrom;
     int opened = 0;
 
     QCoro::Task<std::optional<CreateUserRequest>> askCreateUser() override {
@@ -323,6 +355,11 @@ public:
         co_return std::optional<AdminPasswordResetRequest>(passwordReset);
     }
     void openAdminPage(AdminUsersPageInputs inputs) override { adminPage = std::move(inputs); }
+    QCoro::Task<std::optional<QString>> askXrayProgram(QString startFolder) override {
+        ++opened;
+        xrayProgramAskedFrom << startFolder;
+        co_return std::optional<QString>(xrayProgram);
+    }
 
     QCoro::Task<std::optional<PasswordChangeRequest>> askPasswordChange() override {
         ++opened;

@@ -210,6 +210,7 @@ VpnDraft VpnDraft::copyWith(const VpnDraftChanges& changes) const {
     replace(copy.whitelistEntries_, changes.whitelistEntries);
     replace(copy.whitelistPayloadSha256_, changes.whitelistPayloadSha256);
     replace(copy.whitelistSuffixRules_, changes.whitelistSuffixRules);
+    replace(copy.xrayBinaryPath_, changes.xrayBinaryPath);
     return copy;
 }
 

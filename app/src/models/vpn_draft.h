@@ -59,6 +59,8 @@ struct VpnDraftChanges {
     std::optional<QStringList> whitelistEntries{};
     std::optional<QString> whitelistPayloadSha256{};
     std::optional<QStringList> whitelistSuffixRules{};
+    // The Xray program the user chose; "" hands the choice back to the host's own search.
+    std::optional<QString> xrayBinaryPath{};
 };
 
 class VpnDraft {

@@ -35,7 +35,9 @@ private:
     std::optional<engine::MethodReply> reply_;
 };
 
-std::optional<QString> optionalText(const engine::ChannelMap& map, const char* key) {
+// `what` names the reply in the failure's message.
+std::optional<QString> optionalText(const engine::ChannelMap& map, const char* key,
+                                    const char* what = "tunnel status") {
     for (const auto& [name, value] : map) {
         if (name != key) {
             continue;
@@ -46,11 +48,30 @@ std::optional<QString> optionalText(const engine::ChannelMap& map, const char* k
         const std::string* text = value.as<std::string>();
         if (text == nullptr) {
             throw TypeException(
-                QStringLiteral("The tunnel status member \"%1\" is not a text.").arg(key));
+                QStringLiteral("The %1 member \"%2\" is not a text.").arg(what, key));
         }
         return QString::fromStdString(*text);
     }
     return std::nullopt;
+}
+
+// The program a success reply of "checkXray" describes; raises TypeException when it does not.
+XrayProgram xrayProgramFromResult(const engine::ChannelValue& result) {
+    const engine::ChannelMap* map = result.as<engine::ChannelMap>();
+    if (map == nullptr) {
+        throw TypeException(QStringLiteral(
+            "The Tamrel program answered the Xray check without a description of the program."));
+    }
+    const auto member = [map](const char* key) {
+        const std::optional<QString> text = optionalText(*map, key, "Xray check");
+        if (!text || text->isEmpty()) {
+            throw TypeException(
+                QStringLiteral("The Tamrel program answered the Xray check without \"%1\".")
+                    .arg(key));
+        }
+        return *text;
+    };
+    return XrayProgram{member("binaryPath"), member("version")};
 }
 
 }  // namespace
@@ -72,6 +93,7 @@ DesktopSessionStatus DesktopSessionStatus::fromMap(const engine::ChannelMap& map
     status.configPath = optionalText(map, "configPath");
     status.localEndpoint = optionalText(map, "localEndpoint");
     status.lastError = optionalText(map, "lastError");
+    status.xrayVersion = optionalText(map, "xrayVersion");
     const engine::ChannelValue* names = wrapped.find("restartRecommendedAppNames");
     if (names != nullptr && !names->isNull()) {
         const engine::ChannelList* list = names->as<engine::ChannelList>();
@@ -156,6 +178,15 @@ QCoro::Task<DesktopSessionStatus> MethodChannelXrayDesktopApi::disconnect() {
 
 QCoro::Task<DesktopSessionStatus> MethodChannelXrayDesktopApi::status() {
     co_return co_await call("sessionStatus", engine::ChannelValue());
+}
+
+QCoro::Task<XrayProgram> MethodChannelXrayDesktopApi::checkXray(QString binaryPath) {
+    const std::string method = "checkXray";
+    engine::ChannelMap arguments{{"binaryPath", binaryPath.trimmed().toStdString()}};
+    const engine::MethodReply reply =
+        co_await invokeChannelMethod(channel_, method, std::move(arguments));
+    const engine::ChannelValue result = successResult(reply, method);
+    co_return xrayProgramFromResult(result);
 }
 
 QCoro::Task<> MethodChannelXrayDesktopApi::removeClientConfig() {

@@ -1,7 +1,7 @@
 #pragma once
 
 // The application's side of the channel to the host program, which runs Xray and switches the
-// system proxy: connect, disconnect and the tunnel's status.
+// system proxy: connect, disconnect, the tunnel's status and the check of an Xray program.
 
 #include <QCoro/QCoroTask>
 #include <QString>
@@ -16,6 +16,9 @@
 namespace tamrel {
 
 inline constexpr const char* kXrayChannelName = "orvaldmoor.vpn/xray";
+
+// The host's error code for a connect that a disconnect ended while it still waited for the core.
+inline constexpr const char* kXrayConnectCancelled = "XRAY_CONNECT_CANCELLED";
 
 // The host answered a call with an error reply.
 class ChannelCallException : public TamrelException {
@@ -44,16 +47,29 @@ struct DesktopSessionStatus {
     std::optional<QString> localEndpoint{};
     std::optional<QString> lastError{};
     QStringList restartRecommendedAppNames{};
+    // The version of the core of the last launch ("25.4.30"), when the host knows it.
+    std::optional<QString> xrayVersion{};
 
     // Raises TypeException when a member has the wrong type.
     static DesktopSessionStatus fromMap(const engine::ChannelMap& map);
     bool operator==(const DesktopSessionStatus&) const = default;
 };
 
+// An Xray program as the host found and checked it.
+struct XrayProgram {
+    // Where it is, resolved by the host (the search's result when none was given).
+    QString path;
+    // Its version, as it reports it ("25.4.30").
+    QString version;
+
+    bool operator==(const XrayProgram&) const = default;
+};
+
 class XrayDesktopApi {
 public:
     virtual ~XrayDesktopApi() = default;
 
+    // Replies once the core's split entry accepts connections, which may take seconds.
     virtual QCoro::Task<DesktopSessionStatus> connect(VpnDraft draft) = 0;
     virtual QCoro::Task<DesktopSessionStatus> disconnect() = 0;
     virtual QCoro::Task<DesktopSessionStatus> status() = 0;
@@ -61,6 +77,11 @@ public:
     // account's client id and the server's keys. The host writes it anew at every connect.
     // Nothing to delete is no failure; raises StateException when it stays.
     virtual QCoro::Task<> removeClientConfig() = 0;
+    // Finds the program at `binaryPath` ("" for the host's own search: the bundled copy, then the
+    // search path) and asks it for its version; may take a few seconds. Raises
+    // ChannelCallException, whose message is the host's sentence, when there is none or Tamrel
+    // cannot use it.
+    virtual QCoro::Task<XrayProgram> checkXray(QString binaryPath) = 0;
 };
 
 // The result of a success reply; raises ChannelCallException for an error reply and
@@ -86,6 +107,7 @@ public:
     // The file is where the host keeps it (runtime_paths.h), found by the same rules as the
     // host's data folder: no call to the host, so a file of an earlier run goes too.
     QCoro::Task<> removeClientConfig() override;
+    QCoro::Task<XrayProgram> checkXray(QString binaryPath) override;
 
 private:
     QCoro::Task<DesktopSessionStatus> call(std::string method, engine::ChannelValue arguments);

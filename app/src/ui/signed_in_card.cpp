@@ -1,13 +1,16 @@
 #include "ui/signed_in_card.h"
 
 #include <QBoxLayout>
+#include <QLabel>
 #include <QPushButton>
 
 #include "solvek_icons.h"
 #include "solvek_liquid_button_surface.h"
+#include "solvek_shell_tokens.h"
 #include "ui/region_selector.h"
 #include "ui/widgets/buttons.h"
 #include "ui/widgets/status_note.h"
+#include "ui/widgets/text_style.h"
 #include "ui/widgets/wrap_layout.h"
 
 namespace tamrel::ui {
@@ -33,6 +36,7 @@ SignedInCard::SignedInCard(Actions actions, bool compact, QWidget* parent)
       })),
       main_(makeButton(SolvekIconKind::power, QStringLiteral("Connect"),
                        SolvekLiquidButtonVariant::filled)),
+      xrayVersion_(new QLabel),
       accountRow_(new QWidget),
       password_(makeButton(SolvekIconKind::password, QStringLiteral("Password"),
                            SolvekLiquidButtonVariant::filled)),
@@ -42,15 +46,21 @@ SignedInCard::SignedInCard(Actions actions, bool compact, QWidget* parent)
                               SolvekLiquidButtonVariant::filled)) {
     setObjectName(QStringLiteral("signedInCard"));
     main_->setObjectName(QStringLiteral("mainButton"));
+    xrayVersion_->setObjectName(QStringLiteral("xrayVersion"));
+    xrayVersion_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    applyTextStyle(xrayVersion_, textTheme(this)[SolvekTextRole::bodySmall],
+                   solvekShellTokens(this).textMuted);
+    xrayVersion_->hide();
     auto* column = new QVBoxLayout(child());
     column->setContentsMargins(0, 0, 0, 0);
     column->addWidget(note_);
     column->addWidget(selector_);
     column->addWidget(main_);
+    column->addWidget(xrayVersion_);
     column->addWidget(accountRow_);
 
     connect(main_, &QPushButton::clicked, this,
-            [this] { call(running_ ? actions_.disconnect : actions_.connect); });
+            [this] { call(offersDisconnect_ ? actions_.disconnect : actions_.connect); });
     connect(password_, &QPushButton::clicked, this, [this] { call(actions_.password); });
     connect(signOut_, &QPushButton::clicked, this, [this] { call(actions_.signOut); });
     connect(manageUsers_, &QPushButton::clicked, this, [this] { call(actions_.manageUsers); });
@@ -85,19 +95,33 @@ void SignedInCard::setInputs(const Inputs& inputs) {
                          inputs.compact);
     selector_->setLatencies(inputs.regionLatencies);
 
-    running_ = inputs.running;
-    const QString mainText =
-        inputs.running ? QStringLiteral("Disconnect") : QStringLiteral("Connect");
+    // A start the host is still waiting for is ended like a running tunnel, under a name of its
+    // own: nothing runs yet that could be disconnected.
+    offersDisconnect_ = inputs.running || inputs.startWaiting;
+    const QString mainText = inputs.running        ? QStringLiteral("Disconnect")
+                             : inputs.startWaiting ? QStringLiteral("Cancel connecting")
+                                                   : QStringLiteral("Connect");
     if (main_->text() != mainText) {
         main_->setText(mainText);
         main_->setAccessibleName(mainText);
-        main_->setIcon(solvekIcon(inputs.running ? SolvekIconKind::stop : SolvekIconKind::power));
+        main_->setIcon(
+            solvekIcon(offersDisconnect_ ? SolvekIconKind::stop : SolvekIconKind::power));
     }
-    setActionEnabled(main_, !inputs.busy);
+    setActionEnabled(main_, !inputs.busy || inputs.startWaiting);
+    const QString version = inputs.running && inputs.xrayVersion && !inputs.xrayVersion->isEmpty()
+                                ? QStringLiteral("Xray %1").arg(*inputs.xrayVersion)
+                                : QString();
+    xrayVersion_->setText(version);
+    xrayVersion_->setAccessibleName(version);
+    xrayVersion_->setVisible(!version.isEmpty());
     setActionEnabled(password_, !inputs.busy);
     setActionEnabled(signOut_, !inputs.busy);
     setActionEnabled(manageUsers_, !inputs.busy);
     manageUsers_->setVisible(inputs.manageUsersOffered);
+}
+
+QString SignedInCard::shownXrayVersion() const {
+    return xrayVersion_->isHidden() ? QString() : xrayVersion_->text();
 }
 
 void SignedInCard::arrangeAccountButtons(bool compact) {

@@ -1,18 +1,21 @@
 #pragma once
 
 // The card shown while a user is signed in: status note, region selector, the main button
-// (Connect or Disconnect) and the account buttons ("Password", "Sign out" and, for
+// (Connect, Disconnect, or Cancel connecting while the host waits for the core), while connected
+// the version of the Xray core in use, and the account buttons ("Password", "Sign out" and, for
 // administrators, "Manage users").
 
 #include <QList>
 #include <QMap>
 #include <QString>
 #include <functional>
+#include <optional>
 
 #include "models/account_session.h"
 #include "services/region_latency_probe.h"
 #include "ui/widgets/glass_panel.h"
 
+class QLabel;
 class QPushButton;
 
 namespace tamrel::ui {
@@ -37,6 +40,11 @@ public:
     struct Inputs {
         bool busy = false;
         bool running = false;
+        // A connect waits for the core to start: the main button reads "Cancel connecting" and
+        // ends it.
+        bool startWaiting = false;
+        // The version of the core of the last launch, shown while the tunnel runs.
+        std::optional<QString> xrayVersion{};
         QString status{};
         QList<VpnServerOption> regions{};
         QString selectedRegionId{};
@@ -55,6 +63,8 @@ public:
     StatusNote* statusNote() const { return note_; }
     RegionSelector* regionSelector() const { return selector_; }
     QPushButton* mainButton() const { return main_; }
+    // "Xray " + the version while connected with a known version; "" otherwise.
+    QString shownXrayVersion() const;
     QPushButton* passwordButton() const { return password_; }
     QPushButton* signOutButton() const { return signOut_; }
     QPushButton* manageUsersButton() const { return manageUsers_; }
@@ -63,11 +73,12 @@ private:
     void arrangeAccountButtons(bool compact);
 
     Actions actions_;
-    bool running_ = false;
+    bool offersDisconnect_ = false;
     std::optional<bool> compact_;
     StatusNote* note_;
     RegionSelector* selector_;
     QPushButton* main_;
+    QLabel* xrayVersion_;
     QWidget* accountRow_;
     QPushButton* password_;
     QPushButton* signOut_;

@@ -9,14 +9,18 @@
 #include <algorithm>
 
 #include "solvek_scaffold_background.h"
+#include "ui/dialogs/modal_barrier.h"
 #include "ui/dialogs/qt_workbench_dialogs.h"
 #include "ui/loading_panel.h"
 #include "ui/message_bar.h"
+#include "ui/settings/settings_panel.h"
+#include "ui/settings/settings_rows.h"
 #include "ui/signed_in_card.h"
 #include "ui/signed_out_card.h"
 #include "ui/start_operation.h"
 #include "ui/widgets/scrolling_page.h"
 #include "ui/window_chrome_bar.h"
+#include "workbench/xray_program_settings.h"
 
 namespace tamrel {
 
@@ -112,6 +116,7 @@ public:
         : owner_(owner),
           dialogs_(owner),
           controller_(services, dialogs_, std::move(defaultDraft)),
+          xrayProgram_(controller_, services.desktopApi, dialogs_),
           messages_(new ui::MessageBarQueue(owner)),
           chrome_(new ui::WindowChromeBar),
           scroll_(new QScrollArea),
@@ -125,7 +130,11 @@ public:
         auto* rootLayout = new QVBoxLayout(owner);
         rootLayout->setContentsMargins(0, 0, 0, 0);
         rootLayout->addWidget(scaffold);
+        chrome_->setSettingsAction([this] { openSettings(); });
     }
+
+    // The panel's rows hold on to the controller and the settings unit: it goes first.
+    ~Screen() { delete settings_.data(); }
 
     VpnWorkbenchState& controller() { return controller_; }
     ui::QtWorkbenchDialogs& dialogs() { return dialogs_; }
@@ -159,6 +168,8 @@ public:
                 ui::SignedInCard::Inputs inputs;
                 inputs.busy = state.busy;
                 inputs.running = state.isRunning();
+                inputs.startWaiting = state.tunnelStartWaiting;
+                inputs.xrayVersion = state.desktopStatus.xrayVersion;
                 inputs.status = state.statusMessage;
                 inputs.regions = state.regions;
                 inputs.selectedRegionId = state.draft.selectedRegionId();
@@ -184,6 +195,14 @@ public:
     }
 
     void showMessage(const QString& text) { messages_->show(text); }
+
+    void openSettings() {
+        if (settings_) {
+            return;
+        }
+        settings_ =
+            ui::openSettingsPanel(owner_, ui::makeSettingsRows({controller_, xrayProgram_}));
+    }
 
 private:
     void replaceCard(Card wanted, bool compact) {
@@ -269,12 +288,14 @@ private:
     // Declared before the controller, which holds a reference to it.
     ui::QtWorkbenchDialogs dialogs_;
     VpnWorkbenchState controller_;
+    XrayProgramSettings xrayProgram_;
     ui::MessageBarQueue* messages_;
     ui::WindowChromeBar* chrome_;
     QScrollArea* scroll_;
     QWidget* column_;
     ContentColumnLayout* columnLayout_;
     QPointer<QWidget> card_;
+    QPointer<ui::ModalBarrier> settings_;
     Card shown_ = Card::none;
     bool compact_ = false;
 };

@@ -4,10 +4,14 @@
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
+#include <QToolButton>
 
 #include "solvek_blur.h"
 #include "solvek_brand_mark.h"
 #include "solvek_colors.h"
+#include "solvek_icons.h"
+#include "solvek_liquid_button_surface.h"
+#include "solvek_shell_style.h"
 #include "solvek_shell_theme.h"
 #include "solvek_shell_tokens.h"
 #include "solvek_text_theme.h"
@@ -25,6 +29,7 @@ constexpr int kPlatePadding = 5;
 constexpr qreal kPlateRadius = 16;
 constexpr qreal kPlateFillOpacity = 0.78;
 constexpr int kSpinnerDiameter = 20;
+constexpr int kSettingsIconSize = 22;
 
 const QString kProductName = QStringLiteral("Tamrel");
 
@@ -137,11 +142,24 @@ WindowChromeBar::WindowChromeBar(QWidget* parent)
       plate_(new BrandPlate(this)),
       wordmark_(new BrandWordmark(this)),
       account_(new ElidedLabel(this)),
-      spinner_(new ProgressSpinner(kSpinnerDiameter, SpinnerLook::onSurface, this)) {
+      spinner_(new ProgressSpinner(kSpinnerDiameter, SpinnerLook::onSurface, this)),
+      settings_(new QToolButton(this)) {
     setObjectName(QStringLiteral("windowChromeBar"));
     account_->setObjectName(QStringLiteral("accountLine"));
     spinner_->setObjectName(QStringLiteral("busySpinner"));
     spinner_->hide();
+    settings_->setObjectName(QStringLiteral("settingsButton"));
+    settings_->setIcon(solvekIcon(SolvekIconKind::settings));
+    settings_->setIconSize(QSize(kSettingsIconSize, kSettingsIconSize));
+    settings_->setToolTip(QStringLiteral("Settings"));
+    settings_->setAccessibleName(QStringLiteral("Settings"));
+    settings_->setFocusPolicy(Qt::StrongFocus);
+    setSolvekButtonVariant(settings_, SolvekLiquidButtonVariant::icon);
+    connect(settings_, &QToolButton::clicked, this, [this] {
+        if (openSettings_) {
+            openSettings_();
+        }
+    });
 
     auto* names = new QVBoxLayout;
     names->setContentsMargins(0, 0, 0, 0);
@@ -155,6 +173,7 @@ WindowChromeBar::WindowChromeBar(QWidget* parent)
     layout->addWidget(plate_, 0, Qt::AlignVCenter);
     layout->addLayout(names, 1);
     layout->addWidget(spinner_, 0, Qt::AlignVCenter);
+    layout->addWidget(settings_, 0, Qt::AlignVCenter);
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     setInputs(std::nullopt, false, false);
 }
@@ -176,6 +195,8 @@ void WindowChromeBar::setInputs(const std::optional<QString>& email, bool busy, 
         updateGeometry();
     }
     account_->setFullText(email.value_or(QStringLiteral("Sign in")));
+    // "Settings" stays as it is: viewing them is no operation, so it is offered while one runs
+    // (the panel's own controls wait), and the bar is drawn once during the start.
     spinner_->setVisible(busy);
 }
 

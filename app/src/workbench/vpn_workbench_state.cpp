@@ -16,7 +16,18 @@ bool sameReportedStatus(const DesktopSessionStatus& a, const DesktopSessionStatu
     // The apps to restart take no part: they change nothing the screen shows by themselves.
     return a.isRunning == b.isRunning && a.binaryPath == b.binaryPath &&
            a.configPath == b.configPath && a.localEndpoint == b.localEndpoint &&
-           a.lastError == b.lastError;
+           a.lastError == b.lastError && a.xrayVersion == b.xrayVersion;
+}
+
+// The host's answer to a connect that a disconnect ended while it waited for the core.
+bool isCancelledConnect(const std::exception_ptr& error) {
+    try {
+        std::rethrow_exception(error);
+    } catch (const ChannelCallException& e) {
+        return e.code() == QLatin1String(kXrayConnectCancelled);
+    } catch (...) {
+        return false;
+    }
 }
 
 // The record without the account's credentials, as after a sign-out.
@@ -247,17 +258,22 @@ QString VpnWorkbenchState::idleStatusMessage(const std::optional<AccountSession>
 
 void VpnWorkbenchState::beginOperation(const QString& progress, TunnelChange change) {
     ++operationsStarted_;
+    ++operationsUnderWay_;
     update([&](WorkbenchState& s) {
         s.busy = true;
         s.tunnelChange = change;
+        s.tunnelStartWaiting = false;
         s.statusMessage = progress;
     });
 }
 
 void VpnWorkbenchState::endOperation() {
+    if (--operationsUnderWay_ > 0)
+        return;
     update([](WorkbenchState& s) {
         s.busy = false;
         s.tunnelChange = TunnelChange::none;
+        s.tunnelStartWaiting = false;
     });
 }
 
@@ -280,6 +296,18 @@ QCoro::Task<> VpnWorkbenchState::saveDraft(DraftChange change) {
         draftBeingSaved_.reset();
     if (failure)
         std::rethrow_exception(failure);
+}
+
+QCoro::Task<> VpnWorkbenchState::changeSettings(DraftChange change) {
+    if (state_.loading) {
+        // A save now would be made onto the defaults and replace the stored record.
+        throw StateException(
+            QStringLiteral("The stored settings are still loading; try again in a moment."));
+    }
+    const FlowGuard flow(*this);
+    co_await saveDraft(change);
+    if (flow.attached())
+        update([&](WorkbenchState& s) { s.draft = change(s.draft); });
 }
 
 QCoro::Task<bool> VpnWorkbenchState::saveDraftChange(FlowGuard flow, DraftChange change) {
@@ -561,11 +589,52 @@ QCoro::Task<> VpnWorkbenchState::connect() {
         const VpnDraft draft = (*adoptRegion)(state_.draft);
         const bool withWhitelist = !draft.whitelistPayloadSha256().isEmpty();
         emit tunnelStarting(draft);
-        const DesktopSessionStatus status = co_await flow.services.desktopApi.connect(draft);
+        // The host answers once the core accepts connections, which may take seconds; until
+        // then a disconnect may end the wait, and then it says how the tunnel ended.
+        update([](WorkbenchState& s) {
+            s.statusMessage = QStringLiteral("Starting Xray...");
+            s.tunnelStartWaiting = true;
+        });
+        const quint64 disconnectsBefore = disconnectsStarted_;
+        std::optional<DesktopSessionStatus> started;
+        std::exception_ptr failure;
+        try {
+            started = co_await flow.services.desktopApi.connect(draft);
+        } catch (...) {
+            failure = std::current_exception();
+        }
         if (!flow.attached())
             co_return;
+        const bool stopped = disconnectsStarted_ != disconnectsBefore;
+        if (failure) {
+            if (!stopped) {
+                update([](WorkbenchState& s) { s.tunnelStartWaiting = false; });
+                std::rethrow_exception(failure);
+            }
+            // A real failure still matters (an unusable core), said beside the disconnect's.
+            if (!isCancelledConnect(failure))
+                showMessage(describeError(failure));
+            co_return;
+        }
+        const DesktopSessionStatus status = *started;
+        if (stopped) {
+            update([&](WorkbenchState& s) { showAccount(s, session, regions, *adoptRegion); });
+            // Started before the disconnect reached the host, or after it (the call goes out
+            // once the configuration is built): stopped again either way.
+            if (status.isRunning) {
+                const DesktopSessionStatus after = co_await flow.services.desktopApi.disconnect();
+                if (!flow.attached())
+                    co_return;
+                update([&](WorkbenchState& s) {
+                    s.desktopStatus = after;
+                    s.statusMessage = disconnectOutcomeMessage(after);
+                });
+            }
+            co_return;
+        }
         update([&](WorkbenchState& s) {
             showAccount(s, session, regions, *adoptRegion);
+            s.tunnelStartWaiting = false;
             s.desktopStatus = status;
             s.tunnelWithoutWhitelist = !withWhitelist;
             s.statusMessage = connectOutcomeMessage(status, withWhitelist, whitelistFailure);
@@ -579,6 +648,7 @@ QCoro::Task<> VpnWorkbenchState::connect() {
 
 QCoro::Task<> VpnWorkbenchState::disconnect() {
     const FlowGuard flow(*this);
+    ++disconnectsStarted_;
     beginOperation(QStringLiteral("Stopping..."), TunnelChange::stopping);
     try {
         const DesktopSessionStatus status = co_await flow.services.desktopApi.disconnect();

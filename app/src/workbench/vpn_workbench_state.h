@@ -44,6 +44,9 @@ struct WorkbenchServices {
 class VpnWorkbenchState : public QObject {
     Q_OBJECT
 public:
+    // A change to the settings record, applied onto the newest one.
+    using DraftChange = std::function<VpnDraft(const VpnDraft&)>;
+
     // `defaultDraft` is the all-defaults settings record: the state before anything is loaded,
     // and the fallback when the stored settings cannot be read.
     VpnWorkbenchState(WorkbenchServices services, WorkbenchDialogs& dialogs, VpnDraft defaultDraft,
@@ -89,6 +92,11 @@ public:
     // line (in the message bar while an operation has the status line); "not modified" is not.
     QCoro::Task<> refreshWhitelistOnLaunch(VpnDraft loaded);
 
+    // Saves `change` onto the newest settings record, then shows it: for the settings whose
+    // flows are units of their own (xray_program_settings.h). Raises what the save raised, and
+    // then nothing changes; StateException while the stored settings are still loading.
+    QCoro::Task<> changeSettings(DraftChange change);
+
 signals:
     // One state update happened; the screen rebuilds from `state()`.
     void stateChanged();
@@ -98,9 +106,6 @@ signals:
     void tunnelStarting(const VpnDraft& draft);
 
 private:
-    // A change to the fields of the settings record that one flow owns.
-    using DraftChange = std::function<VpnDraft(const VpnDraft&)>;
-
     // What a flow holds on to across its waits; defined with the flows.
     class FlowGuard;
 
@@ -142,7 +147,8 @@ private:
     // A user operation starts: busy with `progress` on the status line, making `change` to the
     // tunnel. Polls that were under way then say nothing about the tunnel having stopped.
     void beginOperation(const QString& progress, TunnelChange change);
-    // The operation has ended: neither busy nor changing the tunnel.
+    // The operation has ended; once no other runs (a disconnect may have ended a connect's
+    // wait for the core), neither busy nor changing the tunnel.
     void endOperation();
     QCoro::Task<> resetAccountState(QString message, bool notify);
     QCoro::Task<> handleAccountApiError(AccountApiException error, bool notify);
@@ -179,6 +185,10 @@ private:
     std::optional<QString> startNotice_;
     // Counts the user operations started, so a poll can tell whether one began while it waited.
     quint64 operationsStarted_ = 0;
+    // The user operations that have begun and not ended: two while a disconnect ends a connect.
+    int operationsUnderWay_ = 0;
+    // Counts the disconnects started, so a connect can tell that one ended its wait.
+    quint64 disconnectsStarted_ = 0;
 };
 
 }  // namespace tamrel

@@ -57,6 +57,12 @@ public:
         Q_UNUSED(email);
         co_return std::nullopt;
     }
+    // A file to use as the Xray program, looked for from `startFolder` ("" for the user's home);
+    // nothing when the choice was cancelled.
+    virtual QCoro::Task<std::optional<QString>> askXrayProgram(QString startFolder) {
+        Q_UNUSED(startFolder);
+        co_return std::nullopt;
+    }
     // Pushes the users page over the main screen; returns at once.
     virtual void openAdminPage(AdminUsersPageInputs inputs) { Q_UNUSED(inputs); }
 };

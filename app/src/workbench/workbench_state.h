@@ -31,6 +31,10 @@ struct WorkbenchState {
     bool busy = false;
     // What the operation under way does to the tunnel; `none` whenever not busy.
     TunnelChange tunnelChange = TunnelChange::none;
+    // The connect under way waits for the host to start the core, which may take seconds.
+    // Stopping stays offered for exactly that wait ("Cancel connecting"), busy or not, and a
+    // disconnect ends it.
+    bool tunnelStartWaiting = false;
     bool loading = true;
     QString statusMessage = QStringLiteral("Loading local session...");
     // Whether the tunnel of the latest connect started without a whitelist (none stored and
@@ -42,6 +46,8 @@ struct WorkbenchState {
 
     bool isAdmin() const { return session && session->isAdmin(); }
     bool isRunning() const { return desktopStatus.isRunning; }
+    // Disconnect is what the tunnel control does now: the tunnel runs, or is being started.
+    bool offersDisconnect() const { return isRunning() || tunnelStartWaiting; }
 };
 
 }  // namespace tamrel

@@ -187,6 +187,12 @@ TEST(VpnDraftTest, CopyWithReplacesOnlyWhatItIsGiven) {
     EXPECT_EQ(copy.xrayBinaryPath(), "/x");
     EXPECT_EQ(copy.localSocksPort(), 1);
     EXPECT_EQ(copy.serverAddress(), base.serverAddress());
+
+    // The chosen program is replaced like the rest, and "" gives the choice back to the host.
+    const VpnDraft chosen = base.copyWith({.xrayBinaryPath = QStringLiteral("/opt/xray/xray")});
+    EXPECT_EQ(chosen.xrayBinaryPath(), "/opt/xray/xray");
+    EXPECT_EQ(chosen.copyWith({.xrayBinaryPath = QString()}).xrayBinaryPath(), "");
+    EXPECT_EQ(chosen.copyWith({.xrayBinaryPath = QString()}).clientId(), "c");
 }
 
 TEST(VpnDraftTest, ApplyAccessProfileTakesTheServerAndLeavesTheRest) {

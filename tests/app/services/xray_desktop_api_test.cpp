@@ -91,6 +91,9 @@ TEST_F(XrayDesktopApiTest, ReadsStatusMaps) {
          {.binaryPath = QStringLiteral("/opt/xray"),
           .lastError = QStringLiteral("Xray exited with status 1."),
           .restartRecommendedAppNames = {"Mail", "Chat"}}},
+        {ChannelMap{{"isRunning", true}, {"xrayVersion", "25.4.30"}},
+         {.isRunning = true, .xrayVersion = QStringLiteral("25.4.30")}},
+        {ChannelMap{{"isRunning", true}, {"xrayVersion", nullptr}}, {.isRunning = true}},
     };
     for (const Case& c : cases) {
         host.replies = {engine::MethodSuccess{c.result}};
@@ -101,6 +104,7 @@ TEST_F(XrayDesktopApiTest, ReadsStatusMaps) {
 
     for (const ChannelValue& wrong :
          {ChannelValue(ChannelMap{{"lastError", std::int32_t{1}}}),
+          ChannelValue(ChannelMap{{"xrayVersion", std::int32_t{25}}}),
           ChannelValue(ChannelMap{{"restartRecommendedAppNames", "Mail"}}),
           ChannelValue(ChannelList{})}) {
         host.replies = {engine::MethodSuccess{wrong}};
@@ -120,6 +124,54 @@ TEST_F(XrayDesktopApiTest, ErrorAndNotImplementedRepliesFail) {
         EXPECT_EQ(error.message(), "The proxy refused.");
     }
     EXPECT_THROW(runTask(api.status()), ChannelNotImplementedException);
+}
+
+TEST_F(XrayDesktopApiTest, CheckXrayAsksTheHostAboutTheTrimmedPathAndReadsTheProgram) {
+    host.replies = {
+        engine::MethodSuccess{ChannelMap{{"binaryPath", "/opt/xray/xray"}, {"version", "25.4.30"}}},
+        engine::MethodSuccess{ChannelMap{{"version", "25.4.30"}, {"binaryPath", "/usr/bin/xray"}}},
+    };
+    EXPECT_EQ(runTask(api.checkXray(" /opt/xray/xray ")),
+              (XrayProgram{"/opt/xray/xray", "25.4.30"}));
+    EXPECT_EQ(runTask(api.checkXray("")), (XrayProgram{"/usr/bin/xray", "25.4.30"}));
+    ASSERT_EQ(host.calls.size(), 2u);
+    EXPECT_EQ(host.calls[0].method, "checkXray");
+    EXPECT_EQ(host.calls[0].arguments, ChannelValue(ChannelMap{{"binaryPath", "/opt/xray/xray"}}));
+    EXPECT_EQ(host.calls[1].arguments, ChannelValue(ChannelMap{{"binaryPath", ""}}))
+        << "an empty path asks for the host's own search";
+}
+
+TEST_F(XrayDesktopApiTest, CheckXrayFailsWithTheHostsSentenceOrOnAReplyWithoutAProgram) {
+    const QString tooOld =
+        QStringLiteral("This Xray is version 25.1.30; Tamrel needs Xray 25.3.6 or newer.");
+    host.replies = {engine::MethodError{"XRAY_UNSUPPORTED", tooOld.toStdString(), {}}};
+    try {
+        runTask(api.checkXray("/old/xray"));
+        ADD_FAILURE() << "no error raised";
+    } catch (const ChannelCallException& error) {
+        EXPECT_EQ(error.code(), "XRAY_UNSUPPORTED");
+        EXPECT_EQ(error.message(), tooOld);
+    }
+
+    for (const ChannelValue& wrong : {
+             ChannelValue(),
+             ChannelValue("/usr/bin/xray"),
+             ChannelValue(ChannelMap{{"binaryPath", "/usr/bin/xray"}}),
+             ChannelValue(ChannelMap{{"binaryPath", "/usr/bin/xray"}, {"version", ""}}),
+             ChannelValue(ChannelMap{{"binaryPath", std::int32_t{1}}, {"version", "25.4.30"}}),
+         }) {
+        host.replies = {engine::MethodSuccess{wrong}};
+        EXPECT_THROW(runTask(api.checkXray("")), TypeException);
+    }
+
+    // An older host without the check: the user is told what to do.
+    host.replies = {engine::MethodNotImplemented{}};
+    try {
+        runTask(api.checkXray(""));
+        ADD_FAILURE() << "no error raised";
+    } catch (const ChannelNotImplementedException& error) {
+        EXPECT_TRUE(error.message().contains("reinstall Tamrel")) << error.message().toStdString();
+    }
 }
 
 // The configuration the host wrote holds the account's credential; it goes without a call to

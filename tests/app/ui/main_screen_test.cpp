@@ -6,6 +6,7 @@
 #include <QPushButton>
 
 #include "ui/region_selector.h"
+#include "ui/signed_in_card.h"
 #include "ui/signed_out_card.h"
 #include "ui/widgets/status_note.h"
 #include "ui/window_chrome_bar.h"
@@ -243,6 +244,48 @@ TEST_F(MainScreenTest, TheMainButtonConnectsAndDisconnectsTheTunnel) {
     settle();
     EXPECT_TRUE(journal.contains("desktop.disconnect"));
     EXPECT_NE(button("Connect"), nullptr);
+}
+
+// The host answers a connect once the core accepts connections; meanwhile the main button reads
+// "Cancel connecting" and ends the wait.
+TEST_F(MainScreenTest, TheMainButtonEndsAConnectStillWaitingForTheCore) {
+    signedInAs("ann@example.com", "user", kRegions);
+    desktop.connectWaitsForDisconnect = true;
+    show();
+    QTest::mouseClick(button("Connect"), Qt::LeftButton);
+    settle();
+    EXPECT_EQ(card()->findChild<ui::StatusNote*>()->text(), "Starting Xray...");
+    EXPECT_EQ(button("Disconnect"), nullptr) << "nothing runs yet that could be disconnected";
+    QAbstractButton* stop = button("Cancel connecting");
+    ASSERT_NE(stop, nullptr);
+    EXPECT_TRUE(stop->isEnabled());
+    EXPECT_FALSE(button("Sign out")->isEnabled()) << "the other controls wait";
+    QTest::mouseClick(stop, Qt::LeftButton);
+    settle();
+    EXPECT_TRUE(journal.contains("desktop.disconnect"));
+    EXPECT_EQ(card()->findChild<ui::StatusNote*>()->text(), "Disconnected.");
+    ASSERT_NE(button("Connect"), nullptr);
+    EXPECT_TRUE(button("Connect")->isEnabled());
+}
+
+TEST_F(MainScreenTest, TheSignedInCardNamesTheCoreVersionWhileConnected) {
+    struct Case {
+        bool running;
+        std::optional<QString> version;
+        QString shown;
+    };
+    for (const Case& c : {Case{true, "25.4.30", "Xray 25.4.30"}, Case{true, std::nullopt, ""},
+                          Case{false, "25.4.30", ""}}) {
+        SCOPED_TRACE(testing::Message() << c.running << c.shown.toStdString());
+        signedInAs("ann@example.com", "user", kRegions);
+        desktop.statusReply =
+            DesktopSessionStatus{.isRunning = c.running, .xrayVersion = c.version};
+        show();
+        auto* signedIn = qobject_cast<ui::SignedInCard*>(card());
+        ASSERT_NE(signedIn, nullptr);
+        EXPECT_EQ(signedIn->shownXrayVersion(), c.shown);
+        EXPECT_EQ(named(QStringLiteral("Xray 25.4.30")) != nullptr, !c.shown.isEmpty());
+    }
 }
 
 TEST_F(MainScreenTest, OpeningTheRegionListMeasuresEachRegionAndShowsItsLatency) {

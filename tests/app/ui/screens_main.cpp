@@ -1,6 +1,7 @@
 // Renders the main screen in each of its states, on fake services, into PNG files for review.
 // Usage: app_ui_screens OUTPUT_FOLDER
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QDialog>
 #include <QDir>
@@ -249,6 +250,46 @@ int main(int argc, char** argv) {
              if (dialog != nullptr) {
                  dialog->reject();
              }
+             Scene::settle();
+             return saved;
+         }},
+        {"settings",
+         [&](Scene& s) {
+             s.signIn(QStringLiteral("ann@example.com"), QStringLiteral("user"));
+             s.desktop.statusReply =
+                 DesktopSessionStatus{.isRunning = true, .xrayVersion = QStringLiteral("25.4.30")};
+             VpnWorkbench& screen = s.show(wide);
+             if (auto* open = screen.findChild<QAbstractButton*>(QStringLiteral("settingsButton")))
+                 open->click();
+             return save(screen, folder, "settings");
+         }},
+        {"settings_unusable_compact",
+         [&](Scene& s) {
+             s.settings.stored = s.settings.stored.copyWith(
+                 {.xrayBinaryPath = QStringLiteral("/home/ann/Downloads/Xray-linux-64/xray")});
+             s.desktop.checkAnswer = [](const QString&) -> XrayProgram {
+                 throw ChannelCallException(
+                     "XRAY_UNSUPPORTED",
+                     "This Xray is version 25.1.30; Tamrel needs Xray 25.3.6 or newer.",
+                     engine::ChannelValue());
+             };
+             VpnWorkbench& screen = s.show(compact);
+             if (auto* open = screen.findChild<QAbstractButton*>(QStringLiteral("settingsButton")))
+                 open->click();
+             return save(screen, folder, "settings_unusable_compact");
+         }},
+        {"settings_file_dialog",
+         [&](Scene& s) {
+             VpnWorkbench& screen = s.show(wide);
+             if (auto* open = screen.findChild<QAbstractButton*>(QStringLiteral("settingsButton")))
+                 open->click();
+             Scene::settle();
+             if (auto* choose =
+                     screen.findChild<QAbstractButton*>(QStringLiteral("chooseXrayButton")))
+                 choose->click();
+             const bool saved = save(screen, folder, "settings_file_dialog");
+             if (auto* dialog = screen.findChild<QDialog*>(QStringLiteral("xrayProgramDialog")))
+                 dialog->reject();
              Scene::settle();
              return saved;
          }},

@@ -46,6 +46,14 @@ TEST(TrayViewTest, FollowsTheTunnelAndTheAccount) {
              s.tunnelChange = TunnelChange::starting;
          },
          TrayStatus::connecting, "Tamrel — Connecting (Region b)…", false, false, false},
+        // The host waits for the core to accept connections: the wait can be ended.
+        {"connecting, waiting for the core",
+         [](WorkbenchState& s) {
+             s.busy = true;
+             s.tunnelChange = TunnelChange::starting;
+             s.tunnelStartWaiting = true;
+         },
+         TrayStatus::connecting, "Tamrel — Connecting (Region b)…", true, true, false},
         {"disconnecting",
          [](WorkbenchState& s) {
              s.busy = true;
@@ -94,6 +102,23 @@ TEST(TrayViewTest, FollowsTheTunnelAndTheAccount) {
         EXPECT_EQ(view.tunnelActionEnabled, row.tunnelActionEnabled);
         EXPECT_EQ(view.regionsEnabled, row.regionsEnabled);
         EXPECT_EQ(view.regions.isEmpty(), !state.session.has_value());
+    }
+}
+
+TEST(TrayViewTest, TheTunnelEntryNamesWhatItDoes) {
+    struct Row {
+        bool running;
+        bool startWaiting;
+        QString text;
+    } rows[] = {
+        {false, false, "Connect"}, {true, false, "Disconnect"}, {false, true, "Cancel connecting"}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.text.toStdString());
+        WorkbenchState state = signedInState({sampleRegion("a")}, "a");
+        state.desktopStatus.isRunning = row.running;
+        state.busy = row.startWaiting;
+        state.tunnelStartWaiting = row.startWaiting;
+        EXPECT_EQ(ui::trayViewOf(state, {}).tunnelActionText, row.text);
     }
 }
 
@@ -172,6 +197,23 @@ TEST_F(SystemTrayTest, ConnectsAndDisconnectsThroughTheController) {
     entry("Disconnect")->trigger();
     settle();
     EXPECT_TRUE(journal.contains("desktop.disconnect"));
+    EXPECT_EQ(tray->icon().toolTip(), "Tamrel — Disconnected");
+    EXPECT_TRUE(entry("Connect")->isEnabled());
+}
+
+TEST_F(SystemTrayTest, DisconnectEndsAConnectStillWaitingForTheCore) {
+    desktop.connectWaitsForDisconnect = true;
+    entry("Connect")->trigger();
+    settle();
+    ASSERT_TRUE(state().tunnelStartWaiting);
+    QAction* cancel = entry("Cancel connecting");
+    ASSERT_NE(cancel, nullptr);
+    EXPECT_TRUE(cancel->isEnabled());
+    cancel->trigger();
+    settle();
+    EXPECT_EQ(journal.calls.count("desktop.disconnect"), 1);
+    EXPECT_FALSE(state().busy);
+    EXPECT_EQ(state().statusMessage, "Disconnected.");
     EXPECT_EQ(tray->icon().toolTip(), "Tamrel — Disconnected");
     EXPECT_TRUE(entry("Connect")->isEnabled());
 }

@@ -40,8 +40,10 @@ TEST_F(TunnelFlowTest, ConnectRefreshesAccessStoresItThenStartsTheTunnel) {
                      [&] { progress << state().statusMessage; });
     runTask(workbench->connect());
 
-    EXPECT_TRUE(progress.contains("Refreshing VPN access..."));
-    EXPECT_TRUE(progress.contains("Preparing VPN via Region a..."));
+    EXPECT_EQ(progress.mid(progress.indexOf("Refreshing VPN access...")).first(3),
+              (QStringList{"Refreshing VPN access...", "Preparing VPN via Region a...",
+                           "Starting Xray..."}))
+        << progress.join('\n').toStdString();
     EXPECT_LT(journal.indexOf("settings.save"), journal.indexOf("desktop.connect"));
     EXPECT_LT(journal.indexOf("session.save"), journal.indexOf("settings.save"));
     ASSERT_TRUE(desktop.connectedWith.has_value());
@@ -327,6 +329,106 @@ TEST_F(TunnelFlowTest, TheTunnelChangeUnderWayIsInTheState) {
         EXPECT_EQ(whileBusy, QList<TunnelChange>(whileBusy.size(), row.change));
         EXPECT_EQ(state().tunnelChange, TunnelChange::none);
         EXPECT_FALSE(state().busy);
+    }
+}
+
+// The host answers a connect only once the core accepts connections, which may take seconds;
+// a Disconnect meanwhile ends that wait, and the disconnect alone says how it ended.
+TEST_F(TunnelFlowTest, ADisconnectEndsAConnectThatWaitsForTheCore) {
+    struct Row {
+        const char* name;
+        bool cancelAnsweredFirst;  // else the disconnect's reply comes first
+    } rows[] = {{"the cancelled connect answered first", true},
+                {"the disconnect answered first", false}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        messages.clear();
+        desktop.connectWaitsForDisconnect = true;
+        startSignedIn();
+        QList<bool> busy;
+        QStringList lines;
+        QObject::connect(workbench.get(), &VpnWorkbenchState::stateChanged, [&] {
+            busy << state().busy;
+            if (lines.isEmpty() || lines.last() != state().statusMessage)
+                lines << state().statusMessage;
+        });
+        auto connecting = workbench->connect();
+        settle();
+        ASSERT_TRUE(journal.contains("desktop.connect"));
+        EXPECT_EQ(state().statusMessage, "Starting Xray...");
+        EXPECT_TRUE(state().busy);
+        EXPECT_TRUE(state().tunnelStartWaiting);
+        EXPECT_TRUE(state().offersDisconnect());
+        EXPECT_EQ(state().tunnelChange, TunnelChange::starting);
+
+        Gate disconnectHeld;
+        if (row.cancelAnsweredFirst)
+            desktop.disconnectGate = &disconnectHeld;
+        auto stopping = workbench->disconnect();
+        EXPECT_FALSE(state().tunnelStartWaiting) << "Disconnect is offered for the wait only";
+        EXPECT_EQ(state().tunnelChange, TunnelChange::stopping);
+        EXPECT_TRUE(state().busy) << "busy until both have ended";
+        settle();
+        if (row.cancelAnsweredFirst) {
+            EXPECT_TRUE(state().busy) << "the connect has ended, the disconnect has not";
+        }
+        disconnectHeld.open();
+        runTask(std::move(stopping));
+        runTask(std::move(connecting));
+
+        EXPECT_EQ(lines.mid(lines.indexOf("Starting Xray...")),
+                  (QStringList{"Starting Xray...", "Stopping...", "Disconnected."}));
+        EXPECT_TRUE(messages.isEmpty()) << messages.join('\n').toStdString();
+        EXPECT_FALSE(state().isRunning());
+        EXPECT_FALSE(state().busy);
+        EXPECT_FALSE(state().tunnelStartWaiting);
+        EXPECT_EQ(state().tunnelChange, TunnelChange::none);
+        EXPECT_EQ(busy.indexOf(false), busy.size() - 1) << "never idle in between";
+        EXPECT_EQ(journal.calls.count("desktop.disconnect"), 1);
+        desktop.disconnectGate = nullptr;
+        desktop.connectWaitsForDisconnect = false;
+    }
+}
+
+// The connect call goes out only once its configuration is built: a disconnect can reach the
+// host first, and the tunnel then starts all the same. It is stopped again; a failure of the
+// start is still told, beside the disconnect's outcome.
+TEST_F(TunnelFlowTest, AStartThatEndsAfterTheDisconnectIsStoppedOrToldOnce) {
+    struct Row {
+        const char* name;
+        std::exception_ptr connectError;
+        int disconnects;
+        QStringList messages;
+    } rows[] = {
+        {"started anyway", nullptr, 2, {}},
+        {"failed",
+         std::make_exception_ptr(ChannelCallException("XRAY_LAUNCH_FAILED",
+                                                      "Xray could not start: invalid port: x", {})),
+         1,
+         {"Xray could not start: invalid port: x"}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        messages.clear();
+        Gate connectHeld;
+        desktop.connectGate = &connectHeld;
+        desktop.connectError = row.connectError;
+        startSignedIn();
+        auto connecting = workbench->connect();
+        settle();
+        runTask(workbench->disconnect());
+        EXPECT_EQ(state().statusMessage, "Disconnected.");
+        EXPECT_TRUE(state().busy);
+        connectHeld.open();
+        runTask(std::move(connecting));
+        EXPECT_EQ(journal.calls.count("desktop.disconnect"), row.disconnects);
+        EXPECT_FALSE(state().isRunning());
+        EXPECT_FALSE(desktop.statusReply.isRunning) << "the host's tunnel is down too";
+        EXPECT_EQ(state().statusMessage, "Disconnected.");
+        EXPECT_EQ(messages, row.messages);
+        EXPECT_FALSE(state().busy);
+        desktop.connectGate = nullptr;
+        desktop.connectError = nullptr;
     }
 }
 

@@ -141,6 +141,12 @@ TEST_F(WorkbenchPollTest, ReportsLastErrorUnlessBlankAndSkipsUnchangedStatus) {
     runTask(workbench->refreshDesktopStatus());
     EXPECT_EQ(updates.size(), 1) << "the apps to restart take no part";
 
+    // The core's version is shown while connected: a new one is an update.
+    desktop.statusReply.xrayVersion = QStringLiteral("25.4.30");
+    runTask(workbench->refreshDesktopStatus());
+    EXPECT_EQ(updates.size(), 2);
+    EXPECT_EQ(state().desktopStatus.xrayVersion, "25.4.30");
+
     desktop.statusReply.lastError = QStringLiteral("Xray exited with code 1.");
     runTask(workbench->refreshDesktopStatus());
     EXPECT_EQ(state().statusMessage, "Xray exited with code 1.");

@@ -1,5 +1,6 @@
 #include "ui/dialogs/modal_barrier.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QEvent>
 #include <QKeyEvent>
@@ -80,6 +81,9 @@ ModalBarrier::ModalBarrier(QWidget* host, QDialog* dialog) : QWidget(host), dial
     host->installEventFilter(this);
     connect(dialog, &QDialog::finished, this, [this] {
         hide();
+        if (focusBefore_ && focusBefore_->isVisible() && focusBefore_->isEnabled()) {
+            focusBefore_->setFocus(Qt::PopupFocusReason);
+        }
         finish();
     });
     hide();
@@ -97,10 +101,16 @@ void ModalBarrier::finish() {
 }
 
 void ModalBarrier::open() {
+    focusBefore_ = QApplication::focusWidget();
     place();
     show();
     raise();
     dialog_->show();
+    // A dialog that gave one of its own fields the focus as it showed keeps it there.
+    if (QWidget* focus = QApplication::focusWidget();
+        focus != nullptr && dialog_->isAncestorOf(focus)) {
+        return;
+    }
     if (QWidget* first = nextTabStop(dialog_, dialog_, true)) {
         first->setFocus(Qt::PopupFocusReason);
     }
@@ -114,6 +124,14 @@ void ModalBarrier::place() {
         area.moveCenter(rect().center());
         dialog_->setGeometry(area);
     }
+}
+
+bool ModalBarrier::event(QEvent* event) {
+    // The dialog's content changed its size (a text that came later): placed anew around it.
+    if (event->type() == QEvent::LayoutRequest && isVisible()) {
+        place();
+    }
+    return QWidget::event(event);
 }
 
 void ModalBarrier::paintEvent(QPaintEvent*) {

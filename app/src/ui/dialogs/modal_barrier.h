@@ -24,7 +24,8 @@ public:
     // Until the dialog has finished.
     bool isOpen() const { return !closed_; }
 
-    // Shows the scrim and the dialog and gives the dialog the focus.
+    // Shows the scrim and the dialog and gives the dialog the focus, which goes back where it
+    // was once the dialog has finished (when that control can still take it).
     void open();
 
 signals:
@@ -33,6 +34,7 @@ signals:
     void closed();
 
 protected:
+    bool event(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -42,6 +44,7 @@ private:
     void finish();
 
     QPointer<QDialog> dialog_;
+    QPointer<QWidget> focusBefore_;
     bool closed_ = false;
 };
 

@@ -1,5 +1,6 @@
 #include "ui/dialogs/qt_workbench_dialogs.h"
 
+#include <algorithm>
 #include <memory>
 
 #include "ui/admin/admin_users_page.h"
@@ -7,6 +8,7 @@
 #include "ui/dialogs/create_user_dialog.h"
 #include "ui/dialogs/modal_barrier.h"
 #include "ui/dialogs/password_change_dialog.h"
+#include "ui/settings/xray_program_dialog.h"
 
 namespace tamrel::ui {
 
@@ -92,6 +94,16 @@ QCoro::Task<std::optional<AdminPasswordResetRequest>> QtWorkbenchDialogs::askPas
         return noAnswer<AdminPasswordResetRequest>();
     }
     return askOver<AdminPasswordResetRequest>(host_, new AdminPasswordResetDialog(email), open_);
+}
+
+QCoro::Task<std::optional<QString>> QtWorkbenchDialogs::askXrayProgram(QString startFolder) {
+    if (!host_) {
+        return noAnswer<QString>();
+    }
+    // As large as a file list wants to be, within the window around the dialog's frame.
+    const QSize fileArea(std::clamp(host_->width() - 96, 320, 680),
+                         std::clamp(host_->height() - 200, 240, 440));
+    return askOver<QString>(host_, new XrayProgramDialog(startFolder, fileArea), open_);
 }
 
 void QtWorkbenchDialogs::openAdminPage(AdminUsersPageInputs inputs) {

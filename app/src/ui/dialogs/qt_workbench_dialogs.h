@@ -20,6 +20,7 @@ public:
     QCoro::Task<std::optional<PasswordChangeRequest>> askPasswordChange() override;
     QCoro::Task<std::optional<CreateUserRequest>> askCreateUser() override;
     QCoro::Task<std::optional<AdminPasswordResetRequest>> askPasswordReset(QString email) override;
+    QCoro::Task<std::optional<QString>> askXrayProgram(QString startFolder) override;
     // Lays the users page over the host; it closes itself.
     void openAdminPage(AdminUsersPageInputs inputs) override;
 

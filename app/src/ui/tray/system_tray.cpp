@@ -12,8 +12,6 @@ namespace tamrel::ui {
 
 namespace {
 
-const QString kConnect = QStringLiteral("Connect");
-const QString kDisconnect = QStringLiteral("Disconnect");
 const QString kRegions = QStringLiteral("Server region");
 const QString kShow = QStringLiteral("Show Tamrel");
 const QString kQuit = QStringLiteral("Quit");
@@ -37,7 +35,7 @@ SystemTray::SystemTray(VpnWorkbenchState& controller, QWidget* window, QObject* 
     : QObject(parent), controller_(&controller), window_(window), menu_(std::make_unique<QMenu>()) {
     setObjectName(QStringLiteral("systemTray"));
 
-    tunnelAction_ = menu_->addAction(kConnect);
+    tunnelAction_ = menu_->addAction(QStringLiteral("Connect"));
     QObject::connect(tunnelAction_, &QAction::triggered, this, [this] {
         if (!controller_)
             return;
@@ -121,7 +119,7 @@ void SystemTray::refresh() {
     }
     if (icon_.toolTip() != view_.toolTip)
         icon_.setToolTip(view_.toolTip);
-    tunnelAction_->setText(view_.offersDisconnect ? kDisconnect : kConnect);
+    tunnelAction_->setText(view_.tunnelActionText);
     tunnelAction_->setEnabled(view_.tunnelActionEnabled);
     showRegions();
 }

@@ -67,9 +67,14 @@ TrayView trayViewOf(const WorkbenchState& state, const RegionNotes& notes) {
     view.status = statusOf(state, lastError);
     view.toolTip = toolTipOf(state, view.status, lastError);
     const bool idle = !state.loading && !state.busy;
-    view.offersDisconnect = state.isRunning();
-    // Like the window: connecting needs an account, stopping a route that runs does not.
-    view.tunnelActionEnabled = idle && (state.isRunning() || state.session.has_value());
+    view.offersDisconnect = state.offersDisconnect();
+    view.tunnelActionText = state.isRunning()          ? QStringLiteral("Disconnect")
+                            : state.tunnelStartWaiting ? QStringLiteral("Cancel connecting")
+                                                       : QStringLiteral("Connect");
+    // Like the window: connecting needs an account, stopping a route that runs does not, and a
+    // start the host is still waiting for can be ended.
+    view.tunnelActionEnabled =
+        (idle && (state.isRunning() || state.session.has_value())) || state.tunnelStartWaiting;
     if (const auto selected = shownRegionIndex(state)) {
         for (qsizetype i = 0; i < state.regions.size(); ++i) {
             const VpnServerOption& region = state.regions[i];

@@ -25,8 +25,10 @@ struct TrayRegionItem {
 struct TrayView {
     TrayStatus status = TrayStatus::disconnected;
     QString toolTip;
-    // The tunnel entry reads "Disconnect" while the tunnel runs, else "Connect".
+    // The tunnel entry stops the tunnel (it runs, or is being started) rather than starting it.
     bool offersDisconnect = false;
+    // "Connect", "Disconnect", or "Cancel connecting" while the host waits for the core.
+    QString tunnelActionText;
     bool tunnelActionEnabled = false;
     QList<TrayRegionItem> regions;
     bool regionsEnabled = false;

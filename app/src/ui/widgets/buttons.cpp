@@ -17,8 +17,13 @@ QPushButton* makeButton(SolvekIconKind icon, const QString& text, SolvekLiquidBu
     return button;
 }
 
+namespace {
+
+constexpr char kParkedFocus[] = "tamrelParkedFocus";
+
+}  // namespace
+
 void setActionEnabled(QWidget* control, bool enabled) {
-    constexpr char kParkedFocus[] = "tamrelParkedFocus";
     if (!enabled && control->hasFocus()) {
         control->setProperty(kParkedFocus, true);
         control->clearFocus();
@@ -29,6 +34,16 @@ void setActionEnabled(QWidget* control, bool enabled) {
         if (QApplication::focusWidget() == nullptr && control->isVisible()) {
             control->setFocus(Qt::OtherFocusReason);
         }
+    }
+}
+
+void handOverParkedFocus(QWidget* from, QWidget* to) {
+    if (from->isEnabled() || !from->property(kParkedFocus).toBool() || !to->isEnabled()) {
+        return;
+    }
+    from->setProperty(kParkedFocus, false);
+    if (QApplication::focusWidget() == nullptr && to->isVisible()) {
+        to->setFocus(Qt::OtherFocusReason);
     }
 }
 

@@ -21,4 +21,7 @@ QPushButton* makeButton(SolvekIconKind icon, const QString& text, SolvekLiquidBu
 // instead the focus is parked and comes back when the control is enabled again.
 void setActionEnabled(QWidget* control, bool enabled);
 
+// A control that stays disabled hands the focus it parked to `to`, once that is enabled.
+void handOverParkedFocus(QWidget* from, QWidget* to);
+
 }  // namespace tamrel::ui

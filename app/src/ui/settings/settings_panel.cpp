@@ -1,0 +1,59 @@
+#include "ui/settings/settings_panel.h"
+
+#include <QBoxLayout>
+
+#include "solvek_liquid_button_surface.h"
+#include "solvek_shell_style.h"
+#include "ui/dialogs/modal_barrier.h"
+#include "ui/settings/settings_row.h"
+
+namespace tamrel::ui {
+
+SettingsPanel::SettingsPanel(QList<SettingsRow*> rows, QWidget* parent)
+    : SolvekDialog(QStringLiteral("Settings"), parent),
+      rows_(std::move(rows)),
+      close_(new QPushButton(QStringLiteral("Close"))) {
+    setObjectName(QStringLiteral("settingsPanel"));
+    setAccessibleName(QStringLiteral("Settings"));
+    auto* column = new QWidget;
+    column->setFixedWidth(kContentWidth);
+    auto* layout = new QVBoxLayout(column);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(kRowGap);
+    for (SettingsRow* row : rows_) {
+        layout->addWidget(row);
+    }
+    contentLayout()->addWidget(column);
+
+    setSolvekButtonVariant(close_, SolvekLiquidButtonVariant::text);
+    close_->setAccessibleName(close_->text());
+    close_->setAutoDefault(false);
+    addAction(close_);
+    connect(close_, &QPushButton::clicked, this, &QDialog::accept);
+
+    QWidget* previous = nullptr;
+    for (SettingsRow* row : rows_) {
+        for (QWidget* next : row->focusOrder()) {
+            if (previous != nullptr) {
+                setTabOrder(previous, next);
+            }
+            previous = next;
+        }
+    }
+    if (previous != nullptr) {
+        setTabOrder(previous, close_);
+    }
+}
+
+QPointer<ModalBarrier> openSettingsPanel(QWidget* host, QList<SettingsRow*> rows) {
+    auto* panel = new SettingsPanel(std::move(rows));
+    auto* barrier = new ModalBarrier(host, panel);
+    QObject::connect(panel, &QDialog::finished, barrier, &QObject::deleteLater);
+    barrier->open();
+    for (SettingsRow* row : panel->rows()) {
+        row->opened();
+    }
+    return barrier;
+}
+
+}  // namespace tamrel::ui

@@ -1,0 +1,13 @@
+#include "ui/settings/settings_rows.h"
+
+#include "ui/settings/xray_program_row.h"
+
+namespace tamrel::ui {
+
+QList<SettingsRow*> makeSettingsRows(const SettingsSources& sources) {
+    return {
+        new XrayProgramRow(sources.workbench, sources.xrayProgram),
+    };
+}
+
+}  // namespace tamrel::ui

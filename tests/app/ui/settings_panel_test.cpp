@@ -1,0 +1,260 @@
+// The settings panel on the main screen: reached from the window bar signed in and signed out,
+// its "Xray program" row as the host's check describes the program, the file dialog of
+// "Choose…" driven by the keyboard, and the row's controls while an operation runs.
+
+#include "ui/settings/settings_panel.h"
+
+#include <QAccessible>
+#include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QToolButton>
+
+#include "ui/settings/xray_program_dialog.h"
+#include "ui/settings/xray_program_row.h"
+#include "ui/signed_in_card.h"
+#include "ui_fixture.h"
+
+namespace tamrel::test {
+namespace {
+
+const QList<VpnServerOption> kRegions{sampleRegion("fra"), sampleRegion("hel")};
+const QString kFoundBySearch =
+    QStringLiteral("Version 25.4.30, found by Tamrel: the bundled copy, else the search path.");
+
+class SettingsPanelTest : public MainScreenFixture {
+protected:
+    ui::SettingsPanel* panel() const {
+        auto* found = screen->findChild<ui::SettingsPanel*>();
+        return found != nullptr && found->isVisible() ? found : nullptr;
+    }
+    ui::XrayProgramRow* row() const {
+        return panel() != nullptr ? panel()->findChild<ui::XrayProgramRow*>() : nullptr;
+    }
+    ui::XrayProgramDialog* fileDialog() const {
+        auto* found = screen->findChild<ui::XrayProgramDialog*>();
+        return found != nullptr && found->isVisible() ? found : nullptr;
+    }
+
+    void openSettings() {
+        QAbstractButton* settingsButton = button("Settings");
+        ASSERT_NE(settingsButton, nullptr);
+        QTest::mouseClick(settingsButton, Qt::LeftButton);
+        settle();
+        ASSERT_NE(panel(), nullptr);
+    }
+
+    // Chooses `path` in the file dialog the way a person does: typed into the file name, then
+    // Enter.
+    void chooseFile(const QString& path) {
+        QTest::mouseClick(row()->chooseButton(), Qt::LeftButton);
+        settle();
+        ASSERT_NE(fileDialog(), nullptr);
+        QWidget* typing = QApplication::focusWidget();
+        ASSERT_NE(typing, nullptr);
+        ASSERT_EQ(typing->objectName(), "fileNameEdit") << "the file name has the focus first";
+        QTest::keyClicks(typing, path);
+        QTest::keyClick(typing, Qt::Key_Return);
+        settle();
+        EXPECT_EQ(fileDialog(), nullptr)
+            << "typed " << static_cast<QLineEdit*>(typing)->text().toStdString();
+    }
+
+    // A file to choose; the fake host takes any path for an Xray.
+    QString someFile(const QString& name) {
+        const QString path = files.filePath(name);
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        return path;
+    }
+
+    QTemporaryDir files;
+};
+
+TEST_F(SettingsPanelTest, OpensFromTheWindowBarSignedOutAndSignedInAndShowsTheProgramInUse) {
+    for (const bool signedIn : {false, true}) {
+        SCOPED_TRACE(signedIn ? "signed in" : "signed out");
+        sessions.stored.reset();
+        if (signedIn)
+            signedInAs("ann@example.com", "user", kRegions);
+        show();
+        ASSERT_EQ(cardName(), signedIn ? "signedInCard" : "signedOutCard");
+        journal.calls.clear();
+        openSettings();
+        EXPECT_TRUE(journal.contains("desktop.checkXray ")) << "asked as the panel opens";
+        EXPECT_EQ(row()->shownProgram(), FakeDesktopApi::kSearchedXray);
+        EXPECT_EQ(row()->shownDetail(), kFoundBySearch);
+        EXPECT_EQ(named("Xray program"), row());
+        EXPECT_NE(named(kFoundBySearch), nullptr) << "the version is there by its name";
+        EXPECT_FALSE(row()->bundledButton()->isEnabled()) << "the bundled copy is in use";
+
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        settle();
+        EXPECT_EQ(panel(), nullptr);
+        EXPECT_TRUE(button("Settings")->hasFocus()) << "the focus goes back where it was";
+    }
+}
+
+// The stored settings name the program: opened before they have loaded, the panel waits for
+// them rather than asking about the defaults' choice, and changes nothing meanwhile.
+TEST_F(SettingsPanelTest, OpenedWhileTheStoredSettingsLoadItChecksTheStoredChoiceOnceLoaded) {
+    settings.stored = settings.stored.copyWith({.xrayBinaryPath = QStringLiteral("/opt/x/xray")});
+    Gate load;
+    sessions.loadGate = &load;
+    show();
+    journal.calls.clear();
+    openSettings();
+    EXPECT_EQ(row()->shownProgram(), "Checking the Xray program...");
+    EXPECT_FALSE(row()->chooseButton()->isEnabled());
+    EXPECT_FALSE(journal.calls.join('\n').contains("desktop.checkXray"));
+    load.open();
+    settle();
+    EXPECT_EQ(journal.calls.filter("desktop.checkXray"),
+              QStringList{"desktop.checkXray /opt/x/xray"});
+    EXPECT_EQ(row()->shownDetail(), "Version 25.4.30, chosen here.");
+    EXPECT_TRUE(row()->chooseButton()->isEnabled());
+}
+
+TEST_F(SettingsPanelTest, EveryControlHasANameAndTabGoesRoundThePanel) {
+    settings.stored = settings.stored.copyWith({.xrayBinaryPath = QStringLiteral("/opt/x/xray")});
+    show();
+    openSettings();
+    EXPECT_EQ(row()->shownDetail(), "Version 25.4.30, chosen here.");
+    for (QWidget* widget : panel()->findChildren<QWidget*>()) {
+        if (widget->isVisible() && (widget->focusPolicy() & Qt::TabFocus)) {
+            EXPECT_FALSE(widget->accessibleName().isEmpty()) << widget->metaObject()->className();
+        }
+    }
+    EXPECT_EQ(QApplication::focusWidget(), row()->chooseButton()) << "the first control";
+    QStringList order;
+    for (int i = 0; i < 3; ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        order << QApplication::focusWidget()->accessibleName();
+    }
+    EXPECT_EQ(order, (QStringList{"Use the bundled copy", "Close", "Choose…"}));
+}
+
+// Through the real file dialog: the choice is checked, stored and shown; the bundled copy then
+// gives the choice back and the host's own search is shown again.
+TEST_F(SettingsPanelTest, ChoosesAFileAndGivesTheChoiceBack) {
+    show();
+    openSettings();
+    const QString chosen = someFile("xray");
+    chooseFile(chosen);
+    EXPECT_TRUE(journal.contains("desktop.checkXray " + chosen))
+        << journal.calls.join('\n').toStdString();
+    EXPECT_EQ(settings.stored.xrayBinaryPath(), chosen);
+    EXPECT_EQ(row()->shownProgram(), QDir::toNativeSeparators(chosen));
+    EXPECT_EQ(row()->shownDetail(), "Version 25.4.30, chosen here.");
+    EXPECT_TRUE(row()->shownNote().isEmpty());
+    EXPECT_TRUE(row()->chooseButton()->hasFocus()) << "back on Choose… after the dialog";
+
+    row()->bundledButton()->setFocus();
+    QTest::keyClick(row()->bundledButton(), Qt::Key_Space);
+    settle();
+    EXPECT_EQ(settings.stored.xrayBinaryPath(), "");
+    EXPECT_EQ(row()->shownProgram(), FakeDesktopApi::kSearchedXray);
+    EXPECT_EQ(row()->shownDetail(), kFoundBySearch);
+    EXPECT_FALSE(row()->bundledButton()->isEnabled());
+    EXPECT_TRUE(row()->chooseButton()->hasFocus()) << "not lost with the disabled button";
+}
+
+TEST_F(SettingsPanelTest, ARefusedFileIsNotStoredAndTheRowSaysWhy) {
+    const QString sentence =
+        QStringLiteral("This Xray is version 25.1.30; Tamrel needs Xray 25.3.6 or newer.");
+    desktop.checkAnswer = [sentence](const QString& path) {
+        if (!path.isEmpty())
+            throw ChannelCallException("XRAY_UNSUPPORTED", sentence, engine::ChannelValue());
+        return FakeDesktopApi::found(path);
+    };
+    show();
+    openSettings();
+    chooseFile(someFile("old-xray"));
+    EXPECT_EQ(settings.stored.xrayBinaryPath(), "");
+    EXPECT_EQ(settings.saves, 0);
+    EXPECT_EQ(row()->shownProgram(), FakeDesktopApi::kSearchedXray) << "still the one in use";
+    EXPECT_EQ(row()->shownNote(), "The chosen file is not used. " + sentence);
+    EXPECT_NE(named("The chosen file is not used. " + sentence), nullptr);
+}
+
+TEST_F(SettingsPanelTest, CancellingTheFileDialogChangesNothing) {
+    show();
+    openSettings();
+    journal.calls.clear();
+    QTest::mouseClick(row()->chooseButton(), Qt::LeftButton);
+    settle();
+    ASSERT_NE(fileDialog(), nullptr);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    settle();
+    EXPECT_EQ(fileDialog(), nullptr);
+    EXPECT_NE(panel(), nullptr) << "Escape closes the file dialog only";
+    EXPECT_TRUE(journal.calls.isEmpty());
+}
+
+// While an operation runs the row's actions are disabled like every action control; while the
+// tunnel is up the row says when a change applies.
+TEST_F(SettingsPanelTest, TheRowWaitsForAnOperationAndSaysWhenAChangeApplies) {
+    signedInAs("ann@example.com", "user", kRegions);
+    Gate connectHeld;
+    desktop.connectGate = &connectHeld;
+    show();
+    QTest::mouseClick(button("Connect"), Qt::LeftButton);
+    settle();
+    ASSERT_TRUE(screen->controller().state().busy);
+    openSettings();
+    EXPECT_FALSE(row()->chooseButton()->isEnabled());
+
+    connectHeld.open();
+    settle();
+    ASSERT_TRUE(screen->controller().state().isRunning());
+    EXPECT_TRUE(row()->chooseButton()->isEnabled());
+    EXPECT_EQ(row()->shownNote(), "A change here takes effect at the next connect.");
+}
+
+TEST_F(SettingsPanelTest, WhileCheckingTheRowShowsItsProgressAndAProblemAfter) {
+    const QString sentence = QStringLiteral(
+        "Xray runtime not found: /gone/xray. Rebuild the app bundle or set a manual Xray path in "
+        "setup.");
+    settings.stored = settings.stored.copyWith({.xrayBinaryPath = QStringLiteral("/gone/xray")});
+    desktop.checkAnswer = [sentence](const QString&) -> XrayProgram {
+        throw ChannelCallException("XRAY_NOT_FOUND", sentence, engine::ChannelValue());
+    };
+    Gate checkHeld;
+    desktop.checkGate = &checkHeld;
+    show();
+    openSettings();
+    EXPECT_EQ(row()->shownProgram(), "Checking the Xray program...");
+    EXPECT_FALSE(row()->chooseButton()->isEnabled());
+    checkHeld.open();
+    settle();
+    EXPECT_EQ(row()->shownProgram(), "/gone/xray");
+    EXPECT_EQ(row()->shownDetail(), sentence);
+    EXPECT_TRUE(row()->chooseButton()->isEnabled());
+    EXPECT_TRUE(row()->bundledButton()->isEnabled());
+}
+
+// The black-box suite types into the file name field it finds by name.
+TEST_F(SettingsPanelTest, TheFileDialogsFieldsHaveNames) {
+    show();
+    openSettings();
+    QTest::mouseClick(row()->chooseButton(), Qt::LeftButton);
+    settle();
+    ASSERT_NE(fileDialog(), nullptr);
+    auto* name = fileDialog()->findChild<QLineEdit*>("fileNameEdit");
+    ASSERT_NE(name, nullptr);
+    QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(name);
+    ASSERT_NE(accessible, nullptr);
+    EXPECT_EQ(accessible->text(QAccessible::Name), "File name");
+    QStringList buttons;
+    for (QPushButton* each : fileDialog()->findChildren<QPushButton*>()) {
+        if (each->isVisible())
+            buttons << QAccessible::queryAccessibleInterface(each)->text(QAccessible::Name);
+    }
+    EXPECT_EQ(buttons, (QStringList{"Choose", "Cancel"}));
+    fileDialog()->reject();
+    settle();
+}
+
+}  // namespace
+}  // namespace tamrel::test
