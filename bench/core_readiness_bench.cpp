@@ -18,6 +18,7 @@
 #include "support/fake_proxy_backend.h"
 #include "support/free_port.h"
 #include "support/scoped_environment.h"
+#include "support/stand_in_core.h"
 #include "support/task_queue.h"
 #include "support/temp_folder.h"
 
@@ -68,8 +69,14 @@ void CoreReadinessToSwitch(benchmark::State& state) {
             state.SkipWithError("the connect failed");
             break;
         }
-        const auto listenedAt = std::chrono::steady_clock::time_point(std::chrono::nanoseconds(
-            Json::parse(std::ifstream(report)).at("listenedAtNs").get<std::int64_t>()));
+        // The core writes its report just after it listens: maybe after the switch.
+        const Json listened = testing::WaitForReport(report);
+        if (!listened.is_object()) {
+            state.SkipWithError("the core wrote no report");
+            break;
+        }
+        const auto listenedAt = std::chrono::steady_clock::time_point(
+            std::chrono::nanoseconds(listened.at("listenedAtNs").get<std::int64_t>()));
         const std::chrono::duration<double> lag = platform.LastWriteAt() - listenedAt;
         state.SetIterationTime(lag.count());
         worstMs = std::max(worstMs, lag.count() * 1000);

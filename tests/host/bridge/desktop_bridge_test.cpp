@@ -11,6 +11,7 @@
 #include "support/fake_proxy_backend.h"
 #include "support/free_port.h"
 #include "support/scoped_environment.h"
+#include "support/stand_in_core.h"
 #include "support/task_queue.h"
 #include "support/temp_folder.h"
 
@@ -309,7 +310,9 @@ TEST_F(DesktopBridgeTest, SwitchesTheProxyOnlyOnceTheSplitEntryAccepts) {
     ASSERT_TRUE(std::holds_alternative<engine::MethodSuccess>(reply)) << errorCode(reply);
     EXPECT_EQ(platform_.Current().back().value, "socks=" + kEndpoint);
 
-    const Json listened = Json::parse(std::ifstream(report));
+    // The core writes its report just after it listens: maybe after the switch.
+    const Json listened = testing::WaitForReport(report);
+    ASSERT_TRUE(listened.is_object());
     const auto listenedAt = std::chrono::steady_clock::time_point(
         std::chrono::nanoseconds(listened.at("listenedAtNs").get<std::int64_t>()));
     EXPECT_GE(platform_.LastWriteAt(), listenedAt);
