@@ -4,9 +4,9 @@
 // start Xray hidden, decide within 350 ms whether the start worked, watch for its end, and
 // terminate it on a disconnect or before the next launch. Keeps the texts of the status reply.
 //
-// Launch and Stop run on the bridge's thread, Snapshot on any; the end of Xray is noticed on the exit watch's thread, which also runs the
-// callback. One mutex guards the fields; it is never held across spawning, waiting, pipe reads or
-// the callback.
+// Launch and Stop run on the bridge's thread, Snapshot on any; the end of Xray is noticed on the
+// exit watch's thread, which also runs the callback. One mutex guards the fields; it is never held
+// across spawning, waiting, pipe reads or the callback.
 
 #include <chrono>
 #include <cstdint>
