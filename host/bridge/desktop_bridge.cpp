@@ -128,12 +128,9 @@ void DesktopBridge::DropLoginRestoreUnlessSaved() {
 }
 
 engine::ChannelMap DesktopBridge::StatusMap() const {
-    std::string version;
-    {
-        const std::lock_guard<std::mutex> guard(versionLock_);
-        version = coreVersion_;
-    }
-    return BuildStatusMap(process_->Snapshot(), version);
+    const XrayStatusSnapshot snapshot = process_->Snapshot();
+    // Every launch is of a file the check has answered for.
+    return BuildStatusMap(snapshot, versionCheck_.Known(snapshot.binaryPath).value_or(""));
 }
 
 void DesktopBridge::Answer(Responder reply, engine::MethodReply answer) {
@@ -182,24 +179,21 @@ void DesktopBridge::HandleChannelCall(const engine::MethodCall& call, Responder 
         }
         auto cancelled = std::make_shared<std::atomic<bool>>(false);
         pendingConnect_ = cancelled;
-        thread_->Post(
-            [this, request = std::move(request), cancelled, reply = std::move(reply)]() mutable {
-                std::optional<Failure> failure = Connect(request, cancelled);
-                engine::MethodReply answer =
-                    failure ? engine::MethodReply(engine::MethodError{
-                                  std::move(failure->code), std::move(failure->message), {}})
-                            : engine::MethodReply(engine::MethodSuccess{StatusMap()});
-                postToCaller_([this, alive = std::weak_ptr<int>(alive_), cancelled,
-                               reply = std::move(reply), answer = std::move(answer)]() mutable {
-                    if (!alive.lock()) {
-                        return;
-                    }
-                    if (pendingConnect_ == cancelled) {
-                        pendingConnect_.reset();
-                    }
-                    reply(std::move(answer));
-                });
-            });
+        // Once answered (and only while the bridge is there), this connect no longer waits.
+        Responder answered = [this, cancelled, reply = std::move(reply)](engine::MethodReply a) {
+            if (pendingConnect_ == cancelled) {
+                pendingConnect_.reset();
+            }
+            reply(std::move(a));
+        };
+        thread_->Post([this, request = std::move(request), cancelled,
+                       answered = std::move(answered)]() mutable {
+            std::optional<Failure> failure = Connect(request, cancelled);
+            Answer(std::move(answered),
+                   failure ? engine::MethodReply(engine::MethodError{
+                                 std::move(failure->code), std::move(failure->message), {}})
+                           : engine::MethodReply(engine::MethodSuccess{StatusMap()}));
+        });
         return;
     }
     if (call.method == "disconnect") {
@@ -256,10 +250,6 @@ std::optional<DesktopBridge::Failure> DesktopBridge::Connect(const ConnectReques
     const std::optional<std::string> version = versionCheck_.Check(*executable, cancelled, &error);
     if (!version) {
         return cancelled() ? cancelledFailure : Failure{kLaunchFailed, error};
-    }
-    {
-        const std::lock_guard<std::mutex> guard(versionLock_);
-        coreVersion_ = *version;
     }
     const std::string endpoint = request.endpoint.text();
     if (!process_->Launch(request.configJson, *executable, endpoint, &error)) {

@@ -18,7 +18,6 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -91,10 +90,8 @@ private:
     // Caller's thread only.
     CancelFlag pendingConnect_;
     std::atomic<bool> closing_ = false;
+    // Checks on the bridge thread; also read for the status on the caller's.
     XrayVersionCheck versionCheck_;
-    // The version of the core of the last launch; written on the bridge thread.
-    mutable std::mutex versionLock_;
-    std::string coreVersion_;
 
     // Released in reverse order: the thread first (it ends once its tasks, the final stop
     // among them, have run), then the process (and its exit watch, whose callback restores the

@@ -22,6 +22,13 @@ void SetError(std::string* error, std::string text) {
 
 }  // namespace
 
+std::string SpawnFailureSentence(const SpawnFailure& failure) {
+    return (failure.stage == SpawnFailure::Stage::preparing
+                ? "Unable to prepare the local Xray process. "
+                : "Unable to launch Xray. ") +
+           failure.reason;
+}
+
 XrayProcess::~XrayProcess() {
     Stop();
 }
@@ -54,10 +61,7 @@ bool XrayProcess::Launch(std::string_view configJson, const std::filesystem::pat
                                                      PassesToCore},
                                                     &failure);
     if (!child) {
-        SetError(error, (failure.stage == SpawnFailure::Stage::preparing
-                             ? "Unable to prepare the local Xray process. "
-                             : "Unable to launch Xray. ") +
-                            failure.reason);
+        SetError(error, SpawnFailureSentence(failure));
         return false;
     }
     std::string reason;

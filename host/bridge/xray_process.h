@@ -88,4 +88,7 @@ private:
     std::function<void()> onUnexpectedExit_;
 };
 
+// The sentence for a core (or its version check) that could not be started.
+std::string SpawnFailureSentence(const SpawnFailure& failure);
+
 }  // namespace tamrel::host

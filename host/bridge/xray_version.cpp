@@ -9,6 +9,7 @@
 #include "bridge/core_environment.h"
 #include "bridge/output_drain.h"
 #include "bridge/path_text.h"
+#include "bridge/xray_process.h"
 
 namespace tamrel::host {
 namespace {
@@ -76,6 +77,12 @@ std::string NotXray(const std::filesystem::path& executable, std::string_view wh
 
 }  // namespace
 
+std::optional<std::string> XrayVersionCheck::Known(const std::filesystem::path& executable) const {
+    const std::lock_guard<std::mutex> guard(lock_);
+    const auto found = checked_.find(executable);
+    return found != checked_.end() ? std::optional(found->second.version.Text()) : std::nullopt;
+}
+
 std::string XrayVersion::Text() const {
     return std::to_string(major) + "." + std::to_string(minor) + "." + std::to_string(patch);
 }
@@ -97,11 +104,14 @@ std::optional<XrayVersion> ParseXrayVersion(std::string_view output) {
 std::optional<std::string> XrayVersionCheck::Check(const std::filesystem::path& executable,
                                                    const std::function<bool()>& cancelled,
                                                    std::string* error) {
-    std::error_code failure;
-    const FileIdentity identity{std::filesystem::file_size(executable, failure),
-                                std::filesystem::last_write_time(executable, failure)};
+    std::error_code sizeFailure;
+    std::error_code timeFailure;
+    const FileIdentity identity{std::filesystem::file_size(executable, sizeFailure),
+                                std::filesystem::last_write_time(executable, timeFailure)};
+    // A file whose identity cannot be read is asked every time.
+    const bool identified = !sizeFailure && !timeFailure;
     std::optional<XrayVersion> version;
-    if (!failure) {
+    if (identified) {
         const std::lock_guard<std::mutex> guard(lock_);
         if (const auto found = checked_.find(executable);
             found != checked_.end() && found->second.identity == identity) {
@@ -114,10 +124,7 @@ std::optional<std::string> XrayVersionCheck::Check(const std::filesystem::path& 
         std::optional<SpawnedChild> child = SpawnHidden(
             {executable, {"version"}, executable.parent_path(), PassesToCore}, &spawnFailure);
         if (!child) {
-            SetError(error, (spawnFailure.stage == SpawnFailure::Stage::preparing
-                                 ? "Unable to prepare the local Xray process. "
-                                 : "Unable to launch Xray. ") +
-                                spawnFailure.reason);
+            SetError(error, SpawnFailureSentence(spawnFailure));
             return std::nullopt;
         }
         std::string reason;
@@ -152,7 +159,7 @@ std::optional<std::string> XrayVersionCheck::Check(const std::filesystem::path& 
                      NotXray(executable, "it did not answer \"version\" with an Xray version."));
             return std::nullopt;
         }
-        if (!failure) {
+        if (identified) {
             const std::lock_guard<std::mutex> guard(lock_);
             checked_[executable] = {identity, *version};
         }

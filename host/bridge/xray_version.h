@@ -45,6 +45,9 @@ public:
     // ended and nothing is given, with no error.
     std::optional<std::string> Check(const std::filesystem::path& executable,
                                      const std::function<bool()>& cancelled, std::string* error);
+    // The version text the last check of `executable` read, whatever it said of it; nothing
+    // for a file not checked (or that gave no version).
+    std::optional<std::string> Known(const std::filesystem::path& executable) const;
 
 private:
     struct FileIdentity {
@@ -57,7 +60,7 @@ private:
         XrayVersion version;
     };
 
-    std::mutex lock_;
+    mutable std::mutex lock_;
     std::map<std::filesystem::path, Checked> checked_;
 };
 

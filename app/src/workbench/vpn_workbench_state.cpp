@@ -277,6 +277,13 @@ void VpnWorkbenchState::endOperation() {
     });
 }
 
+void VpnWorkbenchState::showDisconnected(const DesktopSessionStatus& status) {
+    update([&](WorkbenchState& s) {
+        s.desktopStatus = status;
+        s.statusMessage = disconnectOutcomeMessage(status);
+    });
+}
+
 void VpnWorkbenchState::showMessage(const QString& text) {
     emit messageShown(text);
 }
@@ -595,7 +602,8 @@ QCoro::Task<> VpnWorkbenchState::connect() {
             s.statusMessage = QStringLiteral("Starting Xray...");
             s.tunnelStartWaiting = true;
         });
-        const quint64 disconnectsBefore = disconnectsStarted_;
+        // Busy, so the one operation that can start meanwhile is the disconnect offered for it.
+        const quint64 operationsBefore = operationsStarted_;
         std::optional<DesktopSessionStatus> started;
         std::exception_ptr failure;
         try {
@@ -605,7 +613,7 @@ QCoro::Task<> VpnWorkbenchState::connect() {
         }
         if (!flow.attached())
             co_return;
-        const bool stopped = disconnectsStarted_ != disconnectsBefore;
+        const bool stopped = operationsStarted_ != operationsBefore;
         if (failure) {
             if (!stopped) {
                 update([](WorkbenchState& s) { s.tunnelStartWaiting = false; });
@@ -625,10 +633,7 @@ QCoro::Task<> VpnWorkbenchState::connect() {
                 const DesktopSessionStatus after = co_await flow.services.desktopApi.disconnect();
                 if (!flow.attached())
                     co_return;
-                update([&](WorkbenchState& s) {
-                    s.desktopStatus = after;
-                    s.statusMessage = disconnectOutcomeMessage(after);
-                });
+                showDisconnected(after);
             }
             co_return;
         }
@@ -648,16 +653,12 @@ QCoro::Task<> VpnWorkbenchState::connect() {
 
 QCoro::Task<> VpnWorkbenchState::disconnect() {
     const FlowGuard flow(*this);
-    ++disconnectsStarted_;
     beginOperation(QStringLiteral("Stopping..."), TunnelChange::stopping);
     try {
         const DesktopSessionStatus status = co_await flow.services.desktopApi.disconnect();
         if (!flow.attached())
             co_return;
-        update([&](WorkbenchState& s) {
-            s.desktopStatus = status;
-            s.statusMessage = disconnectOutcomeMessage(status);
-        });
+        showDisconnected(status);
     } catch (...) {
         if (flow.attached()) {
             const QString text = describeError(std::current_exception());

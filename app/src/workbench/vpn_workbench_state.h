@@ -160,6 +160,8 @@ private:
                                    TunnelChange change = TunnelChange::none);
     // The general error path of the user flows.
     QCoro::Task<> handleFlowError(std::exception_ptr error);
+    // A disconnect has answered with `status`.
+    void showDisconnected(const DesktopSessionStatus& status);
     void showMessage(const QString& text);
 
     template <typename Update>
@@ -187,8 +189,6 @@ private:
     quint64 operationsStarted_ = 0;
     // The user operations that have begun and not ended: two while a disconnect ends a connect.
     int operationsUnderWay_ = 0;
-    // Counts the disconnects started, so a connect can tell that one ended its wait.
-    quint64 disconnectsStarted_ = 0;
 };
 
 }  // namespace tamrel

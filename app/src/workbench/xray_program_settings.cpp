@@ -7,14 +7,6 @@
 
 namespace tamrel {
 
-namespace {
-
-VpnDraft withProgram(const VpnDraft& draft, const QString& path) {
-    return draft.copyWith({.xrayBinaryPath = path});
-}
-
-}  // namespace
-
 XrayProgramSettings::XrayProgramSettings(VpnWorkbenchState& workbench, XrayDesktopApi& desktopApi,
                                          WorkbenchDialogs& dialogs, QObject* parent)
     : QObject(parent), workbench_(workbench), desktopApi_(desktopApi), dialogs_(dialogs) {}
@@ -26,6 +18,20 @@ quint64 XrayProgramSettings::beginWork() {
         s.changeProblem.reset();
     });
     return work;
+}
+
+QCoro::Task<std::optional<QString>> XrayProgramSettings::store(QString path, QString failure) {
+    // Named, not a lambda made into the awaited call's argument: GCC 12 destroys such a
+    // temporary twice, and the path it holds is released under the record that shares it.
+    const VpnWorkbenchState::DraftChange change = [path](const VpnDraft& draft) {
+        return draft.copyWith({.xrayBinaryPath = path});
+    };
+    try {
+        co_await workbench_.changeSettings(change);
+    } catch (...) {
+        co_return failure + QLatin1Char(' ') + describeError(std::current_exception());
+    }
+    co_return std::nullopt;
 }
 
 QCoro::Task<> XrayProgramSettings::check() {
@@ -77,18 +83,8 @@ QCoro::Task<> XrayProgramSettings::choose() {
         co_return;
     if (!problem) {
         // Stored as chosen, not as resolved: a link the user picked keeps following its target.
-        // Named, not a lambda made into the awaited call's argument: GCC 12 destroys such a
-        // temporary twice, and the path it holds is released under the record that shares it.
-        const QString path = *file;
-        const VpnWorkbenchState::DraftChange choice = [path](const VpnDraft& draft) {
-            return withProgram(draft, path);
-        };
-        try {
-            co_await workbench_.changeSettings(choice);
-        } catch (...) {
-            problem = QStringLiteral("Tamrel could not store the choice, so nothing changed. %1")
-                          .arg(describeError(std::current_exception()));
-        }
+        problem = co_await store(
+            *file, QStringLiteral("Tamrel could not store the choice, so nothing changed."));
         if (!self || !isLatest(work))
             co_return;
     }
@@ -105,16 +101,8 @@ QCoro::Task<> XrayProgramSettings::choose() {
 QCoro::Task<> XrayProgramSettings::useBundledCopy() {
     const QPointer<XrayProgramSettings> self(this);
     const quint64 work = beginWork();
-    std::optional<QString> problem;
-    const VpnWorkbenchState::DraftChange noChoice = [](const VpnDraft& draft) {
-        return withProgram(draft, QString());
-    };
-    try {
-        co_await workbench_.changeSettings(noChoice);
-    } catch (...) {
-        problem = QStringLiteral("Tamrel could not store the change, so nothing changed. %1")
-                      .arg(describeError(std::current_exception()));
-    }
+    const std::optional<QString> problem = co_await store(
+        QString(), QStringLiteral("Tamrel could not store the change, so nothing changed."));
     if (!self || !isLatest(work))
         co_return;
     if (problem) {

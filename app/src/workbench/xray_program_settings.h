@@ -53,6 +53,9 @@ private:
     // answer that comes late cannot replace a newer one.
     quint64 beginWork();
     bool isLatest(quint64 work) const { return work == worksStarted_; }
+    // Stores `path` as the program to use ("" for none chosen); `failure` and the reason when it
+    // could not, else nothing.
+    QCoro::Task<std::optional<QString>> store(QString path, QString failure);
     // The check of the program the record names now, as work `work`.
     QCoro::Task<> checkInUse(quint64 work);
 

@@ -32,6 +32,9 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         ReasonCase{"StandardErrorFirst", "  panic: out of memory\r\n",
                    kBanner + "Failed to start: x", "panic: out of memory"},
+        ReasonCase{"TheLastLineOfStandardErrorTooLongToShow",
+                   std::string(40 * 12, 'x') + "\nearlier noise\n  final reason\n", "",
+                   "final reason"},
         ReasonCase{"ChainOfAStartFailure", "",
                    kBanner +
                        "Failed to start: main: failed to load config files: [bad.json] > "
