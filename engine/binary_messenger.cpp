@@ -14,6 +14,27 @@ BinaryMessenger::BinaryMessenger()
 
 BinaryMessenger::BinaryMessenger(Post post) : post_(std::move(post)) {}
 
+BinaryMessenger::~BinaryMessenger() {
+    unpair();
+}
+
+void BinaryMessenger::pair(BinaryMessenger& a, BinaryMessenger& b) {
+    a.unpair();
+    b.unpair();
+    if (&a == &b) {
+        return;
+    }
+    a.peer_ = &b;
+    b.peer_ = &a;
+}
+
+void BinaryMessenger::unpair() {
+    if (peer_ != nullptr) {
+        peer_->peer_ = nullptr;
+        peer_ = nullptr;
+    }
+}
+
 void BinaryMessenger::setHandler(const std::string& channel, Handler handler) {
     if (handler) {
         handlers_[channel] = std::move(handler);
@@ -40,8 +61,9 @@ void BinaryMessenger::send(const std::string& channel, ChannelBytes message, Rep
                             bytes = std::move(bytes)]() mutable { onReply(std::move(bytes)); });
         }
     };
-    const auto it = handlers_.find(channel);
-    if (it == handlers_.end()) {
+    const auto& handlers = peer_ != nullptr ? peer_->handlers_ : handlers_;
+    const auto it = handlers.find(channel);
+    if (it == handlers.end()) {
         reply({});
         return;
     }

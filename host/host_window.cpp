@@ -72,6 +72,8 @@ std::optional<HostWindow::StartFailure> HostWindow::CreateTopLevel(const QString
     }
 
     messenger_ = std::make_unique<engine::BinaryMessenger>();
+    appMessenger_ = std::make_unique<engine::BinaryMessenger>();
+    engine::BinaryMessenger::pair(*messenger_, *appMessenger_);
     // Before the application starts: its first status query goes to the bridge at once.
     RegisterDesktopBridge(messenger_.get(), bridgeChannel_);
 
@@ -83,7 +85,7 @@ std::optional<HostWindow::StartFailure> HostWindow::CreateTopLevel(const QString
     const QPointer<HostWindow> self(this);
     engine::AppStart start{
         .arguments = project_.entryArguments,
-        .messenger = messenger_.get(),
+        .messenger = appMessenger_.get(),
         .view = view_,
         .firstFrameReady =
             [self] {
@@ -176,7 +178,8 @@ void HostWindow::TearDown() {
     // Whatever the application left in the view goes with it.
     delete view_.data();
     delete layout();
-    // The messenger holds the bridge's call handler, the bridge's last owner.
+    appMessenger_.reset();
+    // The bridge's side holds the bridge's call handler, the bridge's last owner.
     messenger_.reset();
 }
 

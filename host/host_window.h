@@ -45,8 +45,8 @@ public:
     // does not).
     void SetQuitWhenClosed(bool quit) { quitWhenClosed_ = quit; }
 
-    // The messenger the application and the bridge talk over; null before CreateTopLevel and
-    // after the window closed.
+    // The bridge's side of the messenger pair the application and the bridge talk over; null
+    // before CreateTopLevel and after the window closed.
     engine::BinaryMessenger* messenger() const { return messenger_.get(); }
 
 protected:
@@ -70,6 +70,7 @@ private:
     // Never unloaded: work the application queued on the event loop may still point into it.
     QLibrary library_;
     std::unique_ptr<engine::BinaryMessenger> messenger_;
+    std::unique_ptr<engine::BinaryMessenger> appMessenger_;
     QPointer<QWidget> view_;
     std::unique_ptr<engine::RunningApp> app_;
     std::unique_ptr<engine::MethodChannel> bridgeChannel_;

@@ -98,7 +98,10 @@ DesktopBridge::DesktopBridge(std::unique_ptr<SystemProxy> proxy,
     // A state file left by a run that ended while a tunnel was up holds the user's setting.
     RestoreUsersProxy();
     // The process is stopped in the destructor, before any member goes.
-    process_->SetUnexpectedExitCallback([this] { RestoreUsersProxy(); });
+    process_->SetUnexpectedExitCallback([this] {
+        RestoreUsersProxy();
+        TellTunnelEnded();
+    });
     thread_ = std::make_unique<BridgeThread>();
 }
 
@@ -138,6 +141,15 @@ void DesktopBridge::Answer(Responder reply, engine::MethodReply answer) {
                    answer = std::move(answer)]() mutable {
         if (alive.lock()) {
             reply(std::move(answer));
+        }
+    });
+}
+
+void DesktopBridge::TellTunnelEnded() {
+    postToCaller_([this, alive = std::weak_ptr<int>(alive_)] {
+        // A connect still waiting reports its own core's end in its answer.
+        if (alive.lock() && statusPush_ && !pendingConnect_) {
+            statusPush_(StatusMap());
         }
     });
 }
@@ -329,6 +341,7 @@ void DesktopBridge::EndCoreWithoutEntry() {
     RestoreUsersProxy();
     process_->StopBecause("Xray stopped accepting connections on " + endpoint->text() +
                           ", so Tamrel closed the tunnel and put your own proxy setting back.");
+    TellTunnelEnded();
 }
 
 void DesktopBridge::CheckXray(const engine::ChannelMap& arguments, Responder reply) {
@@ -372,6 +385,12 @@ void RegisterDesktopBridge(engine::BinaryMessenger* messenger,
                 QMetaObject::invokeMethod(application, std::move(task), Qt::QueuedConnection);
             }
         });
+    // Through the messenger, which owns the bridge, rather than the channel, which goes first.
+    bridge->SetStatusPush([messenger](engine::ChannelMap status) {
+        messenger->send(
+            std::string(kXrayChannelName),
+            engine::encodeMethodCall({std::string(kStatusChangedMethod), std::move(status)}), {});
+    });
     slot->setAsyncMethodCallHandler(
         [bridge](const engine::MethodCall& call, engine::MethodChannel::Responder reply) {
             bridge->HandleChannelCall(call, std::move(reply));

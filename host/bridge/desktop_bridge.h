@@ -11,7 +11,10 @@
 //
 // Calls arrive on the host's main thread and are answered there; everything that waits (the
 // version check, the start, the entry, the proxy switch, the stop) runs on the bridge's own
-// thread in the order the calls came, so the event loop never waits for the core.
+// thread in the order the calls came, so the event loop never waits for the core. When the
+// tunnel ends without being asked to (the core exited, its entry stopped answering), the bridge
+// tells the application at once with "sessionStatusChanged" and the status map, rather than
+// leaving it to the next status poll.
 
 #include <atomic>
 #include <chrono>
@@ -35,12 +38,16 @@
 namespace tamrel::host {
 
 inline constexpr std::string_view kXrayChannelName = "orvaldmoor.vpn/xray";
+// The one call the host makes to the application: the status map after the tunnel ended.
+inline constexpr std::string_view kStatusChangedMethod = "sessionStatusChanged";
 
 class DesktopBridge {
 public:
     using Responder = engine::MethodChannel::Responder;
     // Runs a task on the thread the calls arrive on, later; may be called from any thread.
     using PostToCaller = std::function<void(std::function<void()> task)>;
+    // Gives the application a status map it did not ask for; called on the caller's thread.
+    using StatusPush = std::function<void(engine::ChannelMap status)>;
 
     // `loginRestore` may be null: then nothing waits for the next log-in. A connect fails when
     // the core's split entry does not accept connections within `readinessLimit`.
@@ -56,6 +63,9 @@ public:
     // Answers one call exactly once through `reply`, on the calling thread: at once, or later
     // through `postToCaller` when the answer has to wait.
     void HandleChannelCall(const engine::MethodCall& call, Responder reply);
+    // Where the status goes when the tunnel ends without being asked to; not while a connect
+    // waits, which answers for the core itself. Set on the caller's thread.
+    void SetStatusPush(StatusPush push) { statusPush_ = std::move(push); }
 
 private:
     struct Failure {
@@ -75,6 +85,9 @@ private:
     // On the bridge thread: a core whose entry refuses connections is ended like one that exited.
     void EndCoreWithoutEntry();
     void CheckXray(const engine::ChannelMap& arguments, Responder reply);
+    // From any thread: the tunnel has ended on its own; the application hears of it on the
+    // caller's thread.
+    void TellTunnelEnded();
 
     engine::ChannelMap StatusMap() const;
     // Gives `reply` to the caller's thread, unless the bridge has gone by then.
@@ -84,6 +97,8 @@ private:
     void DropLoginRestoreUnlessSaved();
 
     PostToCaller postToCaller_;
+    // Caller's thread only.
+    StatusPush statusPush_;
     std::chrono::milliseconds readinessLimit_;
     // Expires with the bridge: answers posted after that are dropped.
     std::shared_ptr<int> alive_ = std::make_shared<int>(0);

@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QTimer>
+#include <memory>
 #include <thread>
 
 namespace tamrel::engine {
@@ -52,6 +53,38 @@ TEST(MethodChannelTest, AnswersSynchronouslyAndRepliesThroughTheEventLoopInOrder
     waitFor(done);
     EXPECT_EQ(replies,
               (std::vector<std::string>{"sessionStatus:0", "connect:1", "diagnosticLogs:2"}));
+}
+
+TEST(MethodChannelTest, PairedSidesCallEachOtherOnOneChannelName) {
+    auto hostSide = std::make_unique<BinaryMessenger>();
+    BinaryMessenger appSide;
+    BinaryMessenger::pair(*hostSide, appSide);
+    MethodChannel host(*hostSide, "orvaldmoor.vpn/xray");
+    MethodChannel app(appSide, "orvaldmoor.vpn/xray");
+    std::vector<std::string> handled;
+    host.setMethodCallHandler([&](const MethodCall& call) -> MethodReply {
+        handled.push_back("host:" + call.method);
+        return MethodSuccess{};
+    });
+    app.setMethodCallHandler([&](const MethodCall& call) -> MethodReply {
+        handled.push_back("app:" + call.method);
+        return MethodSuccess{};
+    });
+    int replies = 0;
+    app.invokeMethod("sessionStatus", nullptr, [&](const MethodReply&) { ++replies; });
+    host.invokeMethod("sessionStatusChanged", nullptr, [&](const MethodReply&) { ++replies; });
+    EXPECT_EQ(handled,
+              (std::vector<std::string>{"host:sessionStatus", "app:sessionStatusChanged"}));
+    bool done = false;
+    QTimer::singleShot(0, [&] { done = true; });
+    waitFor(done);
+    EXPECT_EQ(replies, 2);
+
+    // Once the host's side has gone, the application's calls reach its own handlers only.
+    hostSide.reset();
+    handled.clear();
+    app.invokeMethod("sessionStatus", nullptr, {});
+    EXPECT_EQ(handled, (std::vector<std::string>{"app:sessionStatus"}));
 }
 
 TEST(MethodChannelTest, UnhandledChannelsAndMalformedCallsStillGetAReply) {

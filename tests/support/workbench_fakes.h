@@ -297,9 +297,19 @@ public:
         co_await passGate(checkGate);
         co_return checkAnswer ? checkAnswer(binaryPath) : found(binaryPath);
     }
+    void setStatusListener(StatusListener listener) override { listener_ = std::move(listener); }
+
+    // The host telling of the tunnel ending on its own: the status polls then report it too.
+    void push(const DesktopSessionStatus& status) {
+        statusReply = status;
+        if (listener_)
+            listener_(status);
+    }
+    bool listening() const { return static_cast<bool>(listener_); }
 
 private:
     Journal& journal_;
+    StatusListener listener_;
     // The connect waiting for a disconnect, while one does.
     Gate* startWaiting_ = nullptr;
 };

@@ -153,6 +153,31 @@ QCoro::Task<DesktopSessionStatus> MethodChannelXrayDesktopApi::call(
     co_return DesktopSessionStatus::fromMap(*map);
 }
 
+void MethodChannelXrayDesktopApi::setStatusListener(StatusListener listener) {
+    if (!listener) {
+        channel_.setMethodCallHandler({});
+        return;
+    }
+    channel_.setMethodCallHandler(
+        [listener = std::move(listener)](const engine::MethodCall& call) -> engine::MethodReply {
+            if (call.method != kXrayStatusChanged) {
+                return engine::MethodNotImplemented{};
+            }
+            const engine::ChannelMap* map = call.arguments.as<engine::ChannelMap>();
+            if (map == nullptr) {
+                return engine::MethodError{"STATUS_UNREADABLE", "The status is not a map.", {}};
+            }
+            DesktopSessionStatus status;
+            try {
+                status = DesktopSessionStatus::fromMap(*map);
+            } catch (const TamrelException& error) {
+                return engine::MethodError{"STATUS_UNREADABLE", error.message().toStdString(), {}};
+            }
+            listener(status);
+            return engine::MethodSuccess{};
+        });
+}
+
 QCoro::Task<DesktopSessionStatus> MethodChannelXrayDesktopApi::connect(VpnDraft draft) {
     // A large whitelist makes the configuration megabytes long: build it off the UI thread.
     auto build = [draft, accessLog = tamrelXrayAccessLogPath(),

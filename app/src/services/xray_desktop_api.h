@@ -6,6 +6,7 @@
 #include <QCoro/QCoroTask>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <optional>
 
 #include "channel_value.h"
@@ -19,6 +20,8 @@ inline constexpr const char* kXrayChannelName = "orvaldmoor.vpn/xray";
 
 // The host's error code for a connect that a disconnect ended while it still waited for the core.
 inline constexpr const char* kXrayConnectCancelled = "XRAY_CONNECT_CANCELLED";
+// The host's one call to the application: the tunnel's status after it ended on its own.
+inline constexpr const char* kXrayStatusChanged = "sessionStatusChanged";
 
 // The host answered a call with an error reply.
 class ChannelCallException : public TamrelException {
@@ -67,7 +70,15 @@ struct XrayProgram {
 
 class XrayDesktopApi {
 public:
+    // Called on the UI thread with a status the host sent without being asked.
+    using StatusListener = std::function<void(const DesktopSessionStatus& status)>;
+
     virtual ~XrayDesktopApi() = default;
+
+    // Where the host's news of the tunnel ending on its own goes (the core exited, its entry
+    // stopped answering), so the screen need not wait for the next status poll; an empty
+    // listener stops it. One listener at a time.
+    virtual void setStatusListener(StatusListener listener) = 0;
 
     // Replies once the core's split entry accepts connections, which may take seconds.
     virtual QCoro::Task<DesktopSessionStatus> connect(VpnDraft draft) = 0;
@@ -101,6 +112,9 @@ class MethodChannelXrayDesktopApi final : public XrayDesktopApi {
 public:
     explicit MethodChannelXrayDesktopApi(engine::MethodChannel& channel);
 
+    // Answers the host's "sessionStatusChanged" on the channel; a status map it cannot read is
+    // refused with an error reply and not passed on.
+    void setStatusListener(StatusListener listener) override;
     QCoro::Task<DesktopSessionStatus> connect(VpnDraft draft) override;
     QCoro::Task<DesktopSessionStatus> disconnect() override;
     QCoro::Task<DesktopSessionStatus> status() override;

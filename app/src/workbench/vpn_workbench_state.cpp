@@ -116,9 +116,16 @@ VpnWorkbenchState::VpnWorkbenchState(WorkbenchServices services, WorkbenchDialog
 VpnWorkbenchState::~VpnWorkbenchState() {
     if (statusTimer_ != nullptr)
         statusTimer_->stop();
+    services_.desktopApi.setStatusListener({});
 }
 
 void VpnWorkbenchState::initState() {
+    // The host tells at once when the tunnel ends on its own; the poll stays as the safety net.
+    services_.desktopApi.setStatusListener(
+        [self = QPointer<VpnWorkbenchState>(this)](const DesktopSessionStatus& status) {
+            if (self)
+                self->tunnelStatusPushed(status);
+        });
     loadState();
     statusTimer_ = new QTimer(this);
     statusTimer_->setInterval(kStatusPollPeriod);
@@ -226,26 +233,38 @@ QCoro::Task<> VpnWorkbenchState::refreshDesktopStatus(bool force) {
         auto status = co_await flow.services.desktopApi.status();
         if (!flow.attached())
             co_return;
-        const QString lastError = status.lastError ? status.lastError->trimmed() : QString();
-        const QString message =
-            !lastError.isEmpty() ? *status.lastError : idleStatusMessage(state_.session, status);
-        if (sameReportedStatus(status, state_.desktopStatus) && message == state_.statusMessage) {
-            co_return;
-        }
-        // Stopped by nobody here: no operation began while this poll waited (one under way
-        // when it began made it skip, unless forced at the start, when nothing runs yet).
-        const bool endedOnItsOwn = state_.desktopStatus.isRunning && !status.isRunning &&
-                                   operationsStarted_ == operationsBefore;
-        update([&](WorkbenchState& s) {
-            s.desktopStatus = std::move(status);
-            s.statusMessage = message;
-        });
-        if (endedOnItsOwn) {
-            flow.services.notifications.show(
-                tunnelEndedNotice(lastError.isEmpty() ? std::nullopt : std::optional(lastError)));
-        }
+        // Stopped by nobody here only if no operation began while this poll waited (one under
+        // way when it began made it skip, unless forced at the start, when nothing runs yet).
+        showReportedStatus(std::move(status), operationsStarted_ == operationsBefore);
     } catch (...) {
         // The next tick tries again.
+    }
+}
+
+void VpnWorkbenchState::tunnelStatusPushed(const DesktopSessionStatus& status) {
+    // A connect or disconnect under way says how the tunnel ended itself; before the stored
+    // state is there, the start's forced refresh reads the status anyway.
+    if (state_.loading || state_.tunnelChange != TunnelChange::none)
+        return;
+    showReportedStatus(status, true);
+}
+
+void VpnWorkbenchState::showReportedStatus(DesktopSessionStatus status, bool nobodyStopped) {
+    const QString lastError = status.lastError ? status.lastError->trimmed() : QString();
+    // An operation under way keeps its progress text; the status line follows at the next poll.
+    const QString message = state_.busy            ? state_.statusMessage
+                            : !lastError.isEmpty() ? *status.lastError
+                                                   : idleStatusMessage(state_.session, status);
+    if (sameReportedStatus(status, state_.desktopStatus) && message == state_.statusMessage)
+        return;
+    const bool endedOnItsOwn = state_.desktopStatus.isRunning && !status.isRunning && nobodyStopped;
+    update([&](WorkbenchState& s) {
+        s.desktopStatus = std::move(status);
+        s.statusMessage = message;
+    });
+    if (endedOnItsOwn) {
+        services_.notifications.show(
+            tunnelEndedNotice(lastError.isEmpty() ? std::nullopt : std::optional(lastError)));
     }
 }
 

@@ -51,13 +51,15 @@ public:
     // and the fallback when the stored settings cannot be read.
     VpnWorkbenchState(WorkbenchServices services, WorkbenchDialogs& dialogs, VpnDraft defaultDraft,
                       QObject* parent = nullptr);
-    // Ends the status poll. Flows still waiting end quietly at their next attachment check.
+    // Ends the status poll and stops listening to the host. Flows still waiting end quietly at
+    // their next attachment check.
     ~VpnWorkbenchState() override;
 
     // Arms the debug pass for this start; call before `initState`.
     void setDebugAutoConnect(DebugAutoConnectConfig config) { debugPass_.arm(std::move(config)); }
 
-    // Start-up: loads the stored state (without waiting for it) and starts the 10 s poll.
+    // Start-up: listens for the host's news of the tunnel, loads the stored state (without
+    // waiting for it) and starts the 10 s poll.
     void initState();
 
     const WorkbenchState& state() const { return state_; }
@@ -140,6 +142,11 @@ private:
     // still there.
     static QCoro::Task<bool> forgetStoredAccount(FlowGuard flow);
 
+    // The host told of the tunnel ending on its own.
+    void tunnelStatusPushed(const DesktopSessionStatus& status);
+    // Shows a status the host reported (polled or told); `nobodyStopped`: no operation of ours
+    // began since it was asked for, so a tunnel it reports stopped ended on its own.
+    void showReportedStatus(DesktopSessionStatus status, bool nobodyStopped);
     // The status line when no flow has its say: the start's notice for as long as the start's
     // signed-out state lasts, else what the account and the tunnel are.
     QString idleStatusMessage(const std::optional<AccountSession>& session,

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -45,8 +46,11 @@ private:
 
 class XrayDesktopApiTest : public ::testing::Test {
 protected:
+    XrayDesktopApiTest() { engine::BinaryMessenger::pair(hostSide, messenger); }
+
+    engine::BinaryMessenger hostSide;
     engine::BinaryMessenger messenger;
-    ScriptedHost host{messenger};
+    ScriptedHost host{hostSide};
     engine::MethodChannel channel{messenger, kXrayChannelName};
     MethodChannelXrayDesktopApi api{channel};
 };
@@ -124,6 +128,36 @@ TEST_F(XrayDesktopApiTest, ErrorAndNotImplementedRepliesFail) {
         EXPECT_EQ(error.message(), "The proxy refused.");
     }
     EXPECT_THROW(runTask(api.status()), ChannelNotImplementedException);
+}
+
+TEST_F(XrayDesktopApiTest, PassesOnTheStatusTheHostTellsAndRefusesOneItCannotRead) {
+    std::vector<DesktopSessionStatus> told;
+    api.setStatusListener([&](const DesktopSessionStatus& status) { told.push_back(status); });
+    engine::MethodChannel hostCalls(hostSide, kXrayChannelName);
+    std::vector<MethodReply> replies;
+    const auto tell = [&](const std::string& method, ChannelValue arguments) {
+        hostCalls.invokeMethod(method, std::move(arguments),
+                               [&](MethodReply reply) { replies.push_back(std::move(reply)); });
+    };
+    tell("sessionStatusChanged", ChannelMap{{"isRunning", false}, {"lastError", "It ended."}});
+    tell("sessionStatusChanged", ChannelMap{{"lastError", std::int32_t{3}}});
+    tell("sessionStatusChanged", ChannelValue("not a map"));
+    tell("somethingElse", ChannelMap{});
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_FALSE(told[0].isRunning);
+    EXPECT_EQ(told[0].lastError, "It ended.");
+    // The replies come through the event loop.
+    QCoreApplication::processEvents();
+    ASSERT_EQ(replies.size(), 4u);
+    EXPECT_TRUE(std::holds_alternative<engine::MethodSuccess>(replies[0]));
+    EXPECT_TRUE(std::holds_alternative<engine::MethodError>(replies[1]));
+    EXPECT_TRUE(std::holds_alternative<engine::MethodError>(replies[2]));
+    EXPECT_TRUE(std::holds_alternative<engine::MethodNotImplemented>(replies[3]));
+
+    // Once the listener has gone, the host's news is not taken.
+    api.setStatusListener({});
+    tell("sessionStatusChanged", ChannelMap{{"isRunning", false}});
+    EXPECT_EQ(told.size(), 1u);
 }
 
 TEST_F(XrayDesktopApiTest, CheckXrayAsksTheHostAboutTheTrimmedPathAndReadsTheProgram) {

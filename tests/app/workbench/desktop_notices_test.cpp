@@ -65,6 +65,33 @@ TEST_F(DesktopNoticeTest, TheTunnelEndingOnItsOwnIsToldOnceWithTheHostsReason) {
     }
 }
 
+TEST_F(DesktopNoticeTest, TheHostsNewsOfTheTunnelEndingIsShownAtOnceAndToldOnce) {
+    startConnected();
+    EXPECT_TRUE(desktop.listening());
+    desktop.push({.isRunning = false, .lastError = "Xray exited with status 9."});
+    // At once, without a poll.
+    EXPECT_FALSE(state().isRunning());
+    EXPECT_EQ(state().statusMessage, "Xray exited with status 9.");
+    ASSERT_EQ(notifications.shown.size(), 1);
+    pollTwice();
+    EXPECT_EQ(notifications.shown.size(), 1);
+}
+
+TEST_F(DesktopNoticeTest, TheHostsNewsWaitsForAConnectUnderWayToSayItself) {
+    startConnected();
+    runTask(workbench->disconnect());
+    Gate connecting;
+    desktop.connectGate = &connecting;
+    auto connect = workbench->connect();
+    const QString progress = state().statusMessage;
+    desktop.push({.isRunning = false, .lastError = "Xray exited with status 9."});
+    EXPECT_EQ(state().statusMessage, progress);
+    connecting.open();
+    runTask(std::move(connect));
+    EXPECT_TRUE(state().isRunning());
+    EXPECT_TRUE(notifications.shown.isEmpty());
+}
+
 // The user stopped it, or it never came up after the user's connect: the window says so. Nor
 // does a poll's answer that an operation overtook count.
 TEST_F(DesktopNoticeTest, ATunnelTheUserStoppedOrStartedIsNotTold) {

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <thread>
+#include <vector>
 
 #include "support/fake_proxy_backend.h"
 #include "support/free_port.h"
@@ -81,6 +82,7 @@ protected:
             std::make_unique<XrayProcess>(),
             std::make_unique<FakeLoginRestore>(loginRestoreRegistered_),
             [this](std::function<void()> task) { loop_.Post(std::move(task)); }, readinessLimit_);
+        bridge_->SetStatusPush([this](ChannelMap status) { pushed_.emplace_back(status); });
         channel_.setAsyncMethodCallHandler(
             [this](const engine::MethodCall& call, engine::MethodChannel::Responder reply) {
                 bridge_->HandleChannelCall(call, std::move(reply));
@@ -139,6 +141,8 @@ protected:
     engine::MethodChannel channel_{messenger_, std::string(kXrayChannelName)};
     engine::MethodChannel caller_{messenger_, std::string(kXrayChannelName)};
     std::atomic<bool> loginRestoreRegistered_ = false;
+    // The statuses the bridge told without being asked, on the loop's thread.
+    std::vector<ChannelValue> pushed_;
     std::unique_ptr<DesktopBridge> bridge_;
 };
 
@@ -276,9 +280,12 @@ TEST_F(DesktopBridgeTest, XrayEndingOnItsOwnPutsTheUsersProxyBack) {
     EXPECT_FALSE(std::filesystem::exists(stateFile()));
     EXPECT_EQ(platform_.Current(), kUserSetting);
     EXPECT_FALSE(loginRestoreRegistered_);
+    // Told at once, with what a status poll would say.
+    ASSERT_TRUE(loop_.RunUntil([&] { return !pushed_.empty(); }, 5s));
     const ChannelValue ended(status("sessionStatus"));
     EXPECT_EQ(*ended.find("isRunning"), ChannelValue(false));
     EXPECT_EQ(*ended.find("lastError"), ChannelValue("Xray exited with status 1."));
+    EXPECT_EQ(pushed_, std::vector<ChannelValue>{ended});
 }
 
 TEST_F(DesktopBridgeTest, CreationRestoresALeftoverSettingAndDestructionEndsTheTunnel) {
@@ -414,6 +421,14 @@ TEST_F(DesktopBridgeTest, TheStatusPollEndsACoreWhoseEntryStoppedAccepting) {
                            ", so Tamrel closed the tunnel and put your own proxy setting back."));
     EXPECT_EQ(platform_.Current(), kUserSetting);
     EXPECT_FALSE(loginRestoreRegistered_);
+    EXPECT_EQ(pushed_, std::vector<ChannelValue>{polled});
+}
+
+TEST_F(DesktopBridgeTest, TellsNothingOfACoreItWasAskedToStop) {
+    status("connect", connectArguments(coreConfig()));
+    status("disconnect");
+    loop_.RunUntil([] { return false; }, 300ms);
+    EXPECT_TRUE(pushed_.empty());
 }
 
 }  // namespace
