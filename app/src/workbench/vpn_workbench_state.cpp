@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "foundation/errors.h"
+#include "services/region_usability.h"
 #include "workbench/status_texts.h"
 
 namespace tamrel {
@@ -572,6 +573,11 @@ QCoro::Task<> VpnWorkbenchState::connect() {
             showMessage(text);
             co_return;
         }
+        const VpnServerOption region =
+            resolveSelectedRegion(regions, state_.draft.selectedRegionId());
+        // Refused before anything is stored or started: the tunnel could not use it.
+        if (const auto unusable = regionUnusableReason(region))
+            throw StateException(*unusable);
         // Without a whitelist rule the tunnel would route nothing through the VPN: one more
         // try, merged before the region is stored so that both land in the record.
         std::optional<QString> whitelistFailure;
@@ -583,8 +589,6 @@ QCoro::Task<> VpnWorkbenchState::connect() {
             if (!flow.attached())
                 co_return;
         }
-        const VpnServerOption region =
-            resolveSelectedRegion(regions, state_.draft.selectedRegionId());
         update([&](WorkbenchState& s) {
             s.statusMessage = QStringLiteral("Preparing VPN via %1...").arg(region.label);
         });
@@ -776,6 +780,11 @@ QCoro::Task<> VpnWorkbenchState::changeRegion(QString regionId) {
         co_return;
     const FlowGuard flow(*this);
     const VpnServerOption region = resolveSelectedRegion(state_.regions, regionId);
+    if (const auto unusable = regionUnusableReason(region)) {
+        // The selection stays where it was.
+        co_await handleFlowError(std::make_exception_ptr(StateException(*unusable)));
+        co_return;
+    }
     std::optional<VpnAccessProfile> profile;
     if (state_.session)
         profile = state_.session->vpnAccess;

@@ -266,6 +266,37 @@ TEST_F(TunnelFlowTest, ConnectWithoutWhitelistRulesFetchesThemOrSaysItHasNone) {
     EXPECT_EQ(state().statusMessage, kConnected);
 }
 
+// The service's fresh values are checked before anything is stored or the host is asked.
+TEST_F(TunnelFlowTest, ConnectRefusesARegionTheTunnelCannotUseAndAnotherStillConnects) {
+    // No stored whitelist either: its fetch would store one.
+    startSignedIn("b", QString());
+    api.profile.servers[1].security = "none";
+    const VpnDraft stored = settings.stored;
+    const VpnDraft shown = state().draft;
+    runTask(workbench->connect());
+
+    const QString refusal =
+        "The region “Region b” cannot be used: its connection security is “none”, but Tamrel "
+        "can only use REALITY. Choose another region or ask your provider.";
+    EXPECT_EQ(state().statusMessage, refusal);
+    EXPECT_EQ(messages, QStringList{refusal});
+    for (const char* call :
+         {"whitelist.fetch ", "session.save", "settings.save", "desktop.connect"})
+        EXPECT_FALSE(journal.contains(call)) << call;
+    EXPECT_EQ(settings.stored, stored);
+    EXPECT_EQ(state().draft, shown);
+    EXPECT_FALSE(state().isRunning());
+    EXPECT_FALSE(state().busy);
+    EXPECT_EQ(state().tunnelChange, TunnelChange::none);
+
+    whitelist.snapshot = RemoteWhitelistSnapshot({"new.example"}, {}, "def");
+    runTask(workbench->changeRegion("a"));
+    runTask(workbench->connect());
+    ASSERT_TRUE(desktop.connectedWith.has_value());
+    EXPECT_EQ(desktop.connectedWith->selectedRegionId(), "a");
+    EXPECT_EQ(state().statusMessage, kConnected);
+}
+
 TEST_F(TunnelFlowTest, ConnectWithoutASessionOnlyAsksToSignIn) {
     startListening();
     runTask(workbench->connect());
