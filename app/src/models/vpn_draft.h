@@ -80,6 +80,11 @@ public:
     const QStringList& whitelistSuffixRules() const { return whitelistSuffixRules_; }
     const QString& whitelistPayloadSha256() const { return whitelistPayloadSha256_; }
     const WhitelistIpUsageMap& whitelistIpUsage() const { return whitelistIpUsage_; }
+    // Whether the whitelist sends anything through the tunnel: one received may hold no rule,
+    // and then the tunnel routes nothing, as without one.
+    bool hasWhitelistRules() const {
+        return !whitelistEntries_.isEmpty() || !whitelistSuffixRules_.isEmpty();
+    }
     // Always false: all traffic through the tunnel is not offered.
     bool useFullAccess() const { return false; }
     const QString& xrayBinaryPath() const { return xrayBinaryPath_; }

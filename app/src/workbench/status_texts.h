@@ -21,7 +21,8 @@ QString signedInMessage(const AccountSession& session);
 std::optional<QString> restartRecommendationMessage(const DesktopSessionStatus& status);
 
 // The status line for the account and the tunnel as they stand. `withWhitelist`: whether a
-// running tunnel was started with a whitelist; without one it routes nothing through the VPN.
+// running tunnel was started with whitelist rules; without any (no whitelist, or one that holds
+// no rule) it routes nothing through the VPN.
 QString buildStatusMessage(const std::optional<AccountSession>& session,
                            const DesktopSessionStatus& status, bool withWhitelist = true);
 
@@ -31,7 +32,7 @@ QString connectOutcomeMessage(const DesktopSessionStatus& status, bool withWhite
                               const std::optional<QString>& whitelistFailure);
 
 // The status line after a whitelist refresh failed for `reason`; `hadWhitelist`: whether a
-// stored whitelist stays in use.
+// stored whitelist with rules stays in use.
 QString whitelistRefreshFailedMessage(const QString& reason, bool hadWhitelist);
 
 // The status line once a disconnect has answered with `status`.

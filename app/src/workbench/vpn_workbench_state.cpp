@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "foundation/errors.h"
+#include "services/region_usability.h"
 #include "workbench/status_texts.h"
 
 namespace tamrel {
@@ -176,13 +177,13 @@ QCoro::Task<> VpnWorkbenchState::loadState() {
 
 QCoro::Task<> VpnWorkbenchState::refreshWhitelistOnLaunch(VpnDraft loaded) {
     const FlowGuard flow(*this);
-    const bool hadWhitelist = !loaded.whitelistPayloadSha256().isEmpty();
+    const bool hadWhitelist = loaded.hasWhitelistRules();
     const std::optional<QString> failure = co_await adoptLatestWhitelist(std::move(loaded));
     if (!failure || !flow.attached())
         co_return;
     const QString text = whitelistRefreshFailedMessage(*failure, hadWhitelist);
     // Routing goes on with an outdated list until the next start: worth saying outside the
-    // window. Without a stored list the next connect tries again, which the window says.
+    // window. Without stored rules the next connect tries again, which the window says.
     if (hadWhitelist)
         flow.services.notifications.show(whitelistKeptNotice(*failure));
     if (state_.busy) {
@@ -591,10 +592,15 @@ QCoro::Task<> VpnWorkbenchState::connect() {
             showMessage(text);
             co_return;
         }
-        // Without a whitelist the tunnel would route nothing through the VPN: one more try,
-        // merged before the region is stored so that both land in the record.
+        const VpnServerOption region =
+            resolveSelectedRegion(regions, state_.draft.selectedRegionId());
+        // Refused before anything is stored or started: the tunnel could not use it.
+        if (const auto unusable = regionUnusableReason(region))
+            throw StateException(*unusable);
+        // Without a whitelist rule the tunnel would route nothing through the VPN: one more
+        // try, merged before the region is stored so that both land in the record.
         std::optional<QString> whitelistFailure;
-        if (state_.draft.whitelistPayloadSha256().isEmpty()) {
+        if (!state_.draft.hasWhitelistRules()) {
             update([](WorkbenchState& s) {
                 s.statusMessage = QStringLiteral("Loading the whitelist...");
             });
@@ -602,8 +608,6 @@ QCoro::Task<> VpnWorkbenchState::connect() {
             if (!flow.attached())
                 co_return;
         }
-        const VpnServerOption region =
-            resolveSelectedRegion(regions, state_.draft.selectedRegionId());
         update([&](WorkbenchState& s) {
             s.statusMessage = QStringLiteral("Preparing VPN via %1...").arg(region.label);
         });
@@ -613,7 +617,7 @@ QCoro::Task<> VpnWorkbenchState::connect() {
             co_return;
         // The tunnel starts from the newest record: the whitelist refresh may have landed.
         const VpnDraft draft = (*adoptRegion)(state_.draft);
-        const bool withWhitelist = !draft.whitelistPayloadSha256().isEmpty();
+        const bool withWhitelist = draft.hasWhitelistRules();
         emit tunnelStarting(draft);
         // The host answers once the core accepts connections, which may take seconds; until
         // then a disconnect may end the wait, and then it says how the tunnel ended.
@@ -795,6 +799,11 @@ QCoro::Task<> VpnWorkbenchState::changeRegion(QString regionId) {
         co_return;
     const FlowGuard flow(*this);
     const VpnServerOption region = resolveSelectedRegion(state_.regions, regionId);
+    if (const auto unusable = regionUnusableReason(region)) {
+        // The selection stays where it was.
+        co_await handleFlowError(std::make_exception_ptr(StateException(*unusable)));
+        co_return;
+    }
     std::optional<VpnAccessProfile> profile;
     if (state_.session)
         profile = state_.session->vpnAccess;

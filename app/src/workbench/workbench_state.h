@@ -37,8 +37,9 @@ struct WorkbenchState {
     bool tunnelStartWaiting = false;
     bool loading = true;
     QString statusMessage = QStringLiteral("Loading local session...");
-    // Whether the tunnel of the latest connect started without a whitelist (none stored and
-    // none could be fetched): it then routes nothing through the VPN, and the status says so.
+    // Whether the tunnel of the latest connect started without whitelist rules (none stored and
+    // none could be fetched, or the whitelist holds no rule): it then routes nothing through the
+    // VPN, and the status says so.
     bool tunnelWithoutWhitelist = false;
     // How many rules the latest whitelist fetched in this run left out for values without a
     // usable form; nothing until a fetch brought one.

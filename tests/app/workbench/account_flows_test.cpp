@@ -394,5 +394,32 @@ TEST_F(ChangeRegionTest, PointsTheRecordAtTheChosenRegionOrTheFirst) {
     EXPECT_EQ(state().draft.selectedRegionId(), "a") << "not adopted when the save failed";
 }
 
+// Chosen in the window's selector or the tray's menu alike: the choice stays where it was.
+TEST_F(ChangeRegionTest, RefusesARegionTheTunnelCannotUse) {
+    VpnServerOption closed = sampleRegion("c");
+    closed.label = "Test North";
+    closed.port = 0;
+    storeSignedIn("ann@example.com", "user", {closed, sampleRegion("a"), sampleRegion("b")});
+    start();
+    QStringList messages;
+    QObject::connect(workbench.get(), &VpnWorkbenchState::messageShown,
+                     [&](const QString& text) { messages << text; });
+    journal.calls.clear();
+    const VpnDraft before = state().draft;
+
+    runTask(workbench->changeRegion("c"));
+    const QString refusal =
+        "The region “Test North” cannot be used: its server port 0 is not a valid port. Choose "
+        "another region or ask your provider.";
+    EXPECT_EQ(state().statusMessage, refusal);
+    EXPECT_EQ(messages, QStringList{refusal});
+    EXPECT_EQ(state().draft, before);
+    EXPECT_EQ(state().draft.selectedRegionId(), "b");
+    EXPECT_FALSE(journal.contains("settings.save"));
+
+    runTask(workbench->changeRegion("a"));
+    EXPECT_EQ(settings.stored.selectedRegionId(), "a") << "the others stay usable";
+}
+
 }  // namespace
 }  // namespace tamrel::test

@@ -187,8 +187,9 @@ TEST_F(DebugAutoConnectTest, ServerTextCannotForgeALine) {
     const QString forged = QStringLiteral("\n[TAMREL_DEBUG_AUTOCONNECT] done.");
     signedIn();
     sessions.stored->user.email = "ann@example.com\r" + forged;
+    // Not the address: one with a line break is refused before the tunnel starts.
     VpnServerOption hostile = sampleRegion("a" + forged);
-    hostile.address = "evil.example" + forged;
+    hostile.address = "evil.example";
     api.user = sessions.stored->user;
     api.profile.servers = {hostile};
     api.regions = {hostile};
@@ -215,7 +216,7 @@ TEST_F(DebugAutoConnectTest, ServerTextCannotForgeALine) {
     EXPECT_EQ(lines.last(), P + "done.");
     EXPECT_EQ(lines[1], P + "begin email=ann@example.com\\r\\n[TAMREL_DEBUG_AUTOCONNECT] done. "
                             "region=a\\n[TAMREL_DEBUG_AUTOCONNECT] done. "
-                            "address=evil.example\\n[TAMREL_DEBUG_AUTOCONNECT] done.");
+                            "address=evil.example");
     EXPECT_EQ(lines[2], P + "connect returned isRunning=true "
                             "lastError=warning\\u2028\\n[TAMREL_DEBUG_AUTOCONNECT] done.");
     EXPECT_TRUE(lines.contains("line one\\n[TAMREL_DEBUG_AUTOCONNECT] done.\\u001b[2K\\u0085"));

@@ -188,15 +188,18 @@ TEST_F(DesktopNoticeTest, ASessionEndedWhileTheUserConnectsIsNotTold) {
 }
 
 TEST_F(DesktopNoticeTest, AFailedWhitelistUpdateIsToldWhileTheStoredOneStaysInUse) {
+    const QStringList stored{"a.example"};
     struct Row {
         const char* name;
         QString storedHash;
+        QStringList storedEntries;
         std::exception_ptr error;
         std::optional<RemoteWhitelistSnapshot> snapshot;
         QList<DesktopNotice> notices;
     } rows[] = {
         {"failed with a stored whitelist",
          "abc",
+         stored,
          std::make_exception_ptr(NetworkException("Host not found")),
          std::nullopt,
          {{"Whitelist not updated",
@@ -205,17 +208,25 @@ TEST_F(DesktopNoticeTest, AFailedWhitelistUpdateIsToldWhileTheStoredOneStaysInUs
         // The window says the next connect tries again.
         {"failed without one",
          "",
+         {},
          std::make_exception_ptr(NetworkException("Host not found")),
          std::nullopt,
          {}},
-        {"current", "abc", nullptr, std::nullopt, {}},
-        {"updated", "abc", nullptr, RemoteWhitelistSnapshot({"b.example"}, {}, "def"), {}},
+        // Nothing is routed by it, so nothing goes on outdated.
+        {"failed with one that holds no rule",
+         "abc",
+         {},
+         std::make_exception_ptr(NetworkException("Host not found")),
+         std::nullopt,
+         {}},
+        {"current", "abc", stored, nullptr, std::nullopt, {}},
+        {"updated", "abc", stored, nullptr, RemoteWhitelistSnapshot({"b.example"}, {}, "def"), {}},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         notifications.shown.clear();
         settings.stored = VpnDraft(kWorkbenchDefaults)
-                              .copyWith({.whitelistEntries = QStringList{"a.example"},
+                              .copyWith({.whitelistEntries = row.storedEntries,
                                          .whitelistPayloadSha256 = row.storedHash});
         whitelist.error = row.error;
         whitelist.snapshot = row.snapshot;

@@ -15,12 +15,13 @@ class TunnelFlowTest : public WorkbenchFixture {
 protected:
     QStringList messages;
 
-    // With a stored whitelist unless `whitelistHash` is empty.
-    void startSignedIn(const QString& storedRegion = "b", const QString& whitelistHash = "abc") {
+    // With a stored whitelist of `whitelistEntries` unless `whitelistHash` is empty.
+    void startSignedIn(const QString& storedRegion = "b", const QString& whitelistHash = "abc",
+                       const QStringList& whitelistEntries = {"a.example"}) {
         storeSignedIn("ann@example.com", "user", {sampleRegion("a"), sampleRegion("b")});
         settings.stored = settings.stored.copyWith(
             {.selectedRegionId = storedRegion,
-             .whitelistEntries = whitelistHash.isEmpty() ? QStringList() : QStringList{"a.example"},
+             .whitelistEntries = whitelistHash.isEmpty() ? QStringList() : whitelistEntries,
              .whitelistPayloadSha256 = whitelistHash});
         api.profile.uuid = "fresh-uuid";
         startListening();
@@ -186,14 +187,19 @@ TEST_F(TunnelFlowTest, ConnectFailures) {
     }
 }
 
-// Without a stored whitelist the tunnel would route nothing: connect fetches one first, and a
-// tunnel that still has none says so rather than "Connected".
-TEST_F(TunnelFlowTest, ConnectWithoutAStoredWhitelistFetchesItOrSaysItHasNone) {
+// Without whitelist rules the tunnel would route nothing: connect fetches them first, and a
+// tunnel that still has none says so rather than "Connected". A whitelist that holds no rule
+// counts as none.
+TEST_F(TunnelFlowTest, ConnectWithoutWhitelistRulesFetchesThemOrSaysItHasNone) {
     const QString without = QStringLiteral(
         "Connected without a whitelist, so no app is routed through the VPN yet. Disconnect and "
         "connect again to retry loading it.");
+    const QString polledWithout = QStringLiteral(
+        "Connected as ann@example.com without a whitelist, so no app is routed through the VPN "
+        "yet. Disconnect and connect again to retry loading it.");
     struct Row {
         const char* name;
+        QString storedHash;                               // stored with no rule
         std::optional<RemoteWhitelistSnapshot> snapshot;  // nothing: not modified
         std::exception_ptr error;
         QStringList routed;  // the entries the tunnel started with
@@ -201,37 +207,48 @@ TEST_F(TunnelFlowTest, ConnectWithoutAStoredWhitelistFetchesItOrSaysItHasNone) {
         QString polled;
     } rows[] = {
         {"fetched",
+         "",
          RemoteWhitelistSnapshot({"new.example"}, {}, "def"),
          nullptr,
          {"new.example"},
          kConnected,
          "Connected as ann@example.com. Tamrel is routing managed apps through the VPN path."},
+        {"suffix rules only",
+         "",
+         RemoteWhitelistSnapshot({}, {"corp.example"}, "def"),
+         nullptr,
+         {},
+         kConnected,
+         "Connected as ann@example.com. Tamrel is routing managed apps through the VPN path."},
         {"failed",
+         "",
          std::nullopt,
          std::make_exception_ptr(NetworkException("Host not found")),
          {},
          without + " The whitelist could not be loaded: Host not found.",
-         "Connected as ann@example.com without a whitelist, so no app is routed through the VPN "
-         "yet. Disconnect and connect again to retry loading it."},
-        {"not modified",
-         std::nullopt,
+         polledWithout},
+        {"not modified", "", std::nullopt, nullptr, {}, without, polledWithout},
+        {"fetched, holding no rule",
+         "",
+         RemoteWhitelistSnapshot({}, {}, "def"),
          nullptr,
          {},
          without,
-         "Connected as ann@example.com without a whitelist, so no app is routed through the VPN "
-         "yet. Disconnect and connect again to retry loading it."},
+         polledWithout},
+        {"stored, holding no rule", "abc", std::nullopt, nullptr, {}, without, polledWithout},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         // Nothing at start ("not modified"); then what the row says, at connect.
         whitelist.snapshot.reset();
         whitelist.error = nullptr;
-        startSignedIn("b", QString());
+        startSignedIn("b", row.storedHash, {});
         whitelist.snapshot = row.snapshot;
         whitelist.error = row.error;
         runTask(workbench->connect());
 
-        EXPECT_LT(journal.indexOf("whitelist.fetch "), journal.indexOf("desktop.connect"));
+        EXPECT_LT(journal.indexOf("whitelist.fetch " + row.storedHash),
+                  journal.indexOf("desktop.connect"));
         ASSERT_TRUE(desktop.connectedWith.has_value());
         EXPECT_EQ(desktop.connectedWith->whitelistEntries(), row.routed);
         EXPECT_EQ(settings.stored, *desktop.connectedWith) << "whitelist and region both stored";
@@ -245,7 +262,38 @@ TEST_F(TunnelFlowTest, ConnectWithoutAStoredWhitelistFetchesItOrSaysItHasNone) {
     whitelist.error = nullptr;
     startSignedIn();
     runTask(workbench->connect());
-    EXPECT_FALSE(journal.contains("whitelist.fetch "));
+    EXPECT_FALSE(journal.contains("whitelist.fetch abc"));
+    EXPECT_EQ(state().statusMessage, kConnected);
+}
+
+// The service's fresh values are checked before anything is stored or the host is asked.
+TEST_F(TunnelFlowTest, ConnectRefusesARegionTheTunnelCannotUseAndAnotherStillConnects) {
+    // No stored whitelist either: its fetch would store one.
+    startSignedIn("b", QString());
+    api.profile.servers[1].security = "none";
+    const VpnDraft stored = settings.stored;
+    const VpnDraft shown = state().draft;
+    runTask(workbench->connect());
+
+    const QString refusal =
+        "The region “Region b” cannot be used: its connection security is “none”, but Tamrel "
+        "can only use REALITY. Choose another region or ask your provider.";
+    EXPECT_EQ(state().statusMessage, refusal);
+    EXPECT_EQ(messages, QStringList{refusal});
+    for (const char* call :
+         {"whitelist.fetch ", "session.save", "settings.save", "desktop.connect"})
+        EXPECT_FALSE(journal.contains(call)) << call;
+    EXPECT_EQ(settings.stored, stored);
+    EXPECT_EQ(state().draft, shown);
+    EXPECT_FALSE(state().isRunning());
+    EXPECT_FALSE(state().busy);
+    EXPECT_EQ(state().tunnelChange, TunnelChange::none);
+
+    whitelist.snapshot = RemoteWhitelistSnapshot({"new.example"}, {}, "def");
+    runTask(workbench->changeRegion("a"));
+    runTask(workbench->connect());
+    ASSERT_TRUE(desktop.connectedWith.has_value());
+    EXPECT_EQ(desktop.connectedWith->selectedRegionId(), "a");
     EXPECT_EQ(state().statusMessage, kConnected);
 }
 
@@ -452,26 +500,31 @@ TEST_F(WhitelistRefreshTest, MergesTheThreeWhitelistFieldsOnly) {
 
 // The stored record stays as it is; a failure, unlike "not modified", is said on the status line.
 TEST_F(WhitelistRefreshTest, NotModifiedOrFailedLeavesTheStoredRecordAlone) {
+    const QString notLoaded = QStringLiteral(
+        "The whitelist could not be loaded: Host not found. Tamrel tries again when you "
+        "connect.");
+    const QStringList old{"old.example"};
     struct Row {
         std::exception_ptr error;
         QString storedHash;
+        QStringList storedEntries;
         QString status;
     } rows[] = {
-        {nullptr, "", "Sign in to connect."},
-        {nullptr, "abc", "Sign in to connect."},
-        {std::make_exception_ptr(NetworkException("Host not found")), "",
-         "The whitelist could not be loaded: Host not found. Tamrel tries again when you "
-         "connect."},
-        {std::make_exception_ptr(CipherAuthenticationException("bad tag")), "abc",
+        {nullptr, "", {}, "Sign in to connect."},
+        {nullptr, "abc", old, "Sign in to connect."},
+        {std::make_exception_ptr(NetworkException("Host not found")), "", {}, notLoaded},
+        // One that holds no rule is none to keep using.
+        {std::make_exception_ptr(NetworkException("Host not found")), "abc", {}, notLoaded},
+        {std::make_exception_ptr(CipherAuthenticationException("bad tag")), "abc", old,
          "The whitelist could not be updated: bad tag. Tamrel keeps using the one it has."},
-        {std::make_exception_ptr(FormatException("Whitelist payload hash mismatch.")), "abc",
+        {std::make_exception_ptr(FormatException("Whitelist payload hash mismatch.")), "abc", old,
          "The whitelist could not be updated: Whitelist payload hash mismatch. Tamrel keeps "
          "using the one it has."},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.status.toStdString());
         settings.stored = VpnDraft(kWorkbenchDefaults)
-                              .copyWith({.whitelistEntries = QStringList{"old.example"},
+                              .copyWith({.whitelistEntries = row.storedEntries,
                                          .whitelistPayloadSha256 = row.storedHash});
         const VpnDraft stored = settings.stored;
         settings.saves = 0;

@@ -21,6 +21,7 @@ inline VpnServerOption sampleRegion(const QString& id) {
     region.password = "key-" + id;
     region.shortId = "short-" + id;
     region.serverName = "sni-" + id + ".example";
+    region.security = "reality";
     return region;
 }
 
