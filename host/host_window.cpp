@@ -148,6 +148,9 @@ bool HostWindow::event(QEvent* event) {
 
 void HostWindow::closeEvent(QCloseEvent* event) {
     event->accept();
+    // Gone from the screen at once: the teardown waits for the core to end, which a core that
+    // ignores the request to stop makes take its whole grace time.
+    hide();
     TearDown();
     if (quitWhenClosed_) {
         QCoreApplication::quit();
