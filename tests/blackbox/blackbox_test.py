@@ -25,7 +25,8 @@ Steps, each ending with a screenshot in the artifacts folder:
   3a. the tray icon's menu lists the regions with their latencies and connects; its tool tip
       names the region (the menu is drawn as a picture); the user's own connect and disconnect
       brought no notice
-  3b. the core killed while connected: exactly one notice, with the host's reason
+  3b. the core killed while connected: within a second the tray, the notice and the window say
+      so; exactly one notice, with the host's reason
   3c. the debug pass with the stored session prints the ends of the core's logs
   3d. with a core that never starts listening, the connect waits ("Starting Xray...") and
       "Cancel connecting" ends it: "Disconnected.", no error, the user's proxy untouched
@@ -868,14 +869,20 @@ class Suite:
         if len(cores) != 1:
             raise StepFailed(f"expected one core under Tamrel, found {cores}")
         os.kill(cores[0], signal.SIGKILL)
-        # The window's status poll finds it within 10 s.
-        wait_for("a notice", self.tray_host.notices)
-        self.window.wait("Connect")
+        killed_at = time.monotonic()
+        # The host tells the window at once, not at the next status poll: the tray and the notice
+        # follow within a second (the window's button too; finding it over AT-SPI takes a while
+        # of its own).
+        wait_for("the tray to say disconnected",
+                 lambda: self.tray_host.tool_tip(item).startswith("Tamrel — Disconnected: "),
+                 timeout=1.0, interval=0.05)
+        wait_for("a notice", self.tray_host.notices,
+                 timeout=max(0.0, killed_at + 1.0 - time.monotonic()), interval=0.05)
+        print(f"tray and notice changed {1000 * (time.monotonic() - killed_at):.0f} ms after "
+              "the kill")
+        self.window.wait("Connect", timeout=3.0)
         wait_for("the user's proxy settings to come back",
                  lambda: self.proxy.values() == self.earlier)
-        tool_tip = self.tray_host.tool_tip(item)
-        if not tool_tip.startswith("Tamrel — Disconnected: "):
-            raise StepFailed(f"the tray's tool tip reads {tool_tip!r} after the core ended")
         # Two more polls: still the one notice.
         time.sleep(21)
         notices = self.tray_host.notices()
