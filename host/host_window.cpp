@@ -119,6 +119,18 @@ void HostWindow::ShowWhenFirstFrameReady() {
     }
 }
 
+void HostWindow::BringToFront() {
+    if (!shown_ || !app_) {
+        return;
+    }
+    setWindowState(windowState() & ~Qt::WindowMinimized);
+    show();
+    raise();
+    // The desktop may still refuse the focus (Windows grants it: the start that asked has let
+    // this process take the foreground).
+    activateWindow();
+}
+
 void HostWindow::FitOuterFrame() {
     const QMargins frame = windowHandle() != nullptr ? windowHandle()->frameMargins() : QMargins();
     // Only a frame that changed, and only while the window has the size it was given (the

@@ -41,6 +41,11 @@ public:
     // result says why.
     std::optional<StartFailure> CreateTopLevel(const QString& title, QPoint origin, QSize size);
 
+    // Shows the window in front of the others, restored when minimised or hidden, as another
+    // start of Tamrel asks. Before the application's first frame the window shows itself with
+    // that frame, and once closed it stays closed.
+    void BringToFront();
+
     // Quit the event loop once the window has closed (the program's window does; a test's
     // does not).
     void SetQuitWhenClosed(bool quit) { quitWhenClosed_ = quit; }

@@ -1,8 +1,10 @@
 // The program's entry: builds the engine project from the folder "data" beside the program,
 // creates the window (hidden until the application's first frame), runs the event loop and
 // ends with 0 after a normal close, 1 when the application cannot be started and 2 when its
-// configuration is unusable. With "--restore-proxy" alone it only puts the user's proxy setting
-// back (see restore_proxy_at_login.h).
+// configuration is unusable. One Tamrel runs per user session: a later start asks the running
+// one to show its window and ends with 0 (1, with a sentence, when that one does not answer).
+// With "--restore-proxy" alone it only puts the user's proxy setting back (see
+// restore_proxy_at_login.h).
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -18,6 +20,7 @@
 #include "host_window.h"
 #include "process_environment.h"
 #include "restore_proxy_at_login.h"
+#include "single_instance/session_claim.h"
 #include "startup_trace.h"
 #include "termination_signals.h"
 
@@ -31,8 +34,25 @@ int RunWindow(int& argc, char** argv, std::vector<std::string> arguments) {
     // Only the host window's close ends the program, not the last of the application's dialogs.
     QApplication::setQuitOnLastWindowClosed(false);
 
+    // Before the window, whose bridge puts back a saved proxy setting and ends a leftover core:
+    // with a Tamrel already running in this session, both are that one's tunnel.
+    const tamrel::host::SessionClaim claim = tamrel::host::ClaimSession();
+    switch (claim.outcome) {
+        case tamrel::host::SessionClaim::Outcome::First:
+            break;
+        case tamrel::host::SessionClaim::Outcome::ShownOther:
+            return 0;
+        case tamrel::host::SessionClaim::Outcome::OtherSilent:
+        case tamrel::host::SessionClaim::Outcome::Unavailable:
+            std::fprintf(stderr, "Tamrel: %s\n", claim.sentence.c_str());
+            return tamrel::engine::kExitCodeCannotStart;
+    }
+
+    // Declared after the claim: the session stays this Tamrel's until the bridge has put the
+    // proxy back and stopped Xray.
     tamrel::host::HostWindow window(tamrel::host::MakeEngineProject(
         QCoreApplication::applicationDirPath(), std::move(arguments)));
+    claim.instance->OnShowRequest([&window] { window.BringToFront(); });
     // Installed first, so a signal during the start still closes the window once the loop runs.
     tamrel::host::CloseOnTerminationSignals([&window] { window.close(); });
     const auto failure =

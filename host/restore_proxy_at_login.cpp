@@ -10,10 +10,22 @@
 #include "bridge/login_restore.h"
 #include "bridge/proxy_settings_backend.h"
 #include "bridge/system_proxy.h"
+#include "single_instance/instance_lock.h"
+#include "single_instance/instance_names.h"
 
 namespace tamrel::host {
 
 int RestoreProxyAtLogin() {
+    // A Tamrel running in this session owns the saved setting, its core and the restore at
+    // log-in. Held here, the lock makes a Tamrel started meanwhile wait for the restore. When
+    // it cannot be told, no Tamrel can be running either (none starts then), so the restore
+    // goes ahead.
+    InstanceLock session;
+    if (const std::optional<InstanceNames> names = ThisSessionsInstanceNames(nullptr);
+        names && session.TryTake(names->lock, nullptr) == InstanceLock::Attempt::HeldElsewhere) {
+        std::printf("Tamrel is running, so it puts your proxy setting back itself.\n");
+        return 0;
+    }
     const std::optional<std::filesystem::path> folder = HostDataFolder();
     if (folder) {
         EndLeftoverCore(*folder);

@@ -10,7 +10,8 @@ namespace tamrel::host {
 // is left to restore, 1 when the setting could not be put back (the state file and the restore
 // at log-in stay for the next try; one sentence on standard error). A damaged state file is
 // moved aside and the setting in force left alone, which one sentence on standard error says;
-// nothing is left to restore then.
+// nothing is left to restore then. While a Tamrel runs in the user's session it touches nothing
+// (that Tamrel puts the setting back itself), says so on standard output and returns 0.
 int RestoreProxyAtLogin();
 
 }  // namespace tamrel::host

@@ -27,6 +27,7 @@
 #include "desktop_support.h"
 #include "engine_project.h"
 #include "host_window.h"
+#include "single_instance/session_claim.h"
 #include "support/scripted_https_server.h"
 #include "support/test_certificates.h"
 
@@ -385,6 +386,81 @@ TEST_F(ProgramTest, RestoreProxyLeavesTheSettingAloneAndKeepsADamagedStateFileAs
     EXPECT_EQ(user.proxySetting(), settingBefore);
 }
 
+// One Tamrel per session. While the first runs connected (its tunnel's setting in force, the
+// user's own saved, the restore at log-in waiting), a second start and the restore at log-in
+// leave all of that to it and end with 0. Killed, the first leaves nothing that stops the next
+// start, which then runs as the first did.
+TEST_F(ProgramTest, ALaterStartLeavesTheRunningTunnelAloneAndAKilledOneBlocksNothing) {
+    ScriptedHttpsServer server;
+    server.enqueueFor("/v1/whitelist", ScriptedReply::json(304, {}));
+    server.enqueueFor("/v1/whitelist", ScriptedReply::json(304, {}));
+    QStringList arguments;
+    for (const std::string& argument : serviceArguments(server)) {
+        arguments << QString::fromStdString(argument);
+    }
+    QProcess first;
+    start(first, QStringLiteral(TAMREL_PROGRAM), arguments, environment());
+    // The application runs, so the bridge exists and has put back what it found at its start.
+    ASSERT_TRUE(waitFor([&] { return findRequest(server, "/v1/whitelist") != nullptr; }));
+    const bool switches = proxySwitchUnavailable().isEmpty();
+    if (switches) {
+        user.leaveProxySwitchedTo(kSocksPort);
+    }
+    writeProxyStateFile(user);
+    user.registerLoginRestore();
+    const QString settingWhileConnected = user.proxySetting();
+
+    QProcessEnvironment noDisplay = environment();
+    noDisplay.remove(QStringLiteral("QT_QPA_PLATFORM"));
+    noDisplay.remove(QStringLiteral("DISPLAY"));
+    noDisplay.remove(QStringLiteral("WAYLAND_DISPLAY"));
+    struct Case {
+        const char* name;
+        QStringList arguments;
+        QProcessEnvironment environment;
+    };
+    const Case cases[] = {
+        {"a second start", arguments, environment()},
+        {"the restore at log-in", {QStringLiteral("--restore-proxy")}, noDisplay},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const ProgramRun result = run(QStringLiteral(TAMREL_PROGRAM), c.arguments, c.environment);
+        EXPECT_EQ(result.exitCode, 0) << result.standardError.toStdString();
+        EXPECT_EQ(e2e::readFile(proxyStateFilePath(user)), e2e::kSavedUserProxySetting);
+        EXPECT_TRUE(user.loginRestoreRegistered());
+        EXPECT_EQ(user.proxySetting(), settingWhileConnected);
+        EXPECT_EQ(first.state(), QProcess::Running);
+    }
+
+    // Its lock file and socket stay behind (Linux); the system has let go of its lock.
+    first.kill();
+    ASSERT_TRUE(first.waitForFinished());
+    QProcessEnvironment closable = environment();
+    closable.insert(QStringLiteral("QT_QPA_PLATFORM"), e2e::kClosablePlatform);
+    const qsizetype before = server.requests().size();
+    QProcess next;
+    start(next, QStringLiteral(TAMREL_PROGRAM), arguments, closable);
+    ASSERT_TRUE(waitFor([&] { return findRequest(server, "/v1/whitelist", before) != nullptr; }));
+    // It puts back what the killed one left, as after any crash while connected ...
+    if (switches) {
+        EXPECT_TRUE(waitFor([&] { return !QFile::exists(proxyStateFilePath(user)); }));
+        EXPECT_FALSE(user.proxySwitched()) << user.proxySetting().toStdString();
+        EXPECT_FALSE(user.loginRestoreRegistered());
+    }
+    // ... and is the one a later start finds.
+    const ProgramRun later = run(QStringLiteral(TAMREL_PROGRAM), arguments, environment());
+    EXPECT_EQ(later.exitCode, 0) << later.standardError.toStdString();
+    EXPECT_EQ(next.state(), QProcess::Running);
+    EXPECT_TRUE(waitFor([&] { return e2e::askToClose(next); }));
+    const ProgramRun closed = finish(next);
+    EXPECT_EQ(closed.exitCode, 0) << closed.standardError.toStdString();
+    if (!switches) {
+        GTEST_SKIP() << "The restore after the kill was not checked: "
+                     << proxySwitchUnavailable().toStdString();
+    }
+}
+
 // ---- in process ----
 
 // Counts the paint events that widgets of one name receive while it exists.
@@ -498,6 +574,55 @@ TEST_F(HostWindowTest, ShowsWithTheFirstFrameAndTearsDownInOrderOnClose) {
                      << proxySwitchUnavailable().toStdString();
     }
     EXPECT_FALSE(QFile::exists(proxyStateFilePath(thisUser())));
+}
+
+// Another start brings the session's window back, from the taskbar or from the tray, and ends.
+TEST_F(HostWindowTest, AnotherStartBringsTheWindowBackToTheFront) {
+    ScriptedHttpsServer server;
+    HostWindow window(project(serviceArguments(server)));
+    // This process is the session's Tamrel, as the program's entry makes itself.
+    const host::SessionClaim claim = host::ClaimSession();
+    ASSERT_EQ(claim.outcome, host::SessionClaim::Outcome::First) << claim.sentence;
+    claim.instance->OnShowRequest([&window] { window.BringToFront(); });
+    ASSERT_FALSE(create(window));
+    ASSERT_TRUE(waitFor([&] { return window.isVisible(); }));
+
+    struct Case {
+        const char* name;
+        std::function<void()> putAway;
+    };
+    const Case cases[] = {
+        {"minimised",
+         [&window] {
+             window.showMinimized();
+         }},
+        {"hidden",
+         [&window] {
+             window.hide();
+         }},
+    };
+    QStringList arguments;
+    for (const std::string& argument : serviceArguments(server)) {
+        arguments << QString::fromStdString(argument);
+    }
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.putAway();
+        ASSERT_TRUE(window.isMinimized() || !window.isVisible());
+        QProcess second;
+        second.start(QStringLiteral(TAMREL_PROGRAM), arguments);
+        ASSERT_TRUE(second.waitForStarted());
+        // The event loop runs meanwhile, so this window can answer.
+        EXPECT_TRUE(waitFor([&] { return second.state() == QProcess::NotRunning; }));
+        EXPECT_EQ(second.exitCode(), 0) << second.readAllStandardError().toStdString();
+        EXPECT_TRUE(window.isVisible());
+        EXPECT_FALSE(window.isMinimized());
+        if (second.state() != QProcess::NotRunning) {
+            second.kill();
+            second.waitForFinished();
+        }
+    }
+    window.close();
 }
 
 TEST_F(HostWindowTest, SignInThroughTheWidgetsChooseARegionAndRestartIntoTheSession) {

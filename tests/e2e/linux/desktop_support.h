@@ -32,7 +32,8 @@ public:
     explicit UserFolders(QString root) : root_(std::move(root)) {}
 
     // The variables of a program run as this user: GSettings goes to a keyfile, never to the
-    // desktop's database, and the session key to a key file (no session bus is reachable).
+    // desktop's database, the session key to a key file (no session bus is reachable), and the
+    // session's one Tamrel is found in a runtime folder of the user's own.
     void addTo(QProcessEnvironment& environment) const {
         for (const auto& [name, value] : variables()) {
             environment.insert(name, value);
@@ -86,6 +87,7 @@ private:
         return {{QStringLiteral("HOME"), root_ + QStringLiteral("/home")},
                 {QStringLiteral("XDG_CONFIG_HOME"), root_ + QStringLiteral("/config")},
                 {QStringLiteral("XDG_DATA_HOME"), root_ + QStringLiteral("/data")},
+                {QStringLiteral("XDG_RUNTIME_DIR"), root_ + QStringLiteral("/runtime")},
                 {QStringLiteral("GSETTINGS_BACKEND"), QStringLiteral("keyfile")},
                 {QStringLiteral("DBUS_SESSION_BUS_ADDRESS"),
                  QStringLiteral("unix:path=") + root_ + QStringLiteral("/no-bus")}};
