@@ -273,7 +273,7 @@ TEST_F(AccountServiceClientTest, WhitelistIsSealedFreshAndAnsweredNotModifiedWhe
     const QString endpoint = service_->url() + QStringLiteral("/v1/whitelist");
     const HttpRemoteWhitelistService whitelist(endpoint, 12s, whitelistKey(), https_);
 
-    const RemoteWhitelistSnapshot snapshot = runTask(whitelist.fetchLatest(QString()));
+    const RemoteWhitelistSnapshot snapshot = runTask(whitelist.fetchLatest({}));
     EXPECT_EQ(snapshot.entries(),
               QStringList({QStringLiteral("2001:db8::/32"), QStringLiteral("203.0.113.0/24"),
                            QStringLiteral("api.example.org"), QStringLiteral("whitelisted.test")}));
@@ -283,9 +283,9 @@ TEST_F(AccountServiceClientTest, WhitelistIsSealedFreshAndAnsweredNotModifiedWhe
                     .match(snapshot.payloadSha256())
                     .hasMatch());
 
-    EXPECT_THROW(runTask(whitelist.fetchLatest(snapshot.payloadSha256())), WhitelistNotModified);
+    EXPECT_THROW(runTask(whitelist.fetchLatest({snapshot.payloadSha256()})), WhitelistNotModified);
     // Another hash, or none, gets the envelope again.
-    EXPECT_EQ(runTask(whitelist.fetchLatest(QString(64, QLatin1Char('0')))).payloadSha256(),
+    EXPECT_EQ(runTask(whitelist.fetchLatest({QString(64, QLatin1Char('0'))})).payloadSha256(),
               snapshot.payloadSha256());
 
     // Each envelope has its own nonce; the same payload keeps its hash.
@@ -305,7 +305,7 @@ TEST_F(AccountServiceClientTest, WhitelistIsSealedFreshAndAnsweredNotModifiedWhe
 
     const QString otherKey = QString::fromStdString(svc::base64Encode(std::string(32, 'k')));
     const HttpRemoteWhitelistService wrongKey(endpoint, 12s, otherKey, https_);
-    EXPECT_THROW(runTask(wrongKey.fetchLatest(QString())), CipherAuthenticationException);
+    EXPECT_THROW(runTask(wrongKey.fetchLatest({})), CipherAuthenticationException);
 }
 
 TEST_F(AccountServiceClientTest, OversizedRequestsAndUnknownEndpointsGetErrorReplies) {

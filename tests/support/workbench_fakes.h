@@ -218,9 +218,12 @@ public:
     std::optional<RemoteWhitelistSnapshot> snapshot{};  // nothing: not modified
     std::exception_ptr error;
     Gate* gate = nullptr;
+    // What the last fetch was told the caller holds; the journal names only its hash.
+    mutable std::optional<HeldWhitelist> lastHeld{};
 
-    QCoro::Task<RemoteWhitelistSnapshot> fetchLatest(QString currentPayloadSha256) const override {
-        journal_.calls << "whitelist.fetch " + currentPayloadSha256;
+    QCoro::Task<RemoteWhitelistSnapshot> fetchLatest(HeldWhitelist held) const override {
+        journal_.calls << "whitelist.fetch " + held.payloadSha256;
+        lastHeld = held;
         co_await passGate(gate);
         raiseIf(error);
         if (!snapshot)

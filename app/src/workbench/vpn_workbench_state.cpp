@@ -196,12 +196,16 @@ QCoro::Task<std::optional<QString>> VpnWorkbenchState::adoptLatestWhitelist(VpnD
     const FlowGuard flow(*this);
     std::optional<QString> failure;
     try {
+        // Named, not a temporary made into the awaited call's argument: GCC 12 destroys such a
+        // temporary twice.
+        HeldWhitelist held{base.whitelistPayloadSha256(), base.whitelistGeneratedAt()};
         const RemoteWhitelistSnapshot snapshot =
-            co_await flow.services.whitelistService.fetchLatest(base.whitelistPayloadSha256());
+            co_await flow.services.whitelistService.fetchLatest(std::move(held));
         const DraftChange adoptWhitelist = [snapshot](const VpnDraft& draft) {
             return draft.copyWith({.whitelistEntries = snapshot.entries(),
                                    .whitelistPayloadSha256 = snapshot.payloadSha256(),
-                                   .whitelistSuffixRules = snapshot.suffixRules()});
+                                   .whitelistSuffixRules = snapshot.suffixRules(),
+                                   .whitelistGeneratedAt = snapshot.generatedAt()});
         };
         // Also when the window has closed meanwhile: the new whitelist is kept for the next
         // start, merged into the record as stored now (a sign-out may have blanked its

@@ -208,6 +208,14 @@ TEST_F(DesktopNoticeTest, AFailedWhitelistUpdateIsToldWhileTheStoredOneStaysInUs
          std::make_exception_ptr(NetworkException("Host not found")),
          std::nullopt,
          {}},
+        {"refused as older",
+         "abc",
+         std::make_exception_ptr(
+             WhitelistRefused("The service offered an older whitelist than the one in use.")),
+         std::nullopt,
+         {{"Whitelist not updated",
+           "The whitelist could not be updated: The service offered an older whitelist than the "
+           "one in use. Tamrel keeps using the one it has."}}},
         {"current", "abc", nullptr, std::nullopt, {}},
         {"updated", "abc", nullptr, RemoteWhitelistSnapshot({"b.example"}, {}, "def"), {}},
     };
