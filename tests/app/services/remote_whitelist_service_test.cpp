@@ -259,7 +259,7 @@ TEST_F(RemoteWhitelistServiceTest, AnswersOtherThan200AreErrors) {
 TEST_F(RemoteWhitelistServiceTest, ErrorsOfTheReplyAndItsEnvelopeReachTheCallerUnchanged) {
     struct Case {
         ScriptedReply reply;
-        const char* message;  // nullptr: the parser's own message
+        const char* message;  // nullptr: the JSON parser's own message for the body
     };
     const Case cases[] = {
         {ScriptedReply::json(200, "<html>"), nullptr},
@@ -271,9 +271,13 @@ TEST_F(RemoteWhitelistServiceTest, ErrorsOfTheReplyAndItsEnvelopeReachTheCallerU
     for (const Case& c : cases) {
         SCOPED_TRACE(c.reply.body.left(40).toStdString());
         server.enqueue(c.reply);
-        const QString message =
-            errorMessage<FormatException>([&] { runTask(service().fetchLatest({})); });
-        EXPECT_EQ(message, c.message != nullptr ? QString::fromUtf8(c.message) : message);
+        const QString expected = c.message != nullptr
+                                     ? QString::fromUtf8(c.message)
+                                     : errorMessage<FormatException>(
+                                           [&] { parseJsonText(QString::fromUtf8(c.reply.body)); });
+        ASSERT_FALSE(expected.isEmpty());
+        EXPECT_EQ(errorMessage<FormatException>([&] { runTask(service().fetchLatest({})); }),
+                  expected);
     }
     server.enqueue(envelopeReply("truncated_tag"));
     EXPECT_THROW(runTask(service().fetchLatest({})), CipherAuthenticationException);

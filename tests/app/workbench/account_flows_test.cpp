@@ -365,17 +365,30 @@ TEST_F(ChangePasswordTest, SendsBothPasswordsAndReportsTheOutcome) {
     }
 }
 
+// Once the window has gone, the answer changes nothing, a session-ending one included: nothing
+// more is asked or stored, and nothing is told.
 TEST_F(ChangePasswordTest, ClosingTheWindowMidRequestEndsQuietly) {
-    signInAs("ann@example.com", "user");
-    Gate held;
-    api.changePasswordGate = &held;
-    dialogs.passwordChange = PasswordChangeRequest{"old", "new"};
-    auto change = workbench->changePassword();
-    ASSERT_TRUE(state().busy);
-    workbench.reset();
-    held.open();
-    runTask(std::move(change));
-    SUCCEED();
+    for (const std::exception_ptr& answer :
+         {std::exception_ptr(),
+          accountError(401, "session_expired", "Your session has expired.")}) {
+        signInAs("ann@example.com", "user");
+        const std::optional<AccountSession> session = sessions.stored;
+        const int saves = settings.saves;
+        Gate held;
+        api.changePasswordGate = &held;
+        api.changePasswordError = answer;
+        dialogs.passwordChange = PasswordChangeRequest{"old", "new"};
+        auto change = workbench->changePassword();
+        ASSERT_TRUE(state().busy);
+        workbench.reset();
+        held.open();
+        runTask(std::move(change));
+        EXPECT_EQ(journal.calls, QStringList{"changePassword token-ann@example.com old new"});
+        EXPECT_EQ(sessions.stored, session);
+        EXPECT_EQ(settings.saves, saves);
+        EXPECT_TRUE(notifications.shown.isEmpty());
+        api.changePasswordGate = nullptr;
+    }
 }
 
 using ChangeRegionTest = SignedInFixture;
