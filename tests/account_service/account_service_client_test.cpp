@@ -127,7 +127,7 @@ TEST_F(AccountServiceClientTest, SignInReadsTheAccountItsAccessAndTheRegions) {
     EXPECT_NE(user.vpnAccess.uuid, admin.vpnAccess.uuid);
     EXPECT_EQ(runTask(api_->currentVpnAccess(user.token)), user.vpnAccess);
 
-    const QList<VpnServerOption> regions = runTask(api_->listRegions(user.token));
+    const QList<VpnServerOption> regions = runTask(api_->listRegions(user.token)).records;
     ASSERT_EQ(regions.size(), 2);
     EXPECT_EQ(regions, user.vpnAccess.servers);
     EXPECT_EQ(regions[0].id, QStringLiteral("eu-central"));
@@ -158,7 +158,7 @@ TEST_F(AccountServiceClientTest, AdministratorsManageAccountsAndOthersMayNot) {
     EXPECT_TRUE(created.isActive);
     EXPECT_EQ(created.createdAt, Instant(kStart));
 
-    const QList<AccountUser> users = runTask(api_->listUsers(admin));
+    const QList<AccountUser> users = runTask(api_->listUsers(admin)).records;
     ASSERT_EQ(users.size(), 3);
     EXPECT_EQ(users[0].email, kAdminEmail);
     EXPECT_EQ(users[1], user.user);
@@ -261,7 +261,7 @@ TEST_F(AccountServiceClientTest, PasswordChangeLogoutAndExpiryEndSessions) {
 
     // The token is good until the last millisecond of its lifetime, then expired.
     now_ = svc::TimePoint(kStart + kTokenLifetime - 1ms);
-    EXPECT_EQ(runTask(api_->listRegions(fresh)).size(), 2);
+    EXPECT_EQ(runTask(api_->listRegions(fresh)).records.size(), 2);
     now_ = svc::TimePoint(kStart + kTokenLifetime);
     const ApiFailure expired = apiFailure([&] { runTask(api_->currentVpnAccess(fresh)); });
     EXPECT_EQ(expired.status, 401);

@@ -67,17 +67,19 @@ VpnServerOption resolveSelectedRegion(const QList<VpnServerOption>& regions,
     return regions.first();
 }
 
-// The account's regions, or `fallback` when the list is empty or cannot be fetched.
-QCoro::Task<QList<VpnServerOption>> safeListRegions(const AccountApi& accountApi, QString token,
-                                                    QList<VpnServerOption> fallback) {
+// The account's regions, or the servers of `fallback` when the list has none or cannot be
+// fetched; with what either left out.
+QCoro::Task<RecordList<VpnServerOption>> safeListRegions(const AccountApi& accountApi,
+                                                         QString token, VpnAccessProfile fallback) {
     try {
         auto regions = co_await accountApi.listRegions(std::move(token));
-        if (!regions.isEmpty())
+        if (!regions.records.isEmpty())
             co_return regions;
     } catch (...) {
         // Any failure, account errors included, falls back silently.
     }
-    co_return fallback;
+    RecordList<VpnServerOption> servers{std::move(fallback.servers), fallback.serversLeftOut};
+    co_return servers;
 }
 
 }  // namespace
@@ -311,6 +313,11 @@ void VpnWorkbenchState::showMessage(const QString& text) {
     emit messageShown(text);
 }
 
+void VpnWorkbenchState::tellLeftOutRecords(qsizetype regions, qsizetype users) {
+    if (const std::optional<QString> text = leftOutRecordsMessage(regions, users))
+        showMessage(*text);
+}
+
 QCoro::Task<> VpnWorkbenchState::saveDraft(DraftChange change) {
     const FlowGuard flow(*this);
     VpnDraft next = change(draftBeingSaved_ ? *draftBeingSaved_ : state_.draft);
@@ -457,11 +464,13 @@ QCoro::Task<> VpnWorkbenchState::signIn() {
     const OperationBody work = [=, this]() -> QCoro::Task<> {
         const AccountApi& accountApi = flow.services.accountApi;
         const AccountSession session = co_await accountApi.login(email, password);
-        const auto regions =
-            co_await safeListRegions(accountApi, session.token, session.vpnAccess.servers);
-        QList<AccountUser> users;
+        const auto listed = co_await safeListRegions(accountApi, session.token, session.vpnAccess);
+        const QList<VpnServerOption>& regions = listed.records;
+        RecordList<AccountUser> users;
         if (session.isAdmin())
             users = co_await accountApi.listUsers(session.token);
+        if (flow.attached())
+            tellLeftOutRecords(listed.leftOut, users.leftOut);
         // Stored even when the window has closed meanwhile: the service has opened the session.
         const VpnServerOption region = co_await selectedRegionOf(flow, regions);
         const auto adoptRegion = co_await storeSessionOnRegion(flow, session, region);
@@ -471,7 +480,7 @@ QCoro::Task<> VpnWorkbenchState::signIn() {
         startNotice_.reset();
         update([&](WorkbenchState& s) {
             showAccount(s, session, regions, *adoptRegion);
-            s.users = users;
+            s.users = users.records;
             s.statusMessage = signedInMessage(session);
         });
         showMessage(session.isAdmin()
@@ -527,10 +536,13 @@ QCoro::Task<> VpnWorkbenchState::refreshAccountSession() {
     try {
         const AccountUser user = co_await accountApi.currentUser(token);
         const VpnAccessProfile profile = co_await accountApi.currentVpnAccess(token);
-        const auto regions = co_await safeListRegions(accountApi, token, profile.servers);
-        QList<AccountUser> users;
+        const auto listed = co_await safeListRegions(accountApi, token, profile);
+        const QList<VpnServerOption>& regions = listed.records;
+        RecordList<AccountUser> users;
         if (user.isAdmin())
             users = co_await accountApi.listUsers(token);
+        if (flow.attached())
+            tellLeftOutRecords(listed.leftOut, users.leftOut);
         // Stored even when the window has closed meanwhile.
         const AccountSession session = current.copyWith(user, profile);
         const VpnServerOption region = co_await selectedRegionOf(flow, regions);
@@ -539,7 +551,7 @@ QCoro::Task<> VpnWorkbenchState::refreshAccountSession() {
             co_return;
         update([&](WorkbenchState& s) {
             showAccount(s, session, regions, *adoptRegion);
-            s.users = users;
+            s.users = users.records;
         });
     } catch (const AccountApiException& error) {
         accountError = error;
@@ -586,9 +598,11 @@ QCoro::Task<> VpnWorkbenchState::connect() {
         const AccountApi& accountApi = flow.services.accountApi;
         const AccountUser user = co_await accountApi.currentUser(token);
         const VpnAccessProfile profile = co_await accountApi.currentVpnAccess(token);
-        const auto regions = co_await safeListRegions(accountApi, token, profile.servers);
+        const auto listed = co_await safeListRegions(accountApi, token, profile);
+        const QList<VpnServerOption>& regions = listed.records;
         if (!flow.attached())
             co_return;
+        tellLeftOutRecords(listed.leftOut, 0);
         if (regions.isEmpty()) {
             const QString text = QStringLiteral("No VPN regions are available for this account.");
             update([&](WorkbenchState& s) { s.statusMessage = text; });
@@ -736,14 +750,15 @@ QCoro::Task<> VpnWorkbenchState::createUser() {
     const OperationBody work = [=, this]() -> QCoro::Task<> {
         const AccountApi& accountApi = flow.services.accountApi;
         co_await accountApi.createUser(token, request->email, request->password, request->role);
-        const QList<AccountUser> users = co_await accountApi.listUsers(token);
+        const RecordList<AccountUser> users = co_await accountApi.listUsers(token);
         if (!flow.attached())
             co_return;
         update([&](WorkbenchState& s) {
-            s.users = users;
+            s.users = users.records;
             s.statusMessage = QStringLiteral("User created.");
         });
         showMessage(QStringLiteral("User created."));
+        tellLeftOutRecords(0, users.leftOut);
     };
     co_await runUserOperation(QStringLiteral("Creating user..."), work);
 }
@@ -761,16 +776,17 @@ QCoro::Task<> VpnWorkbenchState::toggleUserActive(AccountUser user) {
     const OperationBody work = [=, this]() -> QCoro::Task<> {
         const AccountApi& accountApi = flow.services.accountApi;
         co_await accountApi.setUserActive(token, user.id, !wasActive);
-        const QList<AccountUser> users = co_await accountApi.listUsers(token);
+        const RecordList<AccountUser> users = co_await accountApi.listUsers(token);
         if (!flow.attached())
             co_return;
         const QString text =
             user.email + (wasActive ? QStringLiteral(" disabled.") : QStringLiteral(" enabled."));
         update([&](WorkbenchState& s) {
-            s.users = users;
+            s.users = users.records;
             s.statusMessage = text;
         });
         showMessage(text);
+        tellLeftOutRecords(0, users.leftOut);
     };
     co_await runUserOperation(progress, work);
 }

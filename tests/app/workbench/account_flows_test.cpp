@@ -78,6 +78,79 @@ TEST_F(SignInTest, AdministratorGetsTheUserList) {
     EXPECT_EQ(messages, QStringList{"Admin tools are ready."});
 }
 
+// Records the lists left out as unreadable are said once, in one notice, before the sign-in's
+// own; the region count is that of the list shown, the service's or the profile's.
+TEST_F(SignInTest, SaysOnceWhatTheListsLeftOut) {
+    struct Row {
+        const char* role;
+        qsizetype regionsLeftOut;
+        std::exception_ptr regionsError;
+        qsizetype serversLeftOut;
+        qsizetype usersLeftOut;
+        QStringList messages;
+    } rows[] = {
+        {"user", 0, nullptr, 4, 0, {"Account ready. Connect when you want to start routing."}},
+        {"user",
+         2,
+         nullptr,
+         4,
+         0,
+         {"2 regions could not be read and are not shown.",
+          "Account ready. Connect when you want to start routing."}},
+        {"user",
+         2,
+         accountError(500, "internal", "down"),
+         1,
+         0,
+         {"1 region could not be read and is not shown.",
+          "Account ready. Connect when you want to start routing."}},
+        {"admin",
+         0,
+         nullptr,
+         0,
+         1,
+         {"1 user could not be read and is not shown.", "Admin tools are ready."}},
+        {"admin",
+         1,
+         nullptr,
+         0,
+         3,
+         {"1 region could not be read and is not shown. 3 users could not be read and are not "
+          "shown.",
+          "Admin tools are ready."}},
+    };
+    for (const Row& row : rows) {
+        messages.clear();
+        listen();
+        api.session = sampleSession("ann@example.com", row.role, {sampleRegion("a")});
+        api.session.vpnAccess.serversLeftOut = row.serversLeftOut;
+        api.users = {sampleUser("x@example.com", "user")};
+        api.regionsLeftOut = row.regionsLeftOut;
+        api.listRegionsError = row.regionsError;
+        api.usersLeftOut = row.usersLeftOut;
+        type("ann@example.com", "pw");
+        runTask(workbench->signIn());
+        EXPECT_EQ(messages, row.messages);
+        EXPECT_TRUE(state().session.has_value());
+        QObject::disconnect(spy);
+    }
+}
+
+// Every region unreadable: the sign-in fails for want of a region, and says why there is none.
+TEST_F(SignInTest, AllRegionsUnreadableSaysSoBesideTheFailure) {
+    listen();
+    api.session = sampleSession("ann@example.com", "user", {});
+    api.session.vpnAccess.serversLeftOut = 2;
+    api.regions = {};
+    api.regionsLeftOut = 2;
+    type("ann@example.com", "pw");
+    runTask(workbench->signIn());
+    EXPECT_EQ(messages, (QStringList{"2 regions could not be read and are not shown.",
+                                     "No VPN regions are available for this account."}));
+    EXPECT_FALSE(state().session.has_value());
+    EXPECT_FALSE(sessions.stored.has_value());
+}
+
 TEST_F(SignInTest, RegionFallsBackToTheProfileAndToTheFirstRegion) {
     struct Row {
         QString storedRegion;
@@ -281,6 +354,22 @@ TEST_F(SessionRefreshTest, AccountErrorsSignOutOnlyWhenTheSessionMustEnd) {
         EXPECT_EQ(state().statusMessage, row.status);
         EXPECT_TRUE(messages.isEmpty()) << "a background refresh shows no message bar";
     }
+}
+
+// A refresh, the users page's included, says once what its lists left out.
+TEST_F(SessionRefreshTest, SaysOnceWhatTheListsLeftOut) {
+    signInAs("root@example.com", "admin");
+    QStringList messages;
+    QObject::connect(workbench.get(), &VpnWorkbenchState::messageShown,
+                     [&messages](const QString& text) { messages << text; });
+    api.users = {sampleUser("x@example.com", "user")};
+    api.usersLeftOut = 2;
+    runTask(workbench->refreshAccountSession());
+    EXPECT_EQ(messages, QStringList{"2 users could not be read and are not shown."});
+    EXPECT_EQ(state().users.size(), 1);
+    api.usersLeftOut = 0;
+    runTask(workbench->refreshAccountSession());
+    EXPECT_EQ(messages.size(), 1);
 }
 
 TEST_F(SessionRefreshTest, AdoptsTheFreshProfileWithoutTouchingTheStatusLine) {

@@ -58,6 +58,18 @@ TEST_F(TunnelFlowTest, ConnectRefreshesAccessStoresItThenStartsTheTunnel) {
     EXPECT_FALSE(state().busy);
 }
 
+// The regions a connect receives say once what they left out; the connect goes on.
+TEST_F(TunnelFlowTest, ConnectSaysWhatTheRegionListLeftOut) {
+    startSignedIn("b");
+    api.regions = {sampleRegion("a"), sampleRegion("b")};
+    api.regionsLeftOut = 3;
+    runTask(workbench->connect());
+    EXPECT_EQ(messages, QStringList{"3 regions could not be read and are not shown."});
+    EXPECT_EQ(state().regions.size(), 2);
+    EXPECT_EQ(desktop.connectedWith->selectedRegionId(), "b");
+    EXPECT_EQ(state().statusMessage, kConnected);
+}
+
 TEST_F(TunnelFlowTest, RestartRecommendationNamesTheApps) {
     struct Row {
         QStringList apps;
