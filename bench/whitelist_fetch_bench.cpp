@@ -169,7 +169,7 @@ qsizetype fetchOnce(const HttpRemoteWhitelistService& service, double* busyMs) {
     bool done = false;
     auto fetch = [&]() -> QCoro::Task<> {
         try {
-            const RemoteWhitelistSnapshot snapshot = co_await service.fetchLatest(QString());
+            const RemoteWhitelistSnapshot snapshot = co_await service.fetchLatest({});
             values = snapshot.entries().size() + snapshot.suffixRules().size();
         } catch (...) {
         }

@@ -8,6 +8,7 @@
 #include <thread>
 #include <utility>
 
+#include "bridge/core_log_files.h"
 #include "bridge/core_log_tail.h"
 #include "bridge/core_readiness.h"
 #include "bridge/core_record.h"
@@ -36,7 +37,7 @@ struct CoreLog {
     const char* name;
     std::size_t lineLimit;
 };
-constexpr CoreLog kCoreLogs[] = {{"xray-error.log", 200}, {"xray-access.log", 50}};
+constexpr CoreLog kCoreLogs[] = {{kCoreErrorLogName, 200}, {kCoreAccessLogName, 50}};
 
 }  // namespace
 

@@ -16,6 +16,7 @@ set(HOST_BRIDGE_SOURCES
     core_record.cpp
     core_environment.cpp
     core_log_tail.cpp
+    core_log_files.cpp
     core_readiness.cpp
     bridge_thread.cpp
 )

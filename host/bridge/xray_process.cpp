@@ -4,6 +4,7 @@
 
 #include "bridge/core_environment.h"
 #include "bridge/core_failure_reason.h"
+#include "bridge/core_log_files.h"
 #include "bridge/core_record.h"
 #include "bridge/host_data_folder.h"
 #include "bridge/path_text.h"
@@ -51,6 +52,9 @@ bool XrayProcess::Launch(std::string_view configJson, const std::filesystem::pat
         folder ? *folder / kConfigFileName : std::filesystem::path();
     if (!folder || !writePrivateFileAtomically(configPath, configJson, nullptr)) {
         SetError(error, "Unable to write the local Xray config file.");
+        return false;
+    }
+    if (!PrepareCoreLogFiles(*folder, error)) {
         return false;
     }
 

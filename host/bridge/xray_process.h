@@ -46,8 +46,9 @@ public:
     XrayProcess& operator=(const XrayProcess&) = delete;
 
     // Stops any earlier process, finds Xray (`manualExecutable` may be empty), writes
-    // `configJson` byte for byte to "xray-client.json" in the host data folder and starts
-    // "<xray> run -config <file>" in Xray's folder. Succeeds when Xray is still running after
+    // `configJson` byte for byte to "xray-client.json" in the host data folder, leaves the logs
+    // there plain files (core_log_files.h) and starts "<xray> run -config <file>" in Xray's
+    // folder. Succeeds when Xray is still running after
     // kStartupWait. On failure `error` (when given) receives one sentence.
     bool Launch(std::string_view configJson, const std::filesystem::path& manualExecutable,
                 std::string_view localEndpoint, std::string* error);

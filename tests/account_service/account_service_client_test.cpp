@@ -127,7 +127,7 @@ TEST_F(AccountServiceClientTest, SignInReadsTheAccountItsAccessAndTheRegions) {
     EXPECT_NE(user.vpnAccess.uuid, admin.vpnAccess.uuid);
     EXPECT_EQ(runTask(api_->currentVpnAccess(user.token)), user.vpnAccess);
 
-    const QList<VpnServerOption> regions = runTask(api_->listRegions(user.token));
+    const QList<VpnServerOption> regions = runTask(api_->listRegions(user.token)).records;
     ASSERT_EQ(regions.size(), 2);
     EXPECT_EQ(regions, user.vpnAccess.servers);
     EXPECT_EQ(regions[0].id, QStringLiteral("eu-central"));
@@ -158,7 +158,7 @@ TEST_F(AccountServiceClientTest, AdministratorsManageAccountsAndOthersMayNot) {
     EXPECT_TRUE(created.isActive);
     EXPECT_EQ(created.createdAt, Instant(kStart));
 
-    const QList<AccountUser> users = runTask(api_->listUsers(admin));
+    const QList<AccountUser> users = runTask(api_->listUsers(admin)).records;
     ASSERT_EQ(users.size(), 3);
     EXPECT_EQ(users[0].email, kAdminEmail);
     EXPECT_EQ(users[1], user.user);
@@ -261,7 +261,7 @@ TEST_F(AccountServiceClientTest, PasswordChangeLogoutAndExpiryEndSessions) {
 
     // The token is good until the last millisecond of its lifetime, then expired.
     now_ = svc::TimePoint(kStart + kTokenLifetime - 1ms);
-    EXPECT_EQ(runTask(api_->listRegions(fresh)).size(), 2);
+    EXPECT_EQ(runTask(api_->listRegions(fresh)).records.size(), 2);
     now_ = svc::TimePoint(kStart + kTokenLifetime);
     const ApiFailure expired = apiFailure([&] { runTask(api_->currentVpnAccess(fresh)); });
     EXPECT_EQ(expired.status, 401);
@@ -273,7 +273,7 @@ TEST_F(AccountServiceClientTest, WhitelistIsSealedFreshAndAnsweredNotModifiedWhe
     const QString endpoint = service_->url() + QStringLiteral("/v1/whitelist");
     const HttpRemoteWhitelistService whitelist(endpoint, 12s, whitelistKey(), https_);
 
-    const RemoteWhitelistSnapshot snapshot = runTask(whitelist.fetchLatest(QString()));
+    const RemoteWhitelistSnapshot snapshot = runTask(whitelist.fetchLatest({}));
     EXPECT_EQ(snapshot.entries(),
               QStringList({QStringLiteral("2001:db8::/32"), QStringLiteral("203.0.113.0/24"),
                            QStringLiteral("api.example.org"), QStringLiteral("whitelisted.test")}));
@@ -283,9 +283,9 @@ TEST_F(AccountServiceClientTest, WhitelistIsSealedFreshAndAnsweredNotModifiedWhe
                     .match(snapshot.payloadSha256())
                     .hasMatch());
 
-    EXPECT_THROW(runTask(whitelist.fetchLatest(snapshot.payloadSha256())), WhitelistNotModified);
+    EXPECT_THROW(runTask(whitelist.fetchLatest({snapshot.payloadSha256()})), WhitelistNotModified);
     // Another hash, or none, gets the envelope again.
-    EXPECT_EQ(runTask(whitelist.fetchLatest(QString(64, QLatin1Char('0')))).payloadSha256(),
+    EXPECT_EQ(runTask(whitelist.fetchLatest({QString(64, QLatin1Char('0'))})).payloadSha256(),
               snapshot.payloadSha256());
 
     // Each envelope has its own nonce; the same payload keeps its hash.
@@ -305,7 +305,7 @@ TEST_F(AccountServiceClientTest, WhitelistIsSealedFreshAndAnsweredNotModifiedWhe
 
     const QString otherKey = QString::fromStdString(svc::base64Encode(std::string(32, 'k')));
     const HttpRemoteWhitelistService wrongKey(endpoint, 12s, otherKey, https_);
-    EXPECT_THROW(runTask(wrongKey.fetchLatest(QString())), CipherAuthenticationException);
+    EXPECT_THROW(runTask(wrongKey.fetchLatest({})), CipherAuthenticationException);
 }
 
 TEST_F(AccountServiceClientTest, OversizedRequestsAndUnknownEndpointsGetErrorReplies) {

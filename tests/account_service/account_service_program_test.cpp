@@ -119,7 +119,7 @@ TEST(AccountServiceProgramTest, CommandsCreateAccountsAndTheFirstStartServesOver
     const AccountSession session = test::runTask(
         api.login(QStringLiteral("admin@example.com"), QStringLiteral("admin-pass-1")));
     EXPECT_TRUE(session.isAdmin());
-    EXPECT_EQ(test::runTask(api.listUsers(session.token)).size(), 2);
+    EXPECT_EQ(test::runTask(api.listUsers(session.token)).records.size(), 2);
     EXPECT_EQ(
         test::runTask(api.login(QStringLiteral("user@example.com"), QStringLiteral("user-pass-12")))
             .user.role,

@@ -17,8 +17,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             tamrel::parseJsonText(tamrel::decodeBodyText(bytes, "application/json"));
         try {
             const auto session = tamrel::AccountSession::fromJson(json);
-            // What was read must write and read back to the same record.
-            if (!(tamrel::AccountSession::fromJson(session.toJson()) == session)) {
+            // What was read must write and read back to the same record, the servers left out
+            // as unreadable being no part of it.
+            auto kept = session;
+            kept.vpnAccess.serversLeftOut = 0;
+            if (!(tamrel::AccountSession::fromJson(session.toJson()) == kept)) {
                 __builtin_trap();
             }
         } catch (const tamrel::TamrelException&) {

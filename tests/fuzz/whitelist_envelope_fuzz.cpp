@@ -38,6 +38,8 @@ auto outcomeOf(Read read) -> Outcome<typename decltype(read())::value_type> {
         return {std::nullopt, QStringLiteral("type: ") + error.message()};
     } catch (const CipherAuthenticationException& error) {
         return {std::nullopt, QStringLiteral("cipher: ") + error.message()};
+    } catch (const WhitelistRefused& error) {
+        return {std::nullopt, QStringLiteral("refused: ") + error.message()};
     }
 }
 

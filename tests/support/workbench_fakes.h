@@ -80,6 +80,9 @@ public:
     VpnAccessProfile profile{};
     QList<VpnServerOption> regions{};
     QList<AccountUser> users{};
+    // How many unreadable records the lists left out.
+    qsizetype regionsLeftOut = 0;
+    qsizetype usersLeftOut = 0;
     std::exception_ptr loginError, logoutError, changePasswordError, currentUserError,
         currentVpnAccessError, listRegionsError, listUsersError, createUserError,
         setUserActiveError, adminChangePasswordError;
@@ -116,15 +119,17 @@ public:
         raiseIf(currentVpnAccessError);
         co_return VpnAccessProfile(profile);
     }
-    QCoro::Task<QList<VpnServerOption>> listRegions(QString token) const override {
+    QCoro::Task<RecordList<VpnServerOption>> listRegions(QString token) const override {
         journal_.calls << "listRegions " + token;
         raiseIf(listRegionsError);
-        co_return QList<VpnServerOption>(regions);
+        RecordList<VpnServerOption> list{regions, regionsLeftOut};
+        co_return list;
     }
-    QCoro::Task<QList<AccountUser>> listUsers(QString token) const override {
+    QCoro::Task<RecordList<AccountUser>> listUsers(QString token) const override {
         journal_.calls << "listUsers " + token;
         raiseIf(listUsersError);
-        co_return QList<AccountUser>(users);
+        RecordList<AccountUser> list{users, usersLeftOut};
+        co_return list;
     }
     QCoro::Task<AccountUser> createUser(QString token, QString email, QString password,
                                         QString role) const override {
@@ -218,9 +223,12 @@ public:
     std::optional<RemoteWhitelistSnapshot> snapshot{};  // nothing: not modified
     std::exception_ptr error;
     Gate* gate = nullptr;
+    // What the last fetch was told the caller holds; the journal names only its hash.
+    mutable std::optional<HeldWhitelist> lastHeld{};
 
-    QCoro::Task<RemoteWhitelistSnapshot> fetchLatest(QString currentPayloadSha256) const override {
-        journal_.calls << "whitelist.fetch " + currentPayloadSha256;
+    QCoro::Task<RemoteWhitelistSnapshot> fetchLatest(HeldWhitelist held) const override {
+        journal_.calls << "whitelist.fetch " + held.payloadSha256;
+        lastHeld = held;
         co_await passGate(gate);
         raiseIf(error);
         if (!snapshot)

@@ -23,4 +23,12 @@ bool ensurePrivateFolder(const std::filesystem::path& folder, std::string* error
 bool writePrivateFileAtomically(const std::filesystem::path& path, std::string_view contents,
                                 std::string* error);
 
+// Leaves at `path` a plain file of its own or nothing, for a file that another program opens by
+// name and writes: anything else there (a symbolic link, also one that leads nowhere; a junction
+// or other reparse point; a second name of another file; a pipe, socket or device) is replaced,
+// as writePrivateFileAtomically replaces, by an empty owner-only file, never touching what a link
+// leads to. A regular file with one name stays as it is, and a missing one missing. Fails for a
+// folder, which is left as it is.
+bool replaceUnlessPlainFile(const std::filesystem::path& path, std::string* error);
+
 }  // namespace tamrel

@@ -1,37 +1,114 @@
 #include "models/account_session.h"
 
-#include <limits>
+#include <optional>
+#include <string_view>
 #include <utility>
 
 #include "foundation/errors.h"
+#include "models/record_list.h"
 
 namespace tamrel {
 namespace {
 
 const QString kAdminRole = QStringLiteral("admin");
 
-// A JSON text whose trimmed form is not empty; returns it trimmed.
-QString asString(const Json* value) {
-    if (value != nullptr && value->is_string()) {
-        QString text = QString::fromStdString(value->get<std::string>()).trimmed();
-        if (!text.isEmpty()) {
-            return text;
+// What a member is called where the user reads of it.
+QString memberWords(const char* member) {
+    static constexpr std::pair<std::string_view, const char*> kWords[] = {
+        {"token", "sign-in token"},
+        {"expires_at", "expiry date"},
+        {"email", "email address"},
+        {"created_at", "creation date"},
+        {"uuid", "client id"},
+        {"label", "name"},
+        {"address", "server address"},
+        {"password", "server key"},
+        {"shortId", "short id"},
+        {"serverName", "server name"},
+        {"fingerprint", "TLS fingerprint"},
+        {"security", "transport security"},
+    };
+    for (const auto& [name, words] : kWords) {
+        if (name == member) {
+            return QString::fromUtf8(words);
         }
     }
-    throw FormatException(QStringLiteral("Expected string value."));
+    return QString::fromUtf8(member);  // "id", "role", "port", "flow", "network"
 }
 
-// A JSON integer, or a text holding a decimal integer (surrounding white space allowed).
-// Numbers with a fraction part (8443.0) are refused.
-qint64 asInt(const Json* value) {
-    if (const std::optional<qint64> number = readJsonInteger(value)) {
-        return *number;
+// A text from outside quoted in a sentence, cut to a length that fits one.
+QString quoted(const QString& text) {
+    constexpr qsizetype kLongest = 40;
+    return u'"' + (text.size() > kLongest ? text.left(kLongest - 1) + u'\u2026' : text) + u'"';
+}
+
+// Reads the members of one record; its errors say which record sent what.
+class RecordReader {
+public:
+    // `record` as a sentence names it: "a user", "VPN access details".
+    RecordReader(const Json& object, const char* record) : object_(object), record_(record) {}
+
+    // A JSON text whose trimmed form is not empty; returns it trimmed.
+    QString text(const char* member) const {
+        const Json* value = present(member);
+        if (value->is_string()) {
+            QString text = QString::fromStdString(value->get<std::string>()).trimmed();
+            if (!text.isEmpty()) {
+                return text;
+            }
+        }
+        fail(member, QStringLiteral("is empty or not text"));
     }
-    throw FormatException(QStringLiteral("Expected integer value."));
-}
 
-Instant asInstant(const Json* value) {
-    return parseIso8601Instant(asString(value));
+    // A JSON integer, or a text holding a decimal integer (surrounding white space allowed).
+    // Numbers with a fraction part (8443.0) are refused.
+    qint64 integer(const char* member) const {
+        if (const std::optional<qint64> number = readJsonInteger(present(member))) {
+            return *number;
+        }
+        fail(member, QStringLiteral("is not a whole number"));
+    }
+
+    // A text holding an ISO 8601 date-time.
+    Instant instant(const char* member) const {
+        const QString value = text(member);
+        try {
+            return parseIso8601Instant(value);
+        } catch (const FormatException&) {
+            fail(member, QStringLiteral("is not a date and time (%1)").arg(quoted(value)));
+        }
+    }
+
+private:
+    const Json* present(const char* member) const {
+        const Json* value = findMember(object_, member);
+        if (value == nullptr || value->is_null()) {
+            fail(member, QStringLiteral("is missing"));
+        }
+        return value;
+    }
+
+    [[noreturn]] void fail(const char* member, const QString& problem) const {
+        throw FormatException(QStringLiteral("The account service sent %1 whose %2 %3.")
+                                  .arg(QString::fromUtf8(record_), memberWords(member), problem));
+    }
+
+    const Json& object_;
+    const char* record_;
+};
+
+// The members of a server that come after its id and label, in table order; also those of the
+// access details' single server.
+void readServerParameters(const RecordReader& read, VpnServerOption& option) {
+    option.address = read.text("address");
+    option.port = read.integer("port");
+    option.flow = read.text("flow");
+    option.password = read.text("password");
+    option.shortId = read.text("shortId");
+    option.serverName = read.text("serverName");
+    option.fingerprint = read.text("fingerprint");
+    option.security = read.text("security");
+    option.network = read.text("network");
 }
 
 std::string utf8(const QString& text) {
@@ -41,18 +118,11 @@ std::string utf8(const QString& text) {
 }  // namespace
 
 VpnServerOption VpnServerOption::fromJson(const Json& object) {
+    const RecordReader read(object, "a region");
     VpnServerOption option;
-    option.id = asString(findMember(object, "id"));
-    option.label = asString(findMember(object, "label"));
-    option.address = asString(findMember(object, "address"));
-    option.port = asInt(findMember(object, "port"));
-    option.flow = asString(findMember(object, "flow"));
-    option.password = asString(findMember(object, "password"));
-    option.shortId = asString(findMember(object, "shortId"));
-    option.serverName = asString(findMember(object, "serverName"));
-    option.fingerprint = asString(findMember(object, "fingerprint"));
-    option.security = asString(findMember(object, "security"));
-    option.network = asString(findMember(object, "network"));
+    option.id = read.text("id");
+    option.label = read.text("label");
+    readServerParameters(read, option);
     return option;
 }
 
@@ -73,16 +143,15 @@ Json VpnServerOption::toJson() const {
 }
 
 VpnAccessProfile VpnAccessProfile::fromJson(const Json& object) {
+    const RecordReader read(object, "VPN access details");
     VpnAccessProfile profile;
     const Json* servers = findMember(object, "servers");
     if (servers != nullptr && servers->is_array() && !servers->empty()) {
-        profile.uuid = asString(findMember(object, "uuid"));
-        for (const Json& server : *servers) {
-            // Entries that are not objects are skipped; a malformed object fails the profile.
-            if (server.is_object()) {
-                profile.servers.append(VpnServerOption::fromJson(server));
-            }
-        }
+        profile.uuid = read.text("uuid");
+        RecordList<VpnServerOption> list =
+            readRecordList<VpnServerOption>(*servers, VpnServerOption::fromJson);
+        profile.servers = std::move(list.records);
+        profile.serversLeftOut = list.leftOut;
         return profile;
     }
 
@@ -91,19 +160,11 @@ VpnAccessProfile VpnAccessProfile::fromJson(const Json& object) {
         throw FormatException(
             QStringLiteral("VPN access payload is missing a non-empty servers list."));
     }
-    profile.uuid = asString(findMember(object, "uuid"));
+    profile.uuid = read.text("uuid");
     VpnServerOption legacy;
     legacy.id = QStringLiteral("legacy");
     legacy.label = QStringLiteral("VPN");
-    legacy.address = asString(address);
-    legacy.port = asInt(findMember(object, "port"));
-    legacy.flow = asString(findMember(object, "flow"));
-    legacy.password = asString(findMember(object, "password"));
-    legacy.shortId = asString(findMember(object, "shortId"));
-    legacy.serverName = asString(findMember(object, "serverName"));
-    legacy.fingerprint = asString(findMember(object, "fingerprint"));
-    legacy.security = asString(findMember(object, "security"));
-    legacy.network = asString(findMember(object, "network"));
+    readServerParameters(read, legacy);
     profile.servers.append(std::move(legacy));
     return profile;
 }
@@ -124,13 +185,14 @@ bool AccountUser::isAdmin() const {
 }
 
 AccountUser AccountUser::fromJson(const Json& object) {
+    const RecordReader read(object, "a user");
     AccountUser user;
-    user.id = asInt(findMember(object, "id"));
-    user.email = asString(findMember(object, "email"));
-    user.role = asString(findMember(object, "role"));
+    user.id = read.integer("id");
+    user.email = read.text("email");
+    user.role = read.text("role");
     const Json* active = findMember(object, "is_active");
     user.isActive = active != nullptr && active->is_boolean() && active->get<bool>();
-    user.createdAt = asInstant(findMember(object, "created_at"));
+    user.createdAt = read.instant("created_at");
     return user;
 }
 
@@ -154,9 +216,10 @@ AccountSession AccountSession::fromJson(const Json& object) {
     if (user == nullptr || !user->is_object() || vpnAccess == nullptr || !vpnAccess->is_object()) {
         throw FormatException(QStringLiteral("Account session payload is invalid."));
     }
+    const RecordReader read(object, "a session");
     AccountSession session;
-    session.token = asString(findMember(object, "token"));
-    session.expiresAt = asInstant(findMember(object, "expires_at"));
+    session.token = read.text("token");
+    session.expiresAt = read.instant("expires_at");
     session.user = AccountUser::fromJson(*user);
     session.vpnAccess = VpnAccessProfile::fromJson(*vpnAccess);
     return session;

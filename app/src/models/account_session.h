@@ -3,10 +3,13 @@
 // The account records: the signed-in session, one account, the account's VPN access and one
 // server offered as a region. The same JSON form serves the service's replies and the stored
 // session. Readers are strict about presence and lenient about form: texts are trimmed and
-// integers may come as JSON integers or as texts holding one.
+// integers may come as JSON integers or as texts holding one. A record's reader raises
+// FormatException with a sentence that names the record and what was wrong with it; in a list
+// of records the ones that cannot be read are left out and counted (record_list.h).
 
 #include <QList>
 #include <QString>
+#include <QtGlobal>
 
 #include "foundation/json_text.h"
 #include "models/instant.h"
@@ -34,6 +37,8 @@ struct VpnServerOption {
 struct VpnAccessProfile {
     QString uuid;
     QList<VpnServerOption> servers;
+    // Servers of the list form left out as unreadable when read; not stored.
+    qsizetype serversLeftOut = 0;
 
     // Reads the list form ("servers") or the older single-server form, which becomes one
     // server with id "legacy" labelled "VPN".

@@ -145,6 +145,10 @@ VpnDraft VpnDraft::fromJson(const Json& object, const VpnDraftDefaults& defaults
     draft.whitelistEntries_ = decodeStringList(member("whitelistEntries"));
     draft.whitelistSuffixRules_ = decodeStringList(member("whitelistSuffixRules"));
     draft.whitelistPayloadSha256_ = textOr("whitelistPayloadSha256", QString());
+    if (const std::optional<ParsedDateTime> generatedAt =
+            decodeTimestamp(member("whitelistGeneratedAt"))) {
+        draft.whitelistGeneratedAt_ = generatedAt->instant;
+    }
     draft.whitelistIpUsage_ = decodeWhitelistIpUsage(member("whitelistIpUsage"));
     draft.xrayBinaryPath_ = textOr("xrayBinaryPath", QString());
     draft.flow_ = textOr("flow", draft.flow_);
@@ -166,6 +170,9 @@ Json VpnDraft::toJson() const {
     json["whitelistEntries"] = stringArray(whitelistEntries_);
     json["whitelistSuffixRules"] = stringArray(whitelistSuffixRules_);
     json["whitelistPayloadSha256"] = utf8(whitelistPayloadSha256_);
+    if (whitelistGeneratedAt_) {
+        json["whitelistGeneratedAt"] = utf8(formatIso8601Utc(*whitelistGeneratedAt_));
+    }
     Json usage = Json::object();
     for (const auto& [address, record] : whitelistIpUsage_) {
         usage[utf8(address)] = record.toJson();
@@ -210,6 +217,7 @@ VpnDraft VpnDraft::copyWith(const VpnDraftChanges& changes) const {
     replace(copy.whitelistEntries_, changes.whitelistEntries);
     replace(copy.whitelistPayloadSha256_, changes.whitelistPayloadSha256);
     replace(copy.whitelistSuffixRules_, changes.whitelistSuffixRules);
+    replace(copy.whitelistGeneratedAt_, changes.whitelistGeneratedAt);
     replace(copy.xrayBinaryPath_, changes.xrayBinaryPath);
     return copy;
 }

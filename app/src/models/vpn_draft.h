@@ -59,6 +59,8 @@ struct VpnDraftChanges {
     std::optional<QStringList> whitelistEntries{};
     std::optional<QString> whitelistPayloadSha256{};
     std::optional<QStringList> whitelistSuffixRules{};
+    // Given with the whitelist it dates; no change removes it.
+    std::optional<Instant> whitelistGeneratedAt{};
     // The Xray program the user chose; "" hands the choice back to the host's own search.
     std::optional<QString> xrayBinaryPath{};
 };
@@ -79,6 +81,9 @@ public:
     const QStringList& whitelistEntries() const { return whitelistEntries_; }
     const QStringList& whitelistSuffixRules() const { return whitelistSuffixRules_; }
     const QString& whitelistPayloadSha256() const { return whitelistPayloadSha256_; }
+    // The "generated_at" of the envelope the whitelist came in; none for a whitelist stored
+    // before it was kept, which the next fetch then replaces with whatever is valid.
+    const std::optional<Instant>& whitelistGeneratedAt() const { return whitelistGeneratedAt_; }
     const WhitelistIpUsageMap& whitelistIpUsage() const { return whitelistIpUsage_; }
     // Whether the whitelist sends anything through the tunnel: one received may hold no rule,
     // and then the tunnel routes nothing, as without one.
@@ -108,6 +113,7 @@ private:
     QStringList whitelistEntries_;
     QStringList whitelistSuffixRules_;
     QString whitelistPayloadSha256_;
+    std::optional<Instant> whitelistGeneratedAt_;
     WhitelistIpUsageMap whitelistIpUsage_;
     QString xrayBinaryPath_;
     QString serverAddress_;

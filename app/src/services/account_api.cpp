@@ -151,31 +151,20 @@ QCoro::Task<VpnAccessProfile> HttpAccountApi::currentVpnAccess(QString token) co
     co_return VpnAccessProfile::fromJson(reply);
 }
 
-QCoro::Task<QList<VpnServerOption>> HttpAccountApi::listRegions(QString token) const {
+QCoro::Task<RecordList<VpnServerOption>> HttpAccountApi::listRegions(QString token) const {
     const Json reply =
         co_await request(QStringLiteral("GET"), QStringLiteral("/v1/regions"), std::nullopt, token);
-    QList<VpnServerOption> regions;
-    for (const Json& region :
-         requireArrayMember(reply, "regions", "regions payload is not a list")) {
-        if (region.is_object()) {
-            regions.append(VpnServerOption::fromJson(region));
-        }
-    }
-    co_return regions;
+    co_return readRecordList<VpnServerOption>(
+        requireArrayMember(reply, "regions", "regions payload is not a list"),
+        VpnServerOption::fromJson);
 }
 
-QCoro::Task<QList<AccountUser>> HttpAccountApi::listUsers(QString token) const {
+QCoro::Task<RecordList<AccountUser>> HttpAccountApi::listUsers(QString token) const {
     const Json reply = co_await request(QStringLiteral("GET"), QStringLiteral("/v1/admin/users"),
                                         std::nullopt, token);
-    QList<AccountUser> users;
-    for (const Json& user :
-         requireArrayMember(reply, "users", "The server returned an invalid user list.")) {
-        if (!user.is_object()) {
-            throw FormatException(QStringLiteral("The server returned an invalid user."));
-        }
-        users.append(AccountUser::fromJson(user));
-    }
-    co_return users;
+    co_return readRecordList<AccountUser>(
+        requireArrayMember(reply, "users", "The server returned an invalid user list."),
+        AccountUser::fromJson);
 }
 
 QCoro::Task<AccountUser> HttpAccountApi::createUser(QString token, QString email, QString password,

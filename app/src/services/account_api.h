@@ -11,6 +11,7 @@
 #include "foundation/errors.h"
 #include "foundation/json_text.h"
 #include "models/account_session.h"
+#include "models/record_list.h"
 #include "services/https_exchange.h"
 
 namespace tamrel {
@@ -59,8 +60,9 @@ public:
                                          QString newPassword) const = 0;
     virtual QCoro::Task<AccountUser> currentUser(QString token) const = 0;
     virtual QCoro::Task<VpnAccessProfile> currentVpnAccess(QString token) const = 0;
-    virtual QCoro::Task<QList<VpnServerOption>> listRegions(QString token) const = 0;
-    virtual QCoro::Task<QList<AccountUser>> listUsers(QString token) const = 0;
+    // The lists leave out, and count, the records that cannot be read.
+    virtual QCoro::Task<RecordList<VpnServerOption>> listRegions(QString token) const = 0;
+    virtual QCoro::Task<RecordList<AccountUser>> listUsers(QString token) const = 0;
     virtual QCoro::Task<AccountUser> createUser(QString token, QString email, QString password,
                                                 QString role) const = 0;
     virtual QCoro::Task<AccountUser> setUserActive(QString token, qint64 userId,
@@ -80,8 +82,8 @@ public:
                                  QString newPassword) const override;
     QCoro::Task<AccountUser> currentUser(QString token) const override;
     QCoro::Task<VpnAccessProfile> currentVpnAccess(QString token) const override;
-    QCoro::Task<QList<VpnServerOption>> listRegions(QString token) const override;
-    QCoro::Task<QList<AccountUser>> listUsers(QString token) const override;
+    QCoro::Task<RecordList<VpnServerOption>> listRegions(QString token) const override;
+    QCoro::Task<RecordList<AccountUser>> listUsers(QString token) const override;
     QCoro::Task<AccountUser> createUser(QString token, QString email, QString password,
                                         QString role) const override;
     QCoro::Task<AccountUser> setUserActive(QString token, qint64 userId,

@@ -278,10 +278,10 @@ std::vector<std::string_view> usableScannedValues(WhitelistRuleType type,
     return usable;
 }
 
-// Everything after the transfer: decode, parse, decrypt, verify, check and fold. Heavy for a
-// large whitelist, so it runs off the UI thread.
-RemoteWhitelistSnapshot readWhitelistReply(const HttpsResponse& response,
-                                           const QString& sharedKey) {
+// Everything after the transfer: decode, parse, decrypt, verify, judge against the held
+// whitelist, check and fold. Heavy for a large whitelist, so it runs off the UI thread.
+RemoteWhitelistSnapshot readWhitelistReply(const HttpsResponse& response, const QString& sharedKey,
+                                           const HeldWhitelist& held) {
     // The body may come in another character set; the envelope reader takes UTF-8.
     const std::optional<DecryptedWhitelistText> decrypted =
         WhitelistCipher(sharedKey).decryptEnvelopeText(
@@ -289,12 +289,18 @@ RemoteWhitelistSnapshot readWhitelistReply(const HttpsResponse& response,
     if (!decrypted) {
         throw FormatException(QStringLiteral("Whitelist endpoint returned invalid JSON."));
     }
+    // Judged once the envelope has proved authentic, and before the payload is read.
+    if (judgeWhitelistOffer(held, decrypted->generatedAt, decrypted->payloadSha256) ==
+        WhitelistOffer::current) {
+        throw WhitelistNotModified();
+    }
 
     // The plain JSON the service writes is folded straight from its text: no list of rules and
     // no string of its own for each value.
     qsizetype dropped = 0;
     if (const std::optional<whitelist_json::ScannedRuleValues> scanned =
             whitelist_json::scanPayloadRuleValues(decrypted->json)) {
+        requireReadablePayloadSchema(scanned->schemaVersion);
         std::deque<std::string> converted;
         const auto values = [&](WhitelistRuleType type) {
             return usableScannedValues(type, scanned->byType[static_cast<size_t>(type)], converted,
@@ -305,10 +311,11 @@ RemoteWhitelistSnapshot readWhitelistReply(const HttpsResponse& response,
         const std::vector<std::string_view> suffixes = values(WhitelistRuleType::suffix);
         return RemoteWhitelistSnapshot(sortedUniqueFromUtf8({&domains, &ranges}),
                                        sortedUniqueFromUtf8({&suffixes}), decrypted->payloadSha256,
-                                       dropped);
+                                       dropped, decrypted->generatedAt);
     }
 
     WhitelistPayload payload = readDecryptedWhitelistPayload(decrypted->json);
+    requireReadablePayloadSchema(payload.schemaVersion);
     std::vector<QString*> entries;
     std::vector<QString*> suffixRules;
     entries.reserve(static_cast<size_t>(payload.rules.size()));
@@ -323,7 +330,7 @@ RemoteWhitelistSnapshot readWhitelistReply(const HttpsResponse& response,
     }
     return RemoteWhitelistSnapshot(sortedUnique(std::move(entries)),
                                    sortedUnique(std::move(suffixRules)), decrypted->payloadSha256,
-                                   dropped);
+                                   dropped, decrypted->generatedAt);
 }
 
 }  // namespace
@@ -332,11 +339,13 @@ WhitelistNotModified::WhitelistNotModified()
     : TamrelException(QStringLiteral("The whitelist has not changed.")) {}
 
 RemoteWhitelistSnapshot::RemoteWhitelistSnapshot(QStringList entries, QStringList suffixRules,
-                                                 QString payloadSha256, qsizetype droppedValueCount)
+                                                 QString payloadSha256, qsizetype droppedValueCount,
+                                                 Instant generatedAt)
     : entries_(std::move(entries)),
       suffixRules_(std::move(suffixRules)),
       payloadSha256_(std::move(payloadSha256)),
-      droppedValueCount_(droppedValueCount) {}
+      droppedValueCount_(droppedValueCount),
+      generatedAt_(generatedAt) {}
 
 HttpRemoteWhitelistService::HttpRemoteWhitelistService(QString endpoint,
                                                        std::chrono::milliseconds timeout,
@@ -347,11 +356,11 @@ HttpRemoteWhitelistService::HttpRemoteWhitelistService(QString endpoint,
       options_(std::move(options)) {}
 
 QCoro::Task<RemoteWhitelistSnapshot> HttpRemoteWhitelistService::fetchLatest(
-    QString currentPayloadSha256) const {
+    HeldWhitelist held) const {
     HttpsRequest request;
     request.method = "GET";
     request.url = endpoint_;
-    const QString hash = currentPayloadSha256.trimmed();
+    const QString hash = held.payloadSha256.trimmed();
     if (!hash.isEmpty()) {
         // A strong entity tag.
         request.headers.emplaceBack("If-None-Match", '"' + hash.toUtf8() + '"');
@@ -372,8 +381,8 @@ QCoro::Task<RemoteWhitelistSnapshot> HttpRemoteWhitelistService::fetchLatest(
             QStringLiteral("Whitelist fetch failed with HTTP %1.").arg(response->status));
     }
 
-    auto read = [reply = std::move(*response), sharedKey = sharedKey_] {
-        return readWhitelistReply(reply, sharedKey);
+    auto read = [reply = std::move(*response), sharedKey = sharedKey_, held = std::move(held)] {
+        return readWhitelistReply(reply, sharedKey, held);
     };
     co_return co_await runOnWorker(std::move(read));
 }

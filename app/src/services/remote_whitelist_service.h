@@ -11,7 +11,9 @@
 #include <chrono>
 
 #include "foundation/errors.h"
+#include "models/instant.h"
 #include "services/https_exchange.h"
+#include "whitelist_distribution/whitelist_acceptance.h"
 
 namespace tamrel {
 
@@ -27,7 +29,7 @@ public:
 class RemoteWhitelistSnapshot {
 public:
     RemoteWhitelistSnapshot(QStringList entries, QStringList suffixRules, QString payloadSha256,
-                            qsizetype droppedValueCount = 0);
+                            qsizetype droppedValueCount = 0, Instant generatedAt = {});
 
     // The values of all "domain" and "cidr" rules.
     const QStringList& entries() const noexcept { return entries_; }
@@ -37,22 +39,24 @@ public:
     const QString& payloadSha256() const noexcept { return payloadSha256_; }
     // How many rules were left out for a value without a usable form, repeats each counted.
     qsizetype droppedValueCount() const noexcept { return droppedValueCount_; }
+    // The envelope's "generated_at": what the next fetch's offer is judged against.
+    Instant generatedAt() const noexcept { return generatedAt_; }
 
 private:
     QStringList entries_;
     QStringList suffixRules_;
     QString payloadSha256_;
     qsizetype droppedValueCount_ = 0;
+    Instant generatedAt_{};
 };
 
 class RemoteWhitelistService {
 public:
     virtual ~RemoteWhitelistService() = default;
 
-    // `currentPayloadSha256` is the hash of the payload the caller holds, "" when none. Raises
-    // WhitelistNotModified when that payload is current.
-    virtual QCoro::Task<RemoteWhitelistSnapshot> fetchLatest(
-        QString currentPayloadSha256) const = 0;
+    // `held` is the whitelist the caller holds. Raises WhitelistNotModified when it is current,
+    // and WhitelistRefused for an offer that must not replace it (whitelist_acceptance.h).
+    virtual QCoro::Task<RemoteWhitelistSnapshot> fetchLatest(HeldWhitelist held) const = 0;
 };
 
 class HttpRemoteWhitelistService final : public RemoteWhitelistService {
@@ -62,11 +66,11 @@ public:
     HttpRemoteWhitelistService(QString endpoint, std::chrono::milliseconds timeout,
                                QString sharedKey, HttpsOptions options = {});
 
-    // Raises, besides WhitelistNotModified: StateException for a timeout or a status other
-    // than 200 and 304; FormatException for a malformed reply, envelope or payload;
-    // CipherAuthenticationException when the envelope does not authenticate; NetworkException
-    // for transport failures. Decryption and the fold run on a worker thread.
-    QCoro::Task<RemoteWhitelistSnapshot> fetchLatest(QString currentPayloadSha256) const override;
+    // Raises, besides WhitelistNotModified and WhitelistRefused: StateException for a timeout
+    // or a status other than 200 and 304; FormatException for a malformed reply, envelope or
+    // payload; CipherAuthenticationException when the envelope does not authenticate;
+    // NetworkException for transport failures. Decryption and the fold run on a worker thread.
+    QCoro::Task<RemoteWhitelistSnapshot> fetchLatest(HeldWhitelist held) const override;
 
 private:
     QUrl endpoint_;

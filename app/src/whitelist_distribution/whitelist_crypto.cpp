@@ -315,11 +315,14 @@ QByteArray secretKeyFromBase64(const QString& sharedKey) {
     return std::move(*key);
 }
 
-// Everything of decryptEnvelope short of reading the payload, in its order: the algorithm, the
-// key, the base64 members, authentication, the hash and the UTF-8 check. Returns the payload
-// text without a leading byte order mark, which the UTF-8 decoder would drop.
-QByteArray openEnvelope(const QString& sharedKey, QStringView algorithm, QStringView payloadSha256,
-                        Base64Text nonceText, Base64Text ciphertextText, Base64Text tagText) {
+// Everything of decryptEnvelope short of reading the payload, in its order: the schema, the
+// algorithm, the key, the base64 members, authentication, the hash and the UTF-8 check. Returns
+// the payload text without a leading byte order mark, which the UTF-8 decoder would drop.
+QByteArray openEnvelope(const QString& sharedKey, qint64 schemaVersion, QStringView algorithm,
+                        QStringView payloadSha256, Base64Text nonceText, Base64Text ciphertextText,
+                        Base64Text tagText) {
+    // Another schema may seal otherwise (the additional data names the first): said as such.
+    requireReadableEnvelopeSchema(schemaVersion);
     if (algorithm != QLatin1String("AES-256-GCM")) {
         throw FormatException(QStringLiteral("Unsupported whitelist algorithm: ") +
                               algorithm.toString());
@@ -430,8 +433,8 @@ WhitelistCipher::WhitelistCipher(QString sharedKey) : sharedKey_(std::move(share
 WhitelistPayload WhitelistCipher::decryptEnvelope(
     const EncryptedWhitelistEnvelope& envelope) const {
     return readDecryptedWhitelistPayload(openEnvelope(
-        sharedKey_, envelope.algorithm, envelope.payloadSha256, QStringView(envelope.nonce),
-        QStringView(envelope.ciphertext), QStringView(envelope.tag)));
+        sharedKey_, envelope.schemaVersion, envelope.algorithm, envelope.payloadSha256,
+        QStringView(envelope.nonce), QStringView(envelope.ciphertext), QStringView(envelope.tag)));
 }
 
 std::optional<DecryptedWhitelistText> WhitelistCipher::decryptEnvelopeText(
@@ -441,12 +444,13 @@ std::optional<DecryptedWhitelistText> WhitelistCipher::decryptEnvelopeText(
         if (!members->complete()) {
             throw invalidEnvelope();
         }
-        parseIso8601Instant(textOf(*members->generatedAt));
         DecryptedWhitelistText decrypted;
+        decrypted.generatedAt = parseIso8601Instant(textOf(*members->generatedAt));
         decrypted.payloadSha256 = textOf(*members->payloadSha256);
-        decrypted.json = openEnvelope(sharedKey_, textOf(*members->algorithm),
-                                      decrypted.payloadSha256, bytesOf(*members->nonce),
-                                      bytesOf(*members->ciphertext), bytesOf(*members->tag));
+        decrypted.json =
+            openEnvelope(sharedKey_, *members->schemaVersion, textOf(*members->algorithm),
+                         decrypted.payloadSha256, bytesOf(*members->nonce),
+                         bytesOf(*members->ciphertext), bytesOf(*members->tag));
         return decrypted;
     }
     const std::optional<EncryptedWhitelistEnvelope> envelope =
@@ -455,10 +459,11 @@ std::optional<DecryptedWhitelistText> WhitelistCipher::decryptEnvelopeText(
         return std::nullopt;
     }
     DecryptedWhitelistText decrypted;
+    decrypted.generatedAt = envelope->generatedAt;
     decrypted.payloadSha256 = envelope->payloadSha256;
-    decrypted.json = openEnvelope(sharedKey_, envelope->algorithm, envelope->payloadSha256,
-                                  QStringView(envelope->nonce), QStringView(envelope->ciphertext),
-                                  QStringView(envelope->tag));
+    decrypted.json = openEnvelope(sharedKey_, envelope->schemaVersion, envelope->algorithm,
+                                  envelope->payloadSha256, QStringView(envelope->nonce),
+                                  QStringView(envelope->ciphertext), QStringView(envelope->tag));
     return decrypted;
 }
 

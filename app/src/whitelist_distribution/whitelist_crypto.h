@@ -11,6 +11,7 @@
 
 #include "foundation/json_text.h"
 #include "models/instant.h"
+#include "whitelist_distribution/whitelist_acceptance.h"
 #include "whitelist_distribution/whitelist_models.h"
 
 namespace tamrel {
@@ -19,9 +20,10 @@ namespace tamrel {
 QString sha256Hex(QByteArrayView bytes);
 
 struct EncryptedWhitelistEnvelope {
-    qint64 schemaVersion = 0;  // read, never compared
-    QString algorithm;         // must be "AES-256-GCM" to decrypt
-    QString keyId;             // read, never compared
+    // Must be kWhitelistEnvelopeSchemaVersion to decrypt (whitelist_acceptance.h).
+    qint64 schemaVersion = kWhitelistEnvelopeSchemaVersion;
+    QString algorithm;  // must be "AES-256-GCM" to decrypt
+    QString keyId;      // read, never compared
     Instant generatedAt{};
     QString payloadSha256;  // lower-case hexadecimal SHA-256 of the plaintext
     QString nonce;          // standard base64
@@ -43,6 +45,7 @@ struct EncryptedWhitelistEnvelope {
 struct DecryptedWhitelistText {
     QByteArray json;        // UTF-8, without a leading byte order mark
     QString payloadSha256;  // the envelope's
+    Instant generatedAt{};  // the envelope's
 };
 
 class WhitelistCipher {
@@ -52,8 +55,10 @@ public:
     explicit WhitelistCipher(QString sharedKey);
 
     // Authenticates and decrypts the envelope and verifies the plaintext's hash. Raises
-    // CipherAuthenticationException when the tag does not authenticate (no plaintext is used),
-    // FormatException for everything malformed, and the payload reader's errors.
+    // WhitelistRefused for an envelope of a schema this version does not read, before anything
+    // else is looked at; CipherAuthenticationException when the tag does not authenticate (no
+    // plaintext is used); FormatException for everything malformed; and the payload reader's
+    // errors.
     WhitelistPayload decryptEnvelope(const EncryptedWhitelistEnvelope& envelope) const;
 
     // The envelope in JSON text (UTF-8) to its payload's text: the result, or the error, of

@@ -280,6 +280,7 @@ std::optional<WhitelistPayload> scanPayload(QByteArrayView utf8);
 // order.
 struct ScannedRuleValues {
     std::array<std::vector<std::string_view>, 3> byType;
+    qint64 schemaVersion = 0;  // the payload's
 };
 
 // The rule values of the payload that scanPayload reads, taken and refused exactly when it takes

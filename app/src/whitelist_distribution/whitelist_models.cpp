@@ -499,8 +499,10 @@ std::optional<ScannedRuleValues> scanPayloadRuleValues(QByteArrayView utf8) {
     if (!members) {
         return std::nullopt;
     }
-    // Only for the members' checks and errors; the rules are all valid by now.
-    payloadFromMembers(std::move(*members), [] { return QList<WhitelistRule>(); });
+    // For the members' checks and errors; the rules are all valid by now.
+    views.scanned.schemaVersion = payloadFromMembers(std::move(*members), [] {
+                                      return QList<WhitelistRule>();
+                                  }).schemaVersion;
     return std::move(views.scanned);
 }
 

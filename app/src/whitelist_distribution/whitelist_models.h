@@ -13,6 +13,7 @@
 
 #include "foundation/json_text.h"
 #include "models/instant.h"
+#include "whitelist_distribution/whitelist_acceptance.h"
 
 namespace tamrel {
 
@@ -54,7 +55,8 @@ std::optional<QString> whitelistJsonText(const Json& object, const char* key);
 std::optional<qint64> whitelistJsonInteger(const Json& object, const char* key);
 
 struct WhitelistPayload {
-    qint64 schemaVersion = 0;  // read, never compared
+    // Read as it is; only kWhitelistPayloadSchemaVersion is adopted (whitelist_acceptance.h).
+    qint64 schemaVersion = kWhitelistPayloadSchemaVersion;
     Instant generatedAt{};
     QString sourcePath;    // informational
     QString sourceSha256;  // informational

@@ -114,6 +114,24 @@ DesktopNotice whitelistKeptNotice(const QString& reason) {
     return {QStringLiteral("Whitelist not updated"), whitelistRefreshFailedMessage(reason, true)};
 }
 
+std::optional<QString> leftOutRecordsMessage(qsizetype regions, qsizetype users) {
+    QStringList sentences;
+    const auto add = [&](qsizetype count, const QString& one, const QString& many) {
+        if (count == 1) {
+            sentences << QStringLiteral("1 %1 could not be read and is not shown.").arg(one);
+        } else if (count > 1) {
+            sentences << QStringLiteral("%1 %2 could not be read and are not shown.")
+                             .arg(count)
+                             .arg(many);
+        }
+    };
+    add(regions, QStringLiteral("region"), QStringLiteral("regions"));
+    add(users, QStringLiteral("user"), QStringLiteral("users"));
+    if (sentences.isEmpty())
+        return std::nullopt;
+    return sentences.join(u' ');
+}
+
 QString describeError(const std::exception_ptr& error) {
     try {
         std::rethrow_exception(error);

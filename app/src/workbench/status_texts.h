@@ -49,6 +49,10 @@ DesktopNotice sessionEndedNotice(const QString& reason);
 // use.
 DesktopNotice whitelistKeptNotice(const QString& reason);
 
+// "2 regions could not be read and are not shown." and the same of users, for the records that
+// the lists received left out; nothing when they left out none.
+std::optional<QString> leftOutRecordsMessage(qsizetype regions, qsizetype users);
+
 // The text shown for an error: a channel error's message (or its code), otherwise the error's
 // own message.
 QString describeError(const std::exception_ptr& error);

@@ -68,17 +68,19 @@ VpnServerOption resolveSelectedRegion(const QList<VpnServerOption>& regions,
     return regions.first();
 }
 
-// The account's regions, or `fallback` when the list is empty or cannot be fetched.
-QCoro::Task<QList<VpnServerOption>> safeListRegions(const AccountApi& accountApi, QString token,
-                                                    QList<VpnServerOption> fallback) {
+// The account's regions, or the servers of `fallback` when the list has none or cannot be
+// fetched; with what either left out.
+QCoro::Task<RecordList<VpnServerOption>> safeListRegions(const AccountApi& accountApi,
+                                                         QString token, VpnAccessProfile fallback) {
     try {
         auto regions = co_await accountApi.listRegions(std::move(token));
-        if (!regions.isEmpty())
+        if (!regions.records.isEmpty())
             co_return regions;
     } catch (...) {
         // Any failure, account errors included, falls back silently.
     }
-    co_return fallback;
+    RecordList<VpnServerOption> servers{std::move(fallback.servers), fallback.serversLeftOut};
+    co_return servers;
 }
 
 }  // namespace
@@ -197,12 +199,16 @@ QCoro::Task<std::optional<QString>> VpnWorkbenchState::adoptLatestWhitelist(VpnD
     const FlowGuard flow(*this);
     std::optional<QString> failure;
     try {
+        // Named, not a temporary made into the awaited call's argument: GCC 12 destroys such a
+        // temporary twice.
+        HeldWhitelist held{base.whitelistPayloadSha256(), base.whitelistGeneratedAt()};
         const RemoteWhitelistSnapshot snapshot =
-            co_await flow.services.whitelistService.fetchLatest(base.whitelistPayloadSha256());
+            co_await flow.services.whitelistService.fetchLatest(std::move(held));
         const DraftChange adoptWhitelist = [snapshot](const VpnDraft& draft) {
             return draft.copyWith({.whitelistEntries = snapshot.entries(),
                                    .whitelistPayloadSha256 = snapshot.payloadSha256(),
-                                   .whitelistSuffixRules = snapshot.suffixRules()});
+                                   .whitelistSuffixRules = snapshot.suffixRules(),
+                                   .whitelistGeneratedAt = snapshot.generatedAt()});
         };
         // Also when the window has closed meanwhile: the new whitelist is kept for the next
         // start, merged into the record as stored now (a sign-out may have blanked its
@@ -306,6 +312,11 @@ void VpnWorkbenchState::showDisconnected(const DesktopSessionStatus& status) {
 
 void VpnWorkbenchState::showMessage(const QString& text) {
     emit messageShown(text);
+}
+
+void VpnWorkbenchState::tellLeftOutRecords(qsizetype regions, qsizetype users) {
+    if (const std::optional<QString> text = leftOutRecordsMessage(regions, users))
+        showMessage(*text);
 }
 
 QCoro::Task<> VpnWorkbenchState::saveDraft(DraftChange change) {
@@ -454,11 +465,13 @@ QCoro::Task<> VpnWorkbenchState::signIn() {
     const OperationBody work = [=, this]() -> QCoro::Task<> {
         const AccountApi& accountApi = flow.services.accountApi;
         const AccountSession session = co_await accountApi.login(email, password);
-        const auto regions =
-            co_await safeListRegions(accountApi, session.token, session.vpnAccess.servers);
-        QList<AccountUser> users;
+        const auto listed = co_await safeListRegions(accountApi, session.token, session.vpnAccess);
+        const QList<VpnServerOption>& regions = listed.records;
+        RecordList<AccountUser> users;
         if (session.isAdmin())
             users = co_await accountApi.listUsers(session.token);
+        if (flow.attached())
+            tellLeftOutRecords(listed.leftOut, users.leftOut);
         // Stored even when the window has closed meanwhile: the service has opened the session.
         const VpnServerOption region = co_await selectedRegionOf(flow, regions);
         const auto adoptRegion = co_await storeSessionOnRegion(flow, session, region);
@@ -468,7 +481,7 @@ QCoro::Task<> VpnWorkbenchState::signIn() {
         startNotice_.reset();
         update([&](WorkbenchState& s) {
             showAccount(s, session, regions, *adoptRegion);
-            s.users = users;
+            s.users = users.records;
             s.statusMessage = signedInMessage(session);
         });
         showMessage(session.isAdmin()
@@ -524,10 +537,13 @@ QCoro::Task<> VpnWorkbenchState::refreshAccountSession() {
     try {
         const AccountUser user = co_await accountApi.currentUser(token);
         const VpnAccessProfile profile = co_await accountApi.currentVpnAccess(token);
-        const auto regions = co_await safeListRegions(accountApi, token, profile.servers);
-        QList<AccountUser> users;
+        const auto listed = co_await safeListRegions(accountApi, token, profile);
+        const QList<VpnServerOption>& regions = listed.records;
+        RecordList<AccountUser> users;
         if (user.isAdmin())
             users = co_await accountApi.listUsers(token);
+        if (flow.attached())
+            tellLeftOutRecords(listed.leftOut, users.leftOut);
         // Stored even when the window has closed meanwhile.
         const AccountSession session = current.copyWith(user, profile);
         const VpnServerOption region = co_await selectedRegionOf(flow, regions);
@@ -536,7 +552,7 @@ QCoro::Task<> VpnWorkbenchState::refreshAccountSession() {
             co_return;
         update([&](WorkbenchState& s) {
             showAccount(s, session, regions, *adoptRegion);
-            s.users = users;
+            s.users = users.records;
         });
     } catch (const AccountApiException& error) {
         accountError = error;
@@ -583,9 +599,11 @@ QCoro::Task<> VpnWorkbenchState::connect() {
         const AccountApi& accountApi = flow.services.accountApi;
         const AccountUser user = co_await accountApi.currentUser(token);
         const VpnAccessProfile profile = co_await accountApi.currentVpnAccess(token);
-        const auto regions = co_await safeListRegions(accountApi, token, profile.servers);
+        const auto listed = co_await safeListRegions(accountApi, token, profile);
+        const QList<VpnServerOption>& regions = listed.records;
         if (!flow.attached())
             co_return;
+        tellLeftOutRecords(listed.leftOut, 0);
         if (regions.isEmpty()) {
             const QString text = QStringLiteral("No VPN regions are available for this account.");
             update([&](WorkbenchState& s) { s.statusMessage = text; });
@@ -736,14 +754,15 @@ QCoro::Task<> VpnWorkbenchState::createUser() {
     const OperationBody work = [=, this]() -> QCoro::Task<> {
         const AccountApi& accountApi = flow.services.accountApi;
         co_await accountApi.createUser(token, request->email, request->password, request->role);
-        const QList<AccountUser> users = co_await accountApi.listUsers(token);
+        const RecordList<AccountUser> users = co_await accountApi.listUsers(token);
         if (!flow.attached())
             co_return;
         update([&](WorkbenchState& s) {
-            s.users = users;
+            s.users = users.records;
             s.statusMessage = QStringLiteral("User created.");
         });
         showMessage(QStringLiteral("User created."));
+        tellLeftOutRecords(0, users.leftOut);
     };
     co_await runUserOperation(QStringLiteral("Creating user..."), work);
 }
@@ -761,16 +780,17 @@ QCoro::Task<> VpnWorkbenchState::toggleUserActive(AccountUser user) {
     const OperationBody work = [=, this]() -> QCoro::Task<> {
         const AccountApi& accountApi = flow.services.accountApi;
         co_await accountApi.setUserActive(token, user.id, !wasActive);
-        const QList<AccountUser> users = co_await accountApi.listUsers(token);
+        const RecordList<AccountUser> users = co_await accountApi.listUsers(token);
         if (!flow.attached())
             co_return;
         const QString text =
             user.email + (wasActive ? QStringLiteral(" disabled.") : QStringLiteral(" enabled."));
         update([&](WorkbenchState& s) {
-            s.users = users;
+            s.users = users.records;
             s.statusMessage = text;
         });
         showMessage(text);
+        tellLeftOutRecords(0, users.leftOut);
     };
     co_await runUserOperation(progress, work);
 }

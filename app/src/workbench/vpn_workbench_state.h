@@ -170,6 +170,9 @@ private:
     // A disconnect has answered with `status`.
     void showDisconnected(const DesktopSessionStatus& status);
     void showMessage(const QString& text);
+    // Says once, in the message bar, how many regions and users the lists just received left
+    // out as unreadable; nothing when none.
+    void tellLeftOutRecords(qsizetype regions, qsizetype users);
 
     template <typename Update>
     void update(Update&& change) {

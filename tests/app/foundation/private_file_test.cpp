@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <functional>
+#include <iostream>
 #include <iterator>
 #include <random>
 #include <set>
@@ -12,6 +14,9 @@
 #include <windows.h>
 
 #include <thread>
+#else
+#include <sys/stat.h>
+#include <unistd.h>
 #endif
 
 // Plain C++: also built by the Windows cross build, where it runs the win32 body under Wine.
@@ -38,6 +43,27 @@ std::set<fs::path> entries(const fs::path& folder) {
 std::string failurePrefix(const fs::path& path) {
     const std::u8string text = path.u8string();
     return std::string(text.begin(), text.end()) + ": ";
+}
+
+// A second name for `target` at `at`: a symbolic link, or a hard link. False when the system
+// makes none that it shows as such.
+bool plantLink(const fs::path& target, const fs::path& at, bool hard) {
+#ifdef _WIN32
+    if (hard) {
+        return ::CreateHardLinkW(at.c_str(), target.c_str(), nullptr) != 0;
+    }
+    const DWORD folder = fs::is_directory(target) ? SYMBOLIC_LINK_FLAG_DIRECTORY : 0;
+    if (!::CreateSymbolicLinkW(at.c_str(), target.c_str(),
+                               folder | SYMBOLIC_LINK_FLAG_ALLOW_UNPRIVILEGED_CREATE)) {
+        return false;
+    }
+    // Wine 8 makes links that no one finds by their name: not a link to try anything with.
+    const DWORD attributes = ::GetFileAttributesW(at.c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES &&
+           (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
+#else
+    return (hard ? ::link(target.c_str(), at.c_str()) : ::symlink(target.c_str(), at.c_str())) == 0;
+#endif
 }
 
 class PrivateFileTest : public ::testing::Test {
@@ -116,6 +142,69 @@ TEST_F(PrivateFileTest, AReaderHoldingTheFileForAMomentDelaysTheReplaceOnly) {
     EXPECT_EQ(entries(folder_), (std::set<fs::path>{"preferences.json"}));
 }
 #endif
+
+// What another program will open by name and write becomes a file of its own: whatever a link
+// there leads to stays untouched, and a plain file keeps its content.
+TEST_F(PrivateFileTest, ReplacesAnythingButAPlainFileOfItsOwn) {
+    const fs::path victim = folder_ / "victim.txt";
+    const fs::path victimFolder = folder_ / "victim-folder";
+    fs::create_directory(victimFolder);
+    struct Case {
+        const char* name;
+        // Plants it at the path given; false when this system makes none.
+        std::function<bool(const fs::path&)> plant;
+        bool replaced;
+    };
+    const Case cases[] = {
+        {"nothing", [](const fs::path&) { return true; }, false},
+        {"a plain file",
+         [](const fs::path& at) { return static_cast<bool>(std::ofstream(at) << "kept"); }, false},
+        {"a hard link", [&](const fs::path& at) { return plantLink(victim, at, true); }, true},
+        {"a symbolic link", [&](const fs::path& at) { return plantLink(victim, at, false); }, true},
+        {"a link that leads nowhere",
+         [&](const fs::path& at) { return plantLink(folder_ / "missing.txt", at, false); }, true},
+        {"a link to a folder",
+         [&](const fs::path& at) { return plantLink(victimFolder, at, false); }, true},
+#ifndef _WIN32
+        {"a pipe", [](const fs::path& at) { return ::mkfifo(at.c_str(), 0600) == 0; }, true},
+#endif
+    };
+    int number = 0;
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        // A name each: what a system cannot plant fully may stay behind.
+        const fs::path path = folder_ / ("core-" + std::to_string(++number) + ".log");
+        std::ofstream(victim) << "the victim's";
+        if (!test.plant(path)) {
+            std::cout << "This system cannot plant " << test.name << "; not tried.\n";
+            continue;
+        }
+        const std::string before = fs::is_regular_file(path) ? readFile(path) : "";
+        std::string error;
+        EXPECT_TRUE(replaceUnlessPlainFile(path, &error)) << error;
+        EXPECT_EQ(readFile(victim), "the victim's");
+        EXPECT_TRUE(fs::is_directory(victimFolder));
+        if (!fs::exists(fs::symlink_status(path))) {
+            EXPECT_STREQ(test.name, "nothing");
+            continue;
+        }
+        EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(path)));
+        EXPECT_EQ(fs::hard_link_count(path), 1u);
+        EXPECT_EQ(readFile(path), test.replaced ? "" : before);
+        // Whatever writes there now writes into the file alone.
+        std::ofstream(path, std::ios::app) << "logged";
+        EXPECT_EQ(readFile(victim), "the victim's");
+    }
+
+    // A folder is not replaced.
+    const fs::path folder = folder_ / "core-folder.log";
+    fs::create_directory(folder);
+    std::string error;
+    EXPECT_FALSE(replaceUnlessPlainFile(folder, &error));
+    const std::string prefix = failurePrefix(folder);
+    EXPECT_TRUE(error.starts_with(prefix) && error.size() > prefix.size()) << error;
+    EXPECT_TRUE(fs::is_directory(folder));
+}
 
 TEST_F(PrivateFileTest, MakesTheFolderAndTheParentsItCreatesOwnerOnly) {
     const fs::path nested = folder_ / "a" / "b";

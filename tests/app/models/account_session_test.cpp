@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <string>
+#include <utility>
+
 #include "foundation/errors.h"
 
 namespace tamrel {
@@ -64,6 +68,32 @@ TEST(AccountSessionTest, ChecksNestedRecordsBeforeAnythingElse) {
               "Account session payload is invalid.");
 }
 
+// A server of the access that cannot be read costs only itself; the session's own members and
+// its user still have to be readable.
+TEST(AccountSessionTest, AServerThatCannotBeReadDoesNotFailTheSession) {
+    Json json = sessionJson();
+    json["vpn_access"]["servers"].push_back(serverJson());
+    json["vpn_access"]["servers"][1]["port"] = "8443.5";
+    const AccountSession session = AccountSession::fromJson(json);
+    EXPECT_EQ(session.vpnAccess.servers.size(), 1);
+    EXPECT_EQ(session.vpnAccess.serversLeftOut, 1);
+
+    const std::pair<std::function<void(Json&)>, const char*> failing[] = {
+        {[](Json& j) { j["user"]["created_at"] = "not a date"; },
+         "The account service sent a user whose creation date is not a date and time (\"not a "
+         "date\")."},
+        {[](Json& j) { j["expires_at"] = 5; },
+         "The account service sent a session whose expiry date is empty or not text."},
+        {[](Json& j) { j.erase("token"); },
+         "The account service sent a session whose sign-in token is missing."},
+    };
+    for (const auto& [damage, message] : failing) {
+        Json damaged = sessionJson();
+        damage(damaged);
+        EXPECT_EQ(formatErrorOf([&] { AccountSession::fromJson(damaged); }), message);
+    }
+}
+
 TEST(AccountSessionTest, TrimsTheExpiryAndAcceptsOnesInThePast) {
     Json json = sessionJson();
     json["expires_at"] = "  2001-09-09T01:46:40Z \n";
@@ -86,26 +116,35 @@ TEST(AccountUserTest, ReadsLenientFormsAndStrictPresence) {
     struct Case {
         const char* member;
         Json value;
-        const char* error;  // nullptr: accepted
+        std::string error;  // empty: accepted
     };
     const Case cases[] = {
-        {"id", "42", nullptr},
-        {"id", " -42 ", nullptr},
-        {"id", 42.0, "Expected integer value."},
-        {"id", "4x", "Expected integer value."},
-        {"id", nullptr, "Expected integer value."},
-        {"email", "  ann@example.com ", nullptr},
-        {"email", " \t", "Expected string value."},
-        {"email", 5, "Expected string value."},
-        {"role", nullptr, "Expected string value."},
+        {"id", "42", ""},
+        {"id", " -42 ", ""},
+        {"id", 42.0, "The account service sent a user whose id is not a whole number."},
+        {"id", "4x", "The account service sent a user whose id is not a whole number."},
+        {"id", nullptr, "The account service sent a user whose id is missing."},
+        {"email", "  ann@example.com ", ""},
+        {"email", " \t",
+         "The account service sent a user whose email address is empty or not text."},
+        {"email", 5, "The account service sent a user whose email address is empty or not text."},
+        {"role", nullptr, "The account service sent a user whose role is missing."},
+        {"created_at", "not a date",
+         "The account service sent a user whose creation date is not a date and time (\"not a "
+         "date\")."},
+        // Text from outside is cut to fit the sentence.
+        {"created_at", std::string(100, 'x'),
+         "The account service sent a user whose creation date is not a date and time (\"" +
+             std::string(39, 'x') + "\u2026\")."},
     };
     for (const Case& c : cases) {
         Json json = userJson();
         json[c.member] = c.value;
-        if (c.error == nullptr) {
+        if (c.error.empty()) {
             EXPECT_NO_THROW(AccountUser::fromJson(json)) << c.member << " " << c.value.dump();
         } else {
-            EXPECT_EQ(formatErrorOf([&] { AccountUser::fromJson(json); }), c.error)
+            EXPECT_EQ(formatErrorOf([&] { AccountUser::fromJson(json); }),
+                      QString::fromStdString(c.error))
                 << c.member << " " << c.value.dump();
         }
     }
@@ -163,13 +202,13 @@ TEST(VpnServerOptionTest, ReadsEveryMemberWithItsRule) {
         const char* error;
     };
     const Case cases[] = {
-        {"id", 42, "Expected string value."},
+        {"id", 42, "The account service sent a region whose id is empty or not text."},
         {"port", "8443", nullptr},
         {"port", " 8443 ", nullptr},
-        {"port", 8443.0, "Expected integer value."},
-        {"port", "8443.0", "Expected integer value."},
-        {"flow", "", "Expected string value."},
-        {"network", nullptr, "Expected string value."},
+        {"port", 8443.0, "The account service sent a region whose port is not a whole number."},
+        {"port", "8443.0", "The account service sent a region whose port is not a whole number."},
+        {"flow", "", "The account service sent a region whose flow is empty or not text."},
+        {"network", nullptr, "The account service sent a region whose network is missing."},
     };
     for (const Case& c : cases) {
         Json json = serverJson();
@@ -181,16 +220,29 @@ TEST(VpnServerOptionTest, ReadsEveryMemberWithItsRule) {
                 << c.member << " " << c.value.dump();
         }
     }
-    for (const char* member :
-         {"label", "address", "password", "shortId", "serverName", "fingerprint", "security"}) {
+    // Each member is named in words the user reads.
+    const std::pair<const char*, const char*> words[] = {
+        {"label", "name"},
+        {"address", "server address"},
+        {"password", "server key"},
+        {"shortId", "short id"},
+        {"serverName", "server name"},
+        {"fingerprint", "TLS fingerprint"},
+        {"security", "transport security"},
+    };
+    for (const auto& [member, named] : words) {
         Json json = serverJson();
         json.erase(member);
-        EXPECT_EQ(formatErrorOf([&] { VpnServerOption::fromJson(json); }), "Expected string value.")
+        EXPECT_EQ(formatErrorOf([&] { VpnServerOption::fromJson(json); }),
+                  QStringLiteral("The account service sent a region whose %1 is missing.")
+                      .arg(QString::fromUtf8(named)))
             << member;
     }
 }
 
-TEST(VpnAccessProfileTest, ReadsTheListForm) {
+// A server that cannot be read is left out and counted, the others kept in order; the profile
+// itself still needs its client id.
+TEST(VpnAccessProfileTest, ReadsTheListFormLeavingOutServersThatCannotBeRead) {
     Json json = {{"uuid", " 0f0e "},
                  {"servers", Json::array({serverJson(), 5, "x", nullptr, serverJson()})}};
     json["servers"][4]["id"] = "nl-1";
@@ -198,13 +250,26 @@ TEST(VpnAccessProfileTest, ReadsTheListForm) {
     EXPECT_EQ(profile.uuid, "0f0e");
     ASSERT_EQ(profile.servers.size(), 2);
     EXPECT_EQ(profile.servers[1].id, "nl-1");
+    EXPECT_EQ(profile.serversLeftOut, 3);
 
     const VpnAccessProfile onlyNonObjects =
         VpnAccessProfile::fromJson({{"uuid", "u"}, {"servers", Json::array({1, "two"})}});
     EXPECT_TRUE(onlyNonObjects.servers.isEmpty());
+    EXPECT_EQ(onlyNonObjects.serversLeftOut, 2);
 
     json["servers"][0].erase("flow");
-    EXPECT_EQ(formatErrorOf([&] { VpnAccessProfile::fromJson(json); }), "Expected string value.");
+    json["servers"][4]["port"] = "not a port";
+    json["servers"].push_back(serverJson());
+    const VpnAccessProfile damaged = VpnAccessProfile::fromJson(json);
+    ASSERT_EQ(damaged.servers.size(), 1);
+    EXPECT_EQ(damaged.servers[0].id, "de-1");
+    EXPECT_EQ(damaged.serversLeftOut, 5);
+    // Not stored: a session read back from the store has only what was kept.
+    EXPECT_EQ(VpnAccessProfile::fromJson(damaged.toJson()).serversLeftOut, 0);
+
+    json.erase("uuid");
+    EXPECT_EQ(formatErrorOf([&] { VpnAccessProfile::fromJson(json); }),
+              "The account service sent VPN access details whose client id is missing.");
 }
 
 TEST(VpnAccessProfileTest, ReadsTheSingleServerFormAndStoresItAsAList) {
@@ -220,6 +285,10 @@ TEST(VpnAccessProfileTest, ReadsTheSingleServerFormAndStoresItAsAList) {
     EXPECT_EQ(profile.servers[0].label, "VPN");
     EXPECT_EQ(profile.servers[0].address, "de.example.net");
     EXPECT_EQ(profile.servers[0].port, 443);
+
+    legacy["port"] = "443.0";
+    EXPECT_EQ(formatErrorOf([&] { VpnAccessProfile::fromJson(legacy); }),
+              "The account service sent VPN access details whose port is not a whole number.");
 
     const Json stored = profile.toJson();
     ASSERT_TRUE(stored["servers"].is_array());

@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <ctime>
+#include <iterator>
 #include <string>
 #include <utility>
 
@@ -150,6 +151,42 @@ TEST(VpnDraftTest, ReadsUsageRecordsKeepingTheirZone) {
     EXPECT_EQ(formatIso8601Utc(first.lastUsedAt->instant), "2026-01-02T22:00:00.000Z");
     qunsetenv("TZ");
     tzset();
+}
+
+// The date of the whitelist in use is read as an instant, whatever offset it was written with,
+// and written in UTC beside the whitelist; a record stored without one (or with a date that
+// cannot be read) has none, and then writes none.
+TEST(VpnDraftTest, KeepsTheWhitelistsDateBesideIt) {
+    const std::pair<const char*, const char*> cases[] = {
+        {R"("2026-03-01T14:00:05.5+02:00")", "2026-03-01T12:00:05.500Z"},
+        {R"(" 2026-03-01T12:00:05Z ")", "2026-03-01T12:00:05.000Z"},
+        {R"("not a date")", nullptr},
+        {"1772366405", nullptr},
+        {R"("")", nullptr},
+    };
+    for (const auto& [stored, written] : cases) {
+        SCOPED_TRACE(stored);
+        const VpnDraft draft =
+            read((std::string(R"({"whitelistPayloadSha256":"ff","whitelistGeneratedAt":)") +
+                  stored + "}")
+                     .c_str());
+        const Json json = draft.toJson();
+        EXPECT_EQ(draft.whitelistGeneratedAt().has_value(), written != nullptr);
+        if (written != nullptr) {
+            EXPECT_EQ(json.at("whitelistGeneratedAt"), written);
+            EXPECT_EQ(formatIso8601Utc(*draft.whitelistGeneratedAt()), written);
+            // Beside the whitelist's other fields.
+            EXPECT_EQ(std::next(json.find("whitelistPayloadSha256")).key(), "whitelistGeneratedAt");
+        } else {
+            EXPECT_FALSE(json.contains("whitelistGeneratedAt"));
+        }
+        EXPECT_EQ(VpnDraft::fromJson(json, kDefaults), draft);
+    }
+    EXPECT_FALSE(read("{}").whitelistGeneratedAt());
+    const Instant at = parseIso8601Instant(QStringLiteral("2026-03-01T12:00:05Z"));
+    const VpnDraft dated = read("{}").copyWith({.whitelistGeneratedAt = at});
+    EXPECT_EQ(dated.whitelistGeneratedAt(), at);
+    EXPECT_EQ(dated.copyWith({.clientId = QStringLiteral("c")}).whitelistGeneratedAt(), at);
 }
 
 TEST(VpnDraftTest, RoundTripsThroughJson) {

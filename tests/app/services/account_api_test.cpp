@@ -97,12 +97,15 @@ TEST_F(AccountApiTest, EachOperationSendsItsRequestAndReadsItsReply) {
          "GET", "/v1/me/vpn-access", "Bearer tok", ""},
         {"listRegions", QByteArray(R"({"regions":[)") + kServer + R"(,7,)" + kServer + "]}",
          [](const AccountApi& a) -> QCoro::Task<> {
-             EXPECT_EQ((co_await a.listRegions(QStringLiteral("tok"))).size(), 2);
+             const RecordList<VpnServerOption> regions =
+                 co_await a.listRegions(QStringLiteral("tok"));
+             EXPECT_EQ(regions.records.size(), 2);
+             EXPECT_EQ(regions.leftOut, 1);
          },
          "GET", "/v1/regions", "Bearer tok", ""},
         {"listUsers", QByteArray(R"({"users":[)") + kUser + "," + kUser + "]}",
          [](const AccountApi& a) -> QCoro::Task<> {
-             EXPECT_EQ((co_await a.listUsers(QStringLiteral("tok"))).size(), 2);
+             EXPECT_EQ((co_await a.listUsers(QStringLiteral("tok"))).records.size(), 2);
          },
          "GET", "/v1/admin/users", "Bearer tok", ""},
         {"createUser", userReply(),
@@ -312,16 +315,11 @@ TEST_F(AccountApiTest, OperationsCheckTheShapeOfTheirReplies) {
     const auto setUserActive = [](const AccountApi& a) -> QCoro::Task<> {
         co_await a.setUserActive(QStringLiteral("t"), 1, true);
     };
-    QByteArray regionWithoutFlow = kServer;
-    regionWithoutFlow.replace(R"("flow":"xtls-rprx-vision",)", "");
     const Case cases[] = {
         {R"({"user":[]})", currentUser, "User payload is invalid."},
         {"{}", currentUser, "User payload is invalid."},
         {R"({"regions":{}})", listRegions, "regions payload is not a list"},
-        {R"({"regions":[)" + regionWithoutFlow + "]}", listRegions, "Expected string value."},
         {R"({"users":{}})", listUsers, "The server returned an invalid user list."},
-        {QByteArray(R"({"users":[)") + kUser + ",null]}", listUsers,
-         "The server returned an invalid user."},
         {R"({"user":null})", createUser, "The server returned an invalid user payload."},
         {"{}", setUserActive, "The server returned an invalid user payload."},
     };
@@ -336,7 +334,43 @@ TEST_F(AccountApiTest, OperationsCheckTheShapeOfTheirReplies) {
         }
     }
     server.enqueue(ScriptedReply::json(200, R"({"regions":[]})"));
-    EXPECT_TRUE(runTask(api.listRegions(QStringLiteral("t"))).isEmpty());
+    EXPECT_TRUE(runTask(api.listRegions(QStringLiteral("t"))).records.isEmpty());
+}
+
+// One record that cannot be read costs only itself: the others are read, in order, and the
+// ones left out are counted.
+TEST_F(AccountApiTest, ListsLeaveOutTheRecordsThatCannotBeReadAndCountThem) {
+    const auto with = [](const char* record, const char* member, const char* value) {
+        Json json = Json::parse(record);
+        json[member] = Json::parse(value);
+        return QByteArray::fromStdString(json.dump());
+    };
+    QByteArray regions = R"({"regions":[)" + with(kServer, "id", R"("nl-1")") + "," +
+                         with(kServer, "port", "8443.0") + ",null," +
+                         with(kServer, "flow", R"(" ")") + "," + kServer + "]}";
+    server.enqueue(ScriptedReply::json(200, regions));
+    const RecordList<VpnServerOption> readRegions = runTask(api.listRegions(QStringLiteral("t")));
+    ASSERT_EQ(readRegions.records.size(), 2);
+    EXPECT_EQ(readRegions.records[0].id, "nl-1");
+    EXPECT_EQ(readRegions.records[1].id, "de-1");
+    EXPECT_EQ(readRegions.leftOut, 3);
+
+    // One malformed user among twenty thousand.
+    QByteArray users = R"({"users":[)";
+    for (int i = 0; i < 20000; ++i) {
+        users += i == 12345
+                     ? with(kUser, "created_at", R"("not a date")")
+                     : QByteArray(kUser).replace(R"("id":7)", "\"id\":" + QByteArray::number(i));
+        users += i + 1 < 20000 ? "," : "]}";
+    }
+    server.enqueue(ScriptedReply::json(200, users));
+    const RecordList<AccountUser> readUsers = runTask(api.listUsers(QStringLiteral("t")));
+    ASSERT_EQ(readUsers.records.size(), 19999);
+    EXPECT_EQ(readUsers.records[12345].id, 12346);
+    EXPECT_EQ(readUsers.leftOut, 1);
+
+    server.enqueue(ScriptedReply::json(200, QByteArray(R"({"users":[)") + kUser + ",null,7]}"));
+    EXPECT_EQ(runTask(api.listUsers(QStringLiteral("t"))).leftOut, 2);
 }
 
 TEST_F(AccountApiTest, AnUnsupportedMethodSendsNothing) {

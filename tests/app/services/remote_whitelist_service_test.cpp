@@ -36,6 +36,18 @@ ScriptedReply envelopeReply(const std::string& name) {
         200, QByteArray::fromStdString(WhitelistEnvelopes::load().at(name).envelope.dump()));
 }
 
+// A sealed envelope with some of its members other than sealed: the members outside the
+// ciphertext take part in no authentication.
+ScriptedReply envelopeReplyWith(const std::string& name, const Json& members) {
+    Json envelope = WhitelistEnvelopes::load().at(name).envelope;
+    envelope.update(members);
+    return ScriptedReply::json(200, QByteArray::fromStdString(envelope.dump()));
+}
+
+Instant instant(const char* text) {
+    return parseIso8601Instant(QString::fromUtf8(text));
+}
+
 // The payload sealed under the shared key, as the service sends it.
 ScriptedReply envelopeReplyFor(const WhitelistPayload& payload) {
     const QByteArray plaintext = QByteArray::fromStdString(toCompactJson(payload.toJson()));
@@ -69,7 +81,7 @@ TEST_F(RemoteWhitelistServiceTest, FoldsTheRulesIntoTwoSortedListsWithoutDuplica
         SCOPED_TRACE(name);
         const test::WhitelistEnvelopeCase& data = WhitelistEnvelopes::load().at(name);
         server.enqueue(envelopeReply(name));
-        const RemoteWhitelistSnapshot snapshot = runTask(service().fetchLatest(QString()));
+        const RemoteWhitelistSnapshot snapshot = runTask(service().fetchLatest({}));
 
         // Node's sort, which compares UTF-16 code units, made the expected lists, of the values'
         // usable forms as Node's address checks and IDNA see them.
@@ -146,7 +158,7 @@ TEST_F(RemoteWhitelistServiceTest, SortsValuesThatShareALongPrefixByCodeUnits) {
             add(value, n % 3 == 2 ? QString() : value);
         }
         server.enqueue(envelopeReplyFor(payload));
-        const RemoteWhitelistSnapshot snapshot = runTask(service().fetchLatest(QString()));
+        const RemoteWhitelistSnapshot snapshot = runTask(service().fetchLatest({}));
 
         // QString's own comparison is by code units.
         std::sort(expected.begin(), expected.end());
@@ -164,7 +176,7 @@ TEST_F(RemoteWhitelistServiceTest, TheListsHoldIndependentStrings) {
     const QStringList expected = *WhitelistEnvelopes::load().at("mixed_rules").expectedEntries;
     QString kept;
     {
-        const RemoteWhitelistSnapshot snapshot = runTask(service().fetchLatest(QString()));
+        const RemoteWhitelistSnapshot snapshot = runTask(service().fetchLatest({}));
         QStringList changed = snapshot.entries();
         for (QString& value : changed) {
             EXPECT_EQ(value.utf16()[value.size()], u'\0');
@@ -220,7 +232,8 @@ TEST_F(RemoteWhitelistServiceTest, SendsTheHeldHashAsAStrongEntityTag) {
     for (const auto& [held, header] : cases) {
         SCOPED_TRACE(held);
         server.enqueue(ScriptedReply::json(304, ""));
-        EXPECT_THROW(runTask(service().fetchLatest(QString::fromUtf8(held))), WhitelistNotModified);
+        EXPECT_THROW(runTask(service().fetchLatest({QString::fromUtf8(held)})),
+                     WhitelistNotModified);
         const test::RecordedRequest& sent = server.requests().last();
         EXPECT_EQ(sent.hasHeader("If-None-Match"), header != nullptr);
         if (header != nullptr) {
@@ -231,14 +244,14 @@ TEST_F(RemoteWhitelistServiceTest, SendsTheHeldHashAsAStrongEntityTag) {
 
 TEST_F(RemoteWhitelistServiceTest, AnswersOtherThan200AreErrors) {
     server.enqueue(ScriptedReply::json(304, "not even JSON"));
-    EXPECT_THROW(runTask(service().fetchLatest(QStringLiteral("abc"))), WhitelistNotModified);
+    EXPECT_THROW(runTask(service().fetchLatest({QStringLiteral("abc")})), WhitelistNotModified);
 
     const QByteArray envelope =
         QByteArray::fromStdString(WhitelistEnvelopes::load().at("mixed_rules").envelope.dump());
     for (int status : {201, 204, 206, 404, 500}) {
         SCOPED_TRACE(status);
         server.enqueue(ScriptedReply::json(status, status == 204 ? QByteArray() : envelope));
-        EXPECT_EQ(errorMessage<StateException>([&] { runTask(service().fetchLatest(QString())); }),
+        EXPECT_EQ(errorMessage<StateException>([&] { runTask(service().fetchLatest({})); }),
                   QStringLiteral("Whitelist fetch failed with HTTP %1.").arg(status));
     }
 }
@@ -246,7 +259,7 @@ TEST_F(RemoteWhitelistServiceTest, AnswersOtherThan200AreErrors) {
 TEST_F(RemoteWhitelistServiceTest, ErrorsOfTheReplyAndItsEnvelopeReachTheCallerUnchanged) {
     struct Case {
         ScriptedReply reply;
-        const char* message;  // nullptr: the parser's own message
+        const char* message;  // nullptr: the JSON parser's own message for the body
     };
     const Case cases[] = {
         {ScriptedReply::json(200, "<html>"), nullptr},
@@ -258,12 +271,106 @@ TEST_F(RemoteWhitelistServiceTest, ErrorsOfTheReplyAndItsEnvelopeReachTheCallerU
     for (const Case& c : cases) {
         SCOPED_TRACE(c.reply.body.left(40).toStdString());
         server.enqueue(c.reply);
-        const QString message =
-            errorMessage<FormatException>([&] { runTask(service().fetchLatest(QString())); });
-        EXPECT_EQ(message, c.message != nullptr ? QString::fromUtf8(c.message) : message);
+        const QString expected = c.message != nullptr
+                                     ? QString::fromUtf8(c.message)
+                                     : errorMessage<FormatException>(
+                                           [&] { parseJsonText(QString::fromUtf8(c.reply.body)); });
+        ASSERT_FALSE(expected.isEmpty());
+        EXPECT_EQ(errorMessage<FormatException>([&] { runTask(service().fetchLatest({})); }),
+                  expected);
     }
     server.enqueue(envelopeReply("truncated_tag"));
-    EXPECT_THROW(runTask(service().fetchLatest(QString())), CipherAuthenticationException);
+    EXPECT_THROW(runTask(service().fetchLatest({})), CipherAuthenticationException);
+}
+
+// An authentic whitelist older than the one held is refused, and so is another of the same
+// date; the same one is current. Dates compare as instants, whatever offsets they carry. A
+// whitelist stored without a date gives way to any valid one.
+TEST_F(RemoteWhitelistServiceTest, RefusesAWhitelistOlderThanTheOneHeld) {
+    enum class Outcome { adopted, current, refused };
+    const std::string sealedHash =
+        WhitelistEnvelopes::load().at("mixed_rules").envelope.at("payload_sha256");
+    struct Case {
+        const char* heldHash;  // nullptr: the offered payload's
+        const char* heldAt;    // nullptr: held without a date
+        const char* offeredAt;
+        Outcome outcome;
+        const char* message = nullptr;
+    };
+    const char* older = "The service offered an older whitelist than the one in use.";
+    const char* sameDate =
+        "The service offered another whitelist of the same date as the one in use.";
+    const Case cases[] = {
+        {"", nullptr, "2026-03-01T12:00:05Z", Outcome::adopted},
+        {"0ld", nullptr, "2001-01-01T00:00:00Z", Outcome::adopted},
+        {"0ld", "2026-03-01T12:00:04Z", "2026-03-01T12:00:05Z", Outcome::adopted},
+        {"0ld", "2026-03-01T12:00:06Z", "2026-03-01T12:00:05Z", Outcome::refused, older},
+        {"0ld", "2026-03-01T12:00:05Z", "2026-03-01T14:00:05+02:00", Outcome::refused, sameDate},
+        {nullptr, "2026-03-01T12:00:05Z", "2026-03-01T14:00:05+02:00", Outcome::current},
+        // Later as text, earlier as an instant, and the other way round.
+        {"0ld", "2026-03-01T13:00:00Z", "2026-03-01T14:00:05+02:00", Outcome::refused, older},
+        {"0ld", "2026-03-01T12:30:00Z", "2026-03-01T12:00:05-01:00", Outcome::adopted},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.heldAt != nullptr ? c.heldAt : "undated") + " / " + c.offeredAt);
+        HeldWhitelist held;
+        held.payloadSha256 =
+            QString::fromStdString(c.heldHash != nullptr ? c.heldHash : sealedHash);
+        if (c.heldAt != nullptr) {
+            held.generatedAt = instant(c.heldAt);
+        }
+        server.enqueue(envelopeReplyWith("mixed_rules", {{"generated_at", c.offeredAt}}));
+        switch (c.outcome) {
+            case Outcome::adopted: {
+                const RemoteWhitelistSnapshot snapshot = runTask(service().fetchLatest(held));
+                EXPECT_EQ(snapshot.generatedAt(), instant(c.offeredAt));
+                EXPECT_EQ(snapshot.entries(),
+                          *WhitelistEnvelopes::load().at("mixed_rules").expectedEntries);
+                break;
+            }
+            case Outcome::current:
+                EXPECT_THROW(runTask(service().fetchLatest(held)), WhitelistNotModified);
+                break;
+            case Outcome::refused:
+                EXPECT_EQ(
+                    errorMessage<WhitelistRefused>([&] { runTask(service().fetchLatest(held)); }),
+                    c.message);
+                break;
+        }
+    }
+}
+
+// Only the format versions this version reads are adopted, of the envelope (looked at before
+// anything is decrypted) and of the payload (by either payload reader).
+TEST_F(RemoteWhitelistServiceTest, RefusesFormatVersionsItDoesNotRead) {
+    const auto payloadOfVersion = [](qint64 version, const char* value) {
+        WhitelistPayload payload;
+        payload.schemaVersion = version;
+        payload.sourcePath = QStringLiteral("p");
+        payload.sourceSha256 = QStringLiteral("s");
+        payload.rules.append({WhitelistRuleType::domain, QString::fromUtf8(value)});
+        return envelopeReplyFor(payload);
+    };
+    const std::pair<ScriptedReply, const char*> refused[] = {
+        {envelopeReplyWith("mixed_rules", {{"schema_version", 2}}), "envelope schema version 2"},
+        {envelopeReplyWith("mixed_rules", {{"schema_version", 0}}), "envelope schema version 0"},
+        {envelopeReplyWith("tampered_tag", {{"schema_version", 2}}), "envelope schema version 2"},
+        {payloadOfVersion(2, "a.example"), "payload schema version 2"},
+        // A value written with an escape takes the payload to the general reader.
+        {payloadOfVersion(-1, "a\\"), "payload schema version -1"},
+    };
+    for (const auto& [reply, version] : refused) {
+        SCOPED_TRACE(version);
+        server.enqueue(reply);
+        EXPECT_EQ(errorMessage<WhitelistRefused>([&] { runTask(service().fetchLatest({})); }),
+                  QStringLiteral("The service sent a whitelist in a format this version of "
+                                 "Tamrel does not read (%1).")
+                      .arg(QString::fromUtf8(version)));
+    }
+    for (const char* value : {"a.example", "a\\"}) {
+        server.enqueue(payloadOfVersion(1, value));
+        EXPECT_NO_THROW(runTask(service().fetchLatest({}))) << value;
+    }
 }
 
 TEST_F(RemoteWhitelistServiceTest, ASlowOrStalledServerTimesOutInWholeSeconds) {
@@ -278,19 +385,17 @@ TEST_F(RemoteWhitelistServiceTest, ASlowOrStalledServerTimesOutInWholeSeconds) {
         {slow, 1s}, {stalledAfterHeaders, 1s}, {stalledMidBody, 1500ms}};
     for (const auto& [reply, timeout] : cases) {
         server.enqueue(reply);
-        EXPECT_EQ(
-            errorMessage<StateException>([&] { runTask(service(timeout).fetchLatest(QString())); }),
-            "Whitelist fetch timed out after 1 seconds.");
+        EXPECT_EQ(errorMessage<StateException>([&] { runTask(service(timeout).fetchLatest({})); }),
+                  "Whitelist fetch timed out after 1 seconds.");
     }
 }
 
 TEST_F(RemoteWhitelistServiceTest, TransportFailuresAndOversizedBodiesAreNetworkErrors) {
     server.enqueue(envelopeReply("mixed_rules"));
-    EXPECT_THROW(runTask(service(12s, trustingTestCa(1024)).fetchLatest(QString())),
-                 NetworkException);
+    EXPECT_THROW(runTask(service(12s, trustingTestCa(1024)).fetchLatest({})), NetworkException);
     // Without the test CA the server's certificate is not trusted.
     server.enqueue(envelopeReply("mixed_rules"));
-    EXPECT_THROW(runTask(service(12s, HttpsOptions{}).fetchLatest(QString())), NetworkException);
+    EXPECT_THROW(runTask(service(12s, HttpsOptions{}).fetchLatest({})), NetworkException);
 }
 
 TEST(HttpRemoteWhitelistServiceConstructionTest, RequiresHttpsExceptOnLoopback) {

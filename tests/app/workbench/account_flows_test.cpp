@@ -78,6 +78,79 @@ TEST_F(SignInTest, AdministratorGetsTheUserList) {
     EXPECT_EQ(messages, QStringList{"Admin tools are ready."});
 }
 
+// Records the lists left out as unreadable are said once, in one notice, before the sign-in's
+// own; the region count is that of the list shown, the service's or the profile's.
+TEST_F(SignInTest, SaysOnceWhatTheListsLeftOut) {
+    struct Row {
+        const char* role;
+        qsizetype regionsLeftOut;
+        std::exception_ptr regionsError;
+        qsizetype serversLeftOut;
+        qsizetype usersLeftOut;
+        QStringList messages;
+    } rows[] = {
+        {"user", 0, nullptr, 4, 0, {"Account ready. Connect when you want to start routing."}},
+        {"user",
+         2,
+         nullptr,
+         4,
+         0,
+         {"2 regions could not be read and are not shown.",
+          "Account ready. Connect when you want to start routing."}},
+        {"user",
+         2,
+         accountError(500, "internal", "down"),
+         1,
+         0,
+         {"1 region could not be read and is not shown.",
+          "Account ready. Connect when you want to start routing."}},
+        {"admin",
+         0,
+         nullptr,
+         0,
+         1,
+         {"1 user could not be read and is not shown.", "Admin tools are ready."}},
+        {"admin",
+         1,
+         nullptr,
+         0,
+         3,
+         {"1 region could not be read and is not shown. 3 users could not be read and are not "
+          "shown.",
+          "Admin tools are ready."}},
+    };
+    for (const Row& row : rows) {
+        messages.clear();
+        listen();
+        api.session = sampleSession("ann@example.com", row.role, {sampleRegion("a")});
+        api.session.vpnAccess.serversLeftOut = row.serversLeftOut;
+        api.users = {sampleUser("x@example.com", "user")};
+        api.regionsLeftOut = row.regionsLeftOut;
+        api.listRegionsError = row.regionsError;
+        api.usersLeftOut = row.usersLeftOut;
+        type("ann@example.com", "pw");
+        runTask(workbench->signIn());
+        EXPECT_EQ(messages, row.messages);
+        EXPECT_TRUE(state().session.has_value());
+        QObject::disconnect(spy);
+    }
+}
+
+// Every region unreadable: the sign-in fails for want of a region, and says why there is none.
+TEST_F(SignInTest, AllRegionsUnreadableSaysSoBesideTheFailure) {
+    listen();
+    api.session = sampleSession("ann@example.com", "user", {});
+    api.session.vpnAccess.serversLeftOut = 2;
+    api.regions = {};
+    api.regionsLeftOut = 2;
+    type("ann@example.com", "pw");
+    runTask(workbench->signIn());
+    EXPECT_EQ(messages, (QStringList{"2 regions could not be read and are not shown.",
+                                     "No VPN regions are available for this account."}));
+    EXPECT_FALSE(state().session.has_value());
+    EXPECT_FALSE(sessions.stored.has_value());
+}
+
 TEST_F(SignInTest, RegionFallsBackToTheProfileAndToTheFirstRegion) {
     struct Row {
         QString storedRegion;
@@ -283,6 +356,22 @@ TEST_F(SessionRefreshTest, AccountErrorsSignOutOnlyWhenTheSessionMustEnd) {
     }
 }
 
+// A refresh, the users page's included, says once what its lists left out.
+TEST_F(SessionRefreshTest, SaysOnceWhatTheListsLeftOut) {
+    signInAs("root@example.com", "admin");
+    QStringList messages;
+    QObject::connect(workbench.get(), &VpnWorkbenchState::messageShown,
+                     [&messages](const QString& text) { messages << text; });
+    api.users = {sampleUser("x@example.com", "user")};
+    api.usersLeftOut = 2;
+    runTask(workbench->refreshAccountSession());
+    EXPECT_EQ(messages, QStringList{"2 users could not be read and are not shown."});
+    EXPECT_EQ(state().users.size(), 1);
+    api.usersLeftOut = 0;
+    runTask(workbench->refreshAccountSession());
+    EXPECT_EQ(messages.size(), 1);
+}
+
 TEST_F(SessionRefreshTest, AdoptsTheFreshProfileWithoutTouchingTheStatusLine) {
     signInAs("root@example.com", "admin");
     api.profile.uuid = "fresh-uuid";
@@ -365,17 +454,30 @@ TEST_F(ChangePasswordTest, SendsBothPasswordsAndReportsTheOutcome) {
     }
 }
 
+// Once the window has gone, the answer changes nothing, a session-ending one included: nothing
+// more is asked or stored, and nothing is told.
 TEST_F(ChangePasswordTest, ClosingTheWindowMidRequestEndsQuietly) {
-    signInAs("ann@example.com", "user");
-    Gate held;
-    api.changePasswordGate = &held;
-    dialogs.passwordChange = PasswordChangeRequest{"old", "new"};
-    auto change = workbench->changePassword();
-    ASSERT_TRUE(state().busy);
-    workbench.reset();
-    held.open();
-    runTask(std::move(change));
-    SUCCEED();
+    for (const std::exception_ptr& answer :
+         {std::exception_ptr(),
+          accountError(401, "session_expired", "Your session has expired.")}) {
+        signInAs("ann@example.com", "user");
+        const std::optional<AccountSession> session = sessions.stored;
+        const int saves = settings.saves;
+        Gate held;
+        api.changePasswordGate = &held;
+        api.changePasswordError = answer;
+        dialogs.passwordChange = PasswordChangeRequest{"old", "new"};
+        auto change = workbench->changePassword();
+        ASSERT_TRUE(state().busy);
+        workbench.reset();
+        held.open();
+        runTask(std::move(change));
+        EXPECT_EQ(journal.calls, QStringList{"changePassword token-ann@example.com old new"});
+        EXPECT_EQ(sessions.stored, session);
+        EXPECT_EQ(settings.saves, saves);
+        EXPECT_TRUE(notifications.shown.isEmpty());
+        api.changePasswordGate = nullptr;
+    }
 }
 
 using ChangeRegionTest = SignedInFixture;

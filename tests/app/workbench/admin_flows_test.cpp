@@ -115,6 +115,21 @@ TEST_F(AdminFlowTest, ChangesGoToTheServiceAndTheListIsFetchedAgain) {
     EXPECT_FALSE(state().busy);
 }
 
+// The list fetched again after a change says once, after the change's own notice, what it left
+// out.
+TEST_F(AdminFlowTest, TheListFetchedAgainSaysWhatItLeftOut) {
+    startAs("admin");
+    api.usersLeftOut = 1;
+    dialogs.createUser = CreateUserRequest{"new@example.com", "pw", "user"};
+    runTask(workbench->createUser());
+    api.usersLeftOut = 2;
+    runTask(workbench->toggleUserActive(bob));
+    EXPECT_EQ(messages, (QStringList{"User created.", "1 user could not be read and is not shown.",
+                                     "bob@example.com disabled.",
+                                     "2 users could not be read and are not shown."}));
+    EXPECT_EQ(state().users.size(), 2);
+}
+
 TEST_F(AdminFlowTest, Failures) {
     struct Row {
         const char* name;

@@ -219,6 +219,15 @@ TEST_F(DesktopNoticeTest, AFailedWhitelistUpdateIsToldWhileTheStoredOneStaysInUs
          std::make_exception_ptr(NetworkException("Host not found")),
          std::nullopt,
          {}},
+        {"refused as older",
+         "abc",
+         stored,
+         std::make_exception_ptr(
+             WhitelistRefused("The service offered an older whitelist than the one in use.")),
+         std::nullopt,
+         {{"Whitelist not updated",
+           "The whitelist could not be updated: The service offered an older whitelist than the "
+           "one in use. Tamrel keeps using the one it has."}}},
         {"current", "abc", stored, nullptr, std::nullopt, {}},
         {"updated", "abc", stored, nullptr, RemoteWhitelistSnapshot({"b.example"}, {}, "def"), {}},
     };

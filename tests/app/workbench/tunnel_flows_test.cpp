@@ -59,6 +59,18 @@ TEST_F(TunnelFlowTest, ConnectRefreshesAccessStoresItThenStartsTheTunnel) {
     EXPECT_FALSE(state().busy);
 }
 
+// The regions a connect receives say once what they left out; the connect goes on.
+TEST_F(TunnelFlowTest, ConnectSaysWhatTheRegionListLeftOut) {
+    startSignedIn("b");
+    api.regions = {sampleRegion("a"), sampleRegion("b")};
+    api.regionsLeftOut = 3;
+    runTask(workbench->connect());
+    EXPECT_EQ(messages, QStringList{"3 regions could not be read and are not shown."});
+    EXPECT_EQ(state().regions.size(), 2);
+    EXPECT_EQ(desktop.connectedWith->selectedRegionId(), "b");
+    EXPECT_EQ(state().statusMessage, kConnected);
+}
+
 TEST_F(TunnelFlowTest, RestartRecommendationNamesTheApps) {
     struct Row {
         QStringList apps;
@@ -482,20 +494,36 @@ TEST_F(TunnelFlowTest, AStartThatEndsAfterTheDisconnectIsStoppedOrToldOnce) {
 
 class WhitelistRefreshTest : public WorkbenchFixture {};
 
-TEST_F(WhitelistRefreshTest, MergesTheThreeWhitelistFieldsOnly) {
+// The fetch is told the whitelist held, its date included, so that it can refuse an older one;
+// the one adopted is stored with its own date.
+TEST_F(WhitelistRefreshTest, MergesTheWhitelistFieldsOnly) {
+    const Instant heldAt = parseIso8601Instant("2026-03-01T12:00:00Z");
+    const Instant newAt = parseIso8601Instant("2026-03-02T12:00:00Z");
     settings.stored = VpnDraft(kWorkbenchDefaults)
                           .copyWith({.selectedRegionId = "b",
                                      .whitelistEntries = QStringList{"old.example"},
-                                     .whitelistPayloadSha256 = "abc"});
+                                     .whitelistPayloadSha256 = "abc",
+                                     .whitelistGeneratedAt = heldAt});
     whitelist.snapshot =
-        RemoteWhitelistSnapshot({"a.example", "b.example"}, {"corp.example"}, "def");
+        RemoteWhitelistSnapshot({"a.example", "b.example"}, {"corp.example"}, "def", 0, newAt);
     start();
     EXPECT_TRUE(journal.contains("whitelist.fetch abc"));
+    ASSERT_TRUE(whitelist.lastHeld);
+    EXPECT_EQ(whitelist.lastHeld->generatedAt, heldAt);
     EXPECT_EQ(settings.stored.whitelistEntries(), (QStringList{"a.example", "b.example"}));
     EXPECT_EQ(settings.stored.whitelistSuffixRules(), QStringList{"corp.example"});
     EXPECT_EQ(settings.stored.whitelistPayloadSha256(), "def");
+    EXPECT_EQ(settings.stored.whitelistGeneratedAt(), newAt);
     EXPECT_EQ(settings.stored.selectedRegionId(), "b");
     EXPECT_EQ(state().draft, settings.stored);
+
+    // A whitelist stored before its date was kept is held without one.
+    settings.stored = VpnDraft(kWorkbenchDefaults).copyWith({.whitelistPayloadSha256 = "abc"});
+    start();
+    ASSERT_TRUE(whitelist.lastHeld);
+    EXPECT_EQ(whitelist.lastHeld->payloadSha256, "abc");
+    EXPECT_FALSE(whitelist.lastHeld->generatedAt);
+    EXPECT_EQ(settings.stored.whitelistGeneratedAt(), newAt);
 }
 
 // The stored record stays as it is; a failure, unlike "not modified", is said on the status line.

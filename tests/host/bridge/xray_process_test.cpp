@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iostream>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -137,6 +138,74 @@ TEST_F(XrayProcessTest, LaunchWritesTheConfigurationAndStartsTheCoreInItsFolder)
     EXPECT_EQ(testing::ReadWholeFile(configPath()), text);  // exactly the bytes given
     testing::ExpectPlatformLaunchDetails(started, configPath());
     expectSnapshot(process_.Snapshot(), true, kEndpoint, "");
+}
+
+// Links planted where the core writes its logs are replaced before it starts, so that it writes
+// into files of its own and never into what the links lead to; a plain log keeps its lines.
+TEST_F(XrayProcessTest, TheCoreWritesItsLogsIntoFilesOfItsOwn) {
+    const std::filesystem::path folder = dataHome_.hostFolder();
+    std::filesystem::create_directories(folder);
+    const std::filesystem::path errorLog = folder / "xray-error.log";
+    const std::filesystem::path accessLog = folder / "xray-access.log";
+    const std::filesystem::path victim = file("victim.txt");
+    const std::filesystem::path otherVictim = file("other-victim.txt");
+    const auto launch = [&] {
+        Json config = Json::parse(CoreConfig({{"reportFile", PathText(file("report"))}}));
+        config["log"] = {{"error", PathText(errorLog)}, {"access", PathText(accessLog)}};
+        std::filesystem::remove(file("report"));
+        std::string error;
+        EXPECT_TRUE(process_.Launch(config.dump(), kCore, kEndpoint, &error)) << error;
+        EXPECT_TRUE(testing::WaitForReport(file("report")).is_object());
+    };
+    for (const bool hard : {false, true}) {
+        SCOPED_TRACE(hard ? "hard links" : "symbolic links");
+        std::ofstream(victim, std::ios::binary | std::ios::trunc) << "the victim's";
+        std::ofstream(otherVictim, std::ios::binary | std::ios::trunc) << "the other's";
+        std::filesystem::remove(errorLog);
+        std::filesystem::remove(accessLog);
+        // The access log's symbolic link leads nowhere: the core would make a file there.
+        if (!testing::PlantLink(victim, errorLog, hard) ||
+            !testing::PlantLink(hard ? otherVictim : file("nowhere"), accessLog, hard)) {
+            std::cout << "This system cannot plant such links; not tried.\n";
+            continue;
+        }
+        launch();
+        EXPECT_EQ(testing::ReadWholeFile(victim), "the victim's");
+        EXPECT_EQ(testing::ReadWholeFile(otherVictim), "the other's");
+        EXPECT_FALSE(std::filesystem::exists(file("nowhere")));
+        for (const std::filesystem::path& log : {errorLog, accessLog}) {
+            EXPECT_TRUE(std::filesystem::is_regular_file(std::filesystem::symlink_status(log)));
+            EXPECT_EQ(std::filesystem::hard_link_count(log), 1u);
+        }
+        EXPECT_NE(testing::ReadWholeFile(errorLog).find("started"), std::string::npos);
+    }
+
+    // A second start keeps what the first one logged.
+    launch();
+    const std::string logged = testing::ReadWholeFile(errorLog);
+    launch();
+    EXPECT_EQ(testing::ReadWholeFile(errorLog).rfind(logged, 0), 0u);
+    EXPECT_GT(testing::ReadWholeFile(errorLog).size(), logged.size());
+}
+
+// What stands where a log goes and cannot be replaced fails the start with a sentence that names
+// it, before any core runs.
+TEST_F(XrayProcessTest, ALogThatCannotBeReplacedFailsTheStart) {
+    const std::filesystem::path errorLog = dataHome_.hostFolder() / "xray-error.log";
+    std::filesystem::remove(errorLog);
+    std::filesystem::create_directories(errorLog);
+    const std::filesystem::path reportFile = file("report");
+    std::string error;
+    EXPECT_FALSE(process_.Launch(CoreConfig({{"reportFile", PathText(reportFile)}}), kCore,
+                                 kEndpoint, &error));
+    const std::string sentence = "Unable to prepare the local Xray log file " + PathText(errorLog);
+    EXPECT_EQ(error.rfind(sentence + ": ", 0), 0u) << error;
+    EXPECT_EQ(error.back(), '.');
+    EXPECT_TRUE(std::filesystem::is_directory(errorLog));
+    EXPECT_FALSE(process_.Snapshot().isRunning);
+    EXPECT_FALSE(std::filesystem::exists(reportFile));
+    // The host folder outlives the test where it cannot be moved.
+    std::filesystem::remove(errorLog);
 }
 
 // The core gets what it reads, and none of Tamrel's own variables (the whitelist key is one)

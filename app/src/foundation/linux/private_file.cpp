@@ -104,4 +104,16 @@ bool writePrivateFileAtomically(const std::filesystem::path& path, std::string_v
     return true;
 }
 
+bool replaceUnlessPlainFile(const std::filesystem::path& path, std::string* error) {
+    struct stat info {};
+    if (::lstat(path.c_str(), &info) != 0) {
+        return errno == ENOENT || fail(error, path, errno);
+    }
+    if (S_ISREG(info.st_mode) && info.st_nlink == 1) {
+        return true;
+    }
+    // The rename replaces the name itself; a folder refuses it.
+    return writePrivateFileAtomically(path, {}, error);
+}
+
 }  // namespace tamrel

@@ -116,4 +116,44 @@ bool writePrivateFileAtomically(const std::filesystem::path& path, std::string_v
     return true;
 }
 
+namespace {
+
+// How many names the file at `path` has (the link itself for a reparse point); 0 when that
+// cannot be told.
+DWORD NameCount(const std::filesystem::path& path) {
+    const HANDLE file = ::CreateFileW(
+        path.c_str(), FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+        nullptr, OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT | FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (file == INVALID_HANDLE_VALUE) {
+        return 0;
+    }
+    BY_HANDLE_FILE_INFORMATION information{};
+    const bool known = ::GetFileInformationByHandle(file, &information);
+    ::CloseHandle(file);
+    return known ? information.nNumberOfLinks : 0;
+}
+
+}  // namespace
+
+bool replaceUnlessPlainFile(const std::filesystem::path& path, std::string* error) {
+    // Of the name itself: a reparse point is not followed.
+    const DWORD attributes = ::GetFileAttributesW(path.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES) {
+        const DWORD code = ::GetLastError();
+        return code == ERROR_FILE_NOT_FOUND || code == ERROR_PATH_NOT_FOUND ||
+               fail(error, path, code);
+    }
+    const bool reparsePoint = (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
+    const bool folder = (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+    if (!reparsePoint && !folder && NameCount(path) == 1) {
+        return true;
+    }
+    // A link to a folder, or a junction, takes no file moved over it: it goes first (the link
+    // alone, never the folder it leads to).
+    if (reparsePoint && folder && !::RemoveDirectoryW(path.c_str())) {
+        return fail(error, path, ::GetLastError());
+    }
+    return writePrivateFileAtomically(path, {}, error);
+}
+
 }  // namespace tamrel

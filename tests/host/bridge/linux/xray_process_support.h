@@ -8,6 +8,7 @@
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/types.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstddef>
@@ -104,6 +105,13 @@ inline RefusedProgram MakeRefusedProgram(const std::filesystem::path& folder) {
     const std::filesystem::path path = folder / "not-executable";
     std::ofstream{path} << "#!/bin/sh\n";
     return {path, "Unable to launch Xray. Permission denied"};
+}
+
+// A second name for `target` at `at`, as someone might plant where the core writes: a symbolic
+// link, or with `hard` a hard link. False when the system refuses.
+inline bool PlantLink(const std::filesystem::path& target, const std::filesystem::path& at,
+                      bool hard) {
+    return (hard ? ::link(target.c_str(), at.c_str()) : ::symlink(target.c_str(), at.c_str())) == 0;
 }
 
 }  // namespace tamrel::host::testing

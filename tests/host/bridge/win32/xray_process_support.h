@@ -132,4 +132,21 @@ inline RefusedProgram MakeRefusedProgram(const std::filesystem::path& folder) {
     return {path, "Unable to launch Xray. ", true};
 }
 
+// A second name for `target` at `at`, as someone might plant where the core writes: a symbolic
+// link, or with `hard` a hard link. False when the system refuses, or makes a symbolic link that
+// it then does not show as one (Wine 8 makes links that no one finds by their name).
+inline bool PlantLink(const std::filesystem::path& target, const std::filesystem::path& at,
+                      bool hard) {
+    if (hard) {
+        return ::CreateHardLinkW(at.c_str(), target.c_str(), nullptr) != 0;
+    }
+    if (!::CreateSymbolicLinkW(at.c_str(), target.c_str(),
+                               SYMBOLIC_LINK_FLAG_ALLOW_UNPRIVILEGED_CREATE)) {
+        return false;
+    }
+    const DWORD attributes = ::GetFileAttributesW(at.c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES &&
+           (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
+}
+
 }  // namespace tamrel::host::testing

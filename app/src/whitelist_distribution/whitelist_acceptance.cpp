@@ -1,0 +1,43 @@
+#include "whitelist_distribution/whitelist_acceptance.h"
+
+namespace tamrel {
+namespace {
+
+void requireSchema(qint64 schemaVersion, qint64 readable, const char* part) {
+    if (schemaVersion != readable) {
+        throw WhitelistRefused(
+            QStringLiteral("The service sent a whitelist in a format this version of Tamrel does "
+                           "not read (%1 schema version %2).")
+                .arg(QLatin1String(part))
+                .arg(schemaVersion));
+    }
+}
+
+}  // namespace
+
+void requireReadableEnvelopeSchema(qint64 schemaVersion) {
+    requireSchema(schemaVersion, kWhitelistEnvelopeSchemaVersion, "envelope");
+}
+
+void requireReadablePayloadSchema(qint64 schemaVersion) {
+    requireSchema(schemaVersion, kWhitelistPayloadSchemaVersion, "payload");
+}
+
+WhitelistOffer judgeWhitelistOffer(const HeldWhitelist& held, Instant generatedAt,
+                                   const QString& payloadSha256) {
+    if (!held.generatedAt || generatedAt > *held.generatedAt) {
+        return WhitelistOffer::newer;
+    }
+    if (generatedAt < *held.generatedAt) {
+        throw WhitelistRefused(
+            QStringLiteral("The service offered an older whitelist than the one in use."));
+    }
+    if (payloadSha256 != held.payloadSha256.trimmed()) {
+        throw WhitelistRefused(
+            QStringLiteral("The service offered another whitelist of the same date as the one in "
+                           "use."));
+    }
+    return WhitelistOffer::current;
+}
+
+}  // namespace tamrel
