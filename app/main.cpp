@@ -1,5 +1,5 @@
-// The application library's entry: reads the configuration, composes the seven services once and
-// mounts the application in the host's view.
+// The application library's entry: reads the configuration, composes the services once and mounts
+// the application in the host's view.
 
 #include <QCoreApplication>
 #include <QDir>
@@ -23,6 +23,7 @@
 #include "method_channel.h"
 #include "services/account_api.h"
 #include "services/account_session_store.h"
+#include "services/connectivity_events/connectivity_events.h"
 #include "services/desktop_notifications/desktop_notifications.h"
 #include "services/https_exchange.h"
 #include "services/preferences_store.h"
@@ -31,6 +32,7 @@
 #include "services/runtime_paths.h"
 #include "services/session_protection/session_protector.h"
 #include "services/settings_store.h"
+#include "services/tunnel_probe.h"
 #include "services/whitelist_ip_pruning_service.h"
 #include "services/xray_desktop_api.h"
 #include "ui/vpn_app.h"
@@ -49,6 +51,11 @@ HttpsOptions httpsOptions(const AppConfiguration& configuration) {
     HttpsOptions options;
     options.extraCaTrust = configuration.extraCaTrust;
     return options;
+}
+
+// The first connectivity-check endpoint, the one the debug pass probes first.
+QUrl tunnelCheckUrl(const AppConfiguration& configuration) {
+    return QUrl(configuration.connectivityCheckUrls.value(0) + QStringLiteral("/generate_204"));
 }
 
 // The window's icon beside the application library, shown with the desktop's notices; empty
@@ -72,7 +79,9 @@ struct Composition {
                            httpsOptions(configuration)),
           channel(messenger, kXrayChannelName),
           desktopApi(channel),
-          notifications(createPlatformDesktopNotifications(notificationIconPath())) {}
+          notifications(createPlatformDesktopNotifications(notificationIconPath())),
+          tunnelProbe(tunnelCheckUrl(configuration), httpsOptions(configuration)),
+          connectivityEvents(createSystemConnectivityEvents()) {}
 
     JsonFilePreferencesStore preferences;
     std::unique_ptr<SessionProtector> protector;
@@ -86,6 +95,8 @@ struct Composition {
     // None on Windows: the tray's balloons stand in (see VpnApp).
     std::unique_ptr<DesktopNotifications> notifications;
     TcpRegionLatencyProbe latencyProbe;
+    HttpTunnelProbe tunnelProbe;
+    std::unique_ptr<ConnectivityEvents> connectivityEvents;
 };
 
 // The services live until the process ends: flows that were still waiting when the window
@@ -102,7 +113,8 @@ public:
         : app_(VpnAppServices{services.settingsStore, services.sessionStore, services.accountApi,
                               services.whitelistService, services.whitelistIpPruningService,
                               services.desktopApi, services.notifications.get(),
-                              services.latencyProbe},
+                              services.latencyProbe, services.tunnelProbe,
+                              *services.connectivityEvents},
                VpnDraft(buildVpnDraftDefaults())) {
         app_.setDebugAutoConnect(std::move(debugPass));
         workbench_ = app_.mount(view);
@@ -125,7 +137,7 @@ DebugAutoConnectConfig debugAutoConnect(const AppConfiguration& configuration,
     pass.requested = debugAutoConnectRequestedBy(qgetenv("TAMREL_DEBUG_AUTOCONNECT"));
     pass.compileTimeSwitch = buildCompileTimeDebugAutoConnect();
     const QStringList& checks = configuration.connectivityCheckUrls;
-    pass.probeUrls = {QUrl(checks.value(0) + QStringLiteral("/generate_204")),
+    pass.probeUrls = {tunnelCheckUrl(configuration),
                       QUrl(configuration.accountServiceUrl + QStringLiteral("/")),
                       QUrl(checks.value(1) + QStringLiteral("/generate_204"))};
     pass.writeLine = [](const QString& line) {

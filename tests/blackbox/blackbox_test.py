@@ -20,15 +20,18 @@ Steps, each ending with a screenshot in the artifacts folder:
   1c. signed in, Settings shows the chosen copy; "Use the bundled copy" gives the choice back
      and the stand-in on PATH is shown again
   2. connect; traffic to a whitelisted name goes through the relay, other traffic directly; the
-     card names the core's version
+     card names the core's version and how fast the VPN server answered the check that Tamrel
+     sent through the full entry to the local web site
   3. disconnect; the user's own proxy settings are back, value for value
   3a. the tray icon's menu lists the regions with their latencies and connects; its tool tip
-      names the region (the menu is drawn as a picture); the user's own connect and disconnect
-      brought no notice
+      names the region and its menu how fast the VPN server answered (the menu is drawn as a
+      picture); the user's own connect and disconnect brought no notice
   3b. the core killed while connected: within a second the tray, the notice and the window say
       so; exactly one notice, with the host's reason
   3c. the debug pass with the stored session prints the ends of the core's logs
-  3d. with a core that never starts listening, the connect waits ("Starting Xray...") and
+  3d. with a core whose server does not answer (XRAY_STAND_IN_SERVER=drop), the tunnel stays up
+      and the status line warns, also after the status poll; the tray warns; exactly one notice
+  3e. with a core that never starts listening, the connect waits ("Starting Xray...") and
       "Cancel connecting" ends it: "Disconnected.", no error, the user's proxy untouched
   4. connect, kill Tamrel with SIGKILL, start it again: the proxy is restored at start
   5. as the administrator: create a user, disable it; its sign-in is refused with the service's
@@ -64,6 +67,8 @@ from tray_host import TrayHost, draw_menu, find_entry
 WHITELISTED_NAME = "allowed.tamrel.test"
 # Not on the whitelist, and resolvable everywhere: routed by address, which is not listed either.
 DIRECT_NAME = "localhost"
+# The connectivity check's name: resolved by nobody, as the relay takes everything to the web site.
+CHECK_NAME = "connectivity.tamrel.test"
 USER = ("user@tamrel.test", "user-password-1")
 ADMIN = ("admin@tamrel.test", "admin-password-1")
 NEW_USER = ("new.user@tamrel.test", "new-user-password-1")
@@ -574,6 +579,9 @@ class Suite:
             "GSETTINGS_BACKEND": "keyfile",
             "QT_LINUX_ACCESSIBILITY_ALWAYS_ON": "1",
             "XRAY_STAND_IN_UPSTREAM": self.relay.found,
+            # The check after each connect reaches the local web site through the tunnel.
+            "TAMREL_CONNECTIVITY_CHECK_URLS": ",".join(
+                [f"http://{CHECK_NAME}:{self.web.port}"] * 2),
         }
         self.arguments = [f"--account-service={self.service.found}",
                           f"--extra-ca={data / 'dev-ca.pem'}",
@@ -781,19 +789,28 @@ class Suite:
         endpoint = wait_for("the proxy to point at Tamrel", self.proxy.tamrel_endpoint)
         self.window.wait("Disconnect")
         self.window.wait("Xray 25.4.30")
+        self.window.wait("VPN server answered in ", contains=True)
         port = self.web.port
+        check = f"{CHECK_NAME}:{port}"
+        if (check, "/generate_204") not in self.web.served:
+            raise StepFailed(f"the check did not reach the web site: {self.web.served}")
         through = f"http://{WHITELISTED_NAME}:{port}/through-the-tunnel"
         direct = f"http://{DIRECT_NAME}:{port}/direct"
         if self.curl(endpoint, through) != "served /through-the-tunnel\n":
             raise StepFailed("the whitelisted request did not reach the web site")
         if self.curl(endpoint, direct) != "served /direct\n":
             raise StepFailed("the direct request did not reach the web site")
-        destinations = wait_for("the relay's record", self.relay_destinations, 5)
-        if destinations != [f"{WHITELISTED_NAME}:{port}"]:
-            raise StepFailed(f"the relay carried {destinations}, expected only the whitelisted "
-                             "name")
+        # Each connection is recorded once it has ended, in no set order.
+        expected = sorted([check, f"{WHITELISTED_NAME}:{port}"])
+        try:
+            wait_for("the relay's record", lambda: sorted(self.relay_destinations()) == expected,
+                     5)
+        except StepFailed:
+            raise StepFailed(f"the relay carried {self.relay_destinations()}, expected only the "
+                             "check and the whitelisted name") from None
         log = self.access_log_lines()
         routes = {
+            f"tcp:{check} [full-vpn-socks -> proxy]": "check",
             f"tcp:{WHITELISTED_NAME}:{port} [split-socks -> proxy]": "whitelisted",
             f"tcp:{DIRECT_NAME}:{port} [split-socks -> direct]": "direct"}
         for route, what in routes.items():
@@ -853,6 +870,12 @@ class Suite:
         self.window.wait("Disconnect")
         layout = self.tray_menu(item, "3a-tray-menu-connected")
         self.tray_entry(layout, "Disconnect")
+        answers = [entry for entry in layout["children"]
+                   if re.fullmatch(r"VPN server answered in [\d,]+ ms", entry.get("label", ""))
+                   and entry.get("visible", True)]
+        if len(answers) != 1 or answers[0].get("enabled", True):
+            raise StepFailed(f"the tray's menu does not say, once and disabled, how fast the VPN "
+                             f"server answered: {layout}")
         if any(entry.get("enabled", True)
                for entry in self.tray_entry(layout, "Server region")["children"]):
             raise StepFailed("the tray offers another region while connected")
@@ -922,13 +945,41 @@ class Suite:
         if USER[1] in whole:
             raise StepFailed("the debug pass printed the password")
 
-    def step_3d_disconnect_ends_a_slow_start(self):
+    def step_3d_server_does_not_answer(self):
+        self.close_tamrel()
+        notices_before = len(self.tray_host.notices())
+        earlier_item = self.tray_host.latest_item()
+        self.start_tamrel("tamrel-server-drops", {"XRAY_STAND_IN_SERVER": "drop"})
+        window = self.window
+        item = wait_for("the new Tamrel's tray icon",
+                        lambda: self.tray_host.latest_item() != earlier_item
+                        and self.tray_host.latest_item())
+        window.press("Connect")
+        warning = "Connected, but the VPN server did not answer: "
+        window.wait(warning, contains=True)
+        window.wait("Disconnect", "push button")
+        self.wait_tool_tip(item, f"Tamrel — Connected ({REGIONS[0]}), but the VPN server did "
+                                 "not answer")
+        if self.proxy.tamrel_endpoint() is None:
+            raise StepFailed("the tunnel did not stay up for a server that does not answer")
+        self.screen.shoot("3d-server-does-not-answer")
+        # The status poll keeps the warning, and tells nothing more.
+        time.sleep(11)
+        window.wait(warning, contains=True, timeout=1)
+        notices = self.tray_host.notices()[notices_before:]
+        if len(notices) != 1 or notices[0][1] != "VPN server not answering":
+            raise StepFailed(f"expected one notice that the server does not answer, got "
+                             f"{notices}")
+        window.press("Disconnect")
+        window.wait("Connect", "push button")
+
+    def step_3e_disconnect_ends_a_slow_start(self):
         self.close_tamrel()
         self.start_tamrel("tamrel-core-never-listens", {"XRAY_STAND_IN_NEVER_LISTEN": "1"})
         window = self.window
         window.press("Connect")
         window.wait("Starting Xray...")
-        self.screen.shoot("3d-waiting-for-the-core")
+        self.screen.shoot("3e-waiting-for-the-core")
         window.press("Cancel connecting")
         window.wait("Disconnected.")
         window.wait("Connect", "push button")
@@ -936,7 +987,7 @@ class Suite:
             raise StepFailed("the ended start was reported as an error")
         if self.proxy.values() != self.earlier:
             raise StepFailed("the proxy changed for a core that never accepted a connection")
-        self.screen.shoot("3d-start-ended")
+        self.screen.shoot("3e-start-ended")
         self.close_tamrel()
         self.start_tamrel("tamrel-1b")
         self.window.wait("Connect", "push button")
@@ -992,7 +1043,8 @@ class Suite:
                  self.step_1b_region_latency, self.step_1c_settings_signed_in, self.step_2_connect,
                  self.step_3_disconnect, self.step_3a_tray_connects,
                  self.step_3b_killed_core_told_once, self.step_3c_debug_pass_prints_core_logs,
-                 self.step_3d_disconnect_ends_a_slow_start, self.step_4_restore_after_kill,
+                 self.step_3d_server_does_not_answer, self.step_3e_disconnect_ends_a_slow_start,
+                 self.step_4_restore_after_kill,
                  self.step_5_admin_disables_user]
         current = "set-up"
         try:

@@ -731,6 +731,10 @@ TEST_F(HostWindowTest, ConnectSwitchesTheProxyAndBothDisconnectAndADyingCorePutI
             (QDir::toNativeSeparators(bin.path()) + QDir::listSeparator()).toLocal8Bit() + path);
 
     ScriptedHttpsServer server;
+    // The check after each connect goes through the tunnel to this service, not to the public
+    // endpoint; any reply is an answer.
+    const QByteArray checks = qgetenv("TAMREL_CONNECTIVITY_CHECK_URLS");
+    qputenv("TAMREL_CONNECTIVITY_CHECK_URLS", (server.baseUrl() + "," + server.baseUrl()).toUtf8());
     const QString servers = serverJson("de-1", "Germany");
     server.enqueueFor("/v1/whitelist", ScriptedReply::json(304, {}));
     queueSignInReplies(server, servers);
@@ -799,6 +803,7 @@ TEST_F(HostWindowTest, ConnectSwitchesTheProxyAndBothDisconnectAndADyingCorePutI
     EXPECT_FALSE(QFile::exists(configPath));
     window.close();
     qputenv("PATH", path);
+    qputenv("TAMREL_CONNECTIVITY_CHECK_URLS", checks);
 }
 
 // Runs the program with the debug pass on a session stored by signing in through the window,
@@ -826,8 +831,9 @@ QString HostWindowTest::runDebugPass(ScriptedHttpsServer& server, const QString&
     server.enqueueFor("/v1/whitelist", ScriptedReply::json(304, {}));
     queueAccessReplies(server, servers, "u-1");
     queueAccessReplies(server, servers, "u-1");
-    server.enqueueFor("/generate_204", ScriptedReply::json(204, {}));
-    server.enqueueFor("/generate_204", ScriptedReply::json(204, {}));
+    // Two for the pass's probes, one for the check through the tunnel after the connect.
+    for (int i = 0; i < 3; ++i)
+        server.enqueueFor("/generate_204", ScriptedReply::json(204, {}));
     server.enqueueFor("/", ScriptedReply::json(404, R"({"error":"not_found","message":"No."})"));
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(coreVariables);

@@ -514,6 +514,54 @@ TEST_F(StandInRoutingTest, ProxiedTrafficWithoutAWorkingUpstream) {
     EXPECT_TRUE(relay_.records().empty());
 }
 
+// Xray's SOCKS entry accepts a CONNECT before its outbound reaches the server: a server that is
+// down, or a wrong key, shows only afterwards, as a connection that ends or stays silent.
+TEST_F(StandInRoutingTest, AServerThatDoesNotAnswerCarriesNothingOfTheProxiedTraffic) {
+    const struct {
+        const char* name;
+        Json standIn;
+        std::string variable;
+        bool drops;  // else silent
+    } cases[] = {
+        {"drop by variable", Json(), "XRAY_STAND_IN_SERVER=drop", true},
+        {"silent by variable", Json(), "XRAY_STAND_IN_SERVER=silent", false},
+        {"the switch wins", Json{{"server", "drop"}}, "XRAY_STAND_IN_SERVER=silent", true},
+        {"silent by switch", Json{{"server", "silent"}}, "", false},
+    };
+    const std::uint16_t port = echo_.port();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Json configuration = config();
+        if (!c.standIn.is_null()) {
+            configuration["standIn"] = c.standIn;
+        }
+        std::vector<std::string> environment = {"XRAY_STAND_IN_UPSTREAM=" + relay_.endpoint()};
+        if (!c.variable.empty()) {
+            environment.push_back(c.variable);
+        }
+        const StandIn core(folder_.path(), configuration, environment);
+
+        const Socket proxied = ConnectTo(core.port(kFull));
+        ASSERT_EQ(SocksConnect(proxied, Name("xb.example", port)), Reply(0));
+        expectLogged("full-vpn-socks", "xb.example:" + std::to_string(port), "proxy");
+        if (c.drops) {
+            EXPECT_EQ(ReceiveUntilEnd(proxied), "");
+        } else {
+            Send(proxied, "ping");
+            const timeval briefly{0, 300000};
+            ::setsockopt(proxied.fd(), SOL_SOCKET, SO_RCVTIMEO, &briefly, sizeof briefly);
+            char byte = 0;
+            EXPECT_EQ(::recv(proxied.fd(), &byte, 1, 0), -1) << "open, and nothing came back";
+        }
+        // Direct traffic goes on as always.
+        const Socket direct = ConnectTo(core.port(kSplit));
+        ASSERT_EQ(SocksConnect(direct, Name("plain.example", port)), Reply(0));
+        Send(direct, "hello");
+        EXPECT_EQ(Receive(direct, 5), "hello");
+    }
+    EXPECT_TRUE(relay_.records().empty());
+}
+
 TEST_F(StandInRoutingTest, AnswersWhatItRefusesAndSurvivesGarbage) {
     const StandIn core(folder_.path(), config(), {});
     std::uint16_t closedPort = 0;
@@ -579,6 +627,7 @@ TEST_F(StandInRoutingTest, RefusesConfigurationsItCannotHonour) {
         {strategy, "", "IPOnly"},
         {protocol, "", "only socks"},
         {config(), "XRAY_STAND_IN_UPSTREAM=nowhere", "XRAY_STAND_IN_UPSTREAM"},
+        {config(), "XRAY_STAND_IN_SERVER=later", "XRAY_STAND_IN_SERVER is not answers"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.reason);

@@ -24,6 +24,8 @@ struct FakeServices {
     FakeDesktopApi desktop{journal};
     FakeNotifications notifications;
     FakeLatencyProbe latencyProbe;
+    FakeTunnelProbe tunnelProbe;
+    FakeConnectivityEvents connectivityEvents;
     ScriptedDialogs dialogs;
 
     FakeServices() = default;
@@ -34,8 +36,9 @@ struct FakeServices {
     static VpnDraft defaultDraft() { return VpnDraft(kWorkbenchDefaults); }
 
     WorkbenchServices services() {
-        return WorkbenchServices{settings, sessions,      api,         whitelist,
-                                 desktop,  notifications, latencyProbe};
+        return WorkbenchServices{settings,     sessions,    api,
+                                 whitelist,    desktop,     notifications,
+                                 latencyProbe, tunnelProbe, connectivityEvents};
     }
 };
 

@@ -16,10 +16,12 @@
 
 #include "services/account_api.h"
 #include "services/account_session_store.h"
+#include "services/connectivity_events/connectivity_events.h"
 #include "services/desktop_notifications/desktop_notifications.h"
 #include "services/region_latency_probe.h"
 #include "services/remote_whitelist_service.h"
 #include "services/settings_store.h"
+#include "services/tunnel_probe.h"
 #include "services/xray_desktop_api.h"
 #include "workbench/workbench_dialogs.h"
 
@@ -349,6 +351,32 @@ public:
         --underWay;
         co_return RegionLatency(latencies.value(address));
     }
+};
+
+// Answers each check with the result set when it was asked (answered in 84 ms unless set), after
+// its gate; records the entries it checked through. Not in the journal, like the latency probe.
+class FakeTunnelProbe final : public TunnelProbe {
+public:
+    TunnelProbeResult result = TunnelAnswered{std::chrono::milliseconds(84)};
+    Gate* gate = nullptr;
+    QStringList checkedThrough{};
+
+    QCoro::Task<TunnelProbeResult> check(QString socksHost, quint16 socksPort) override {
+        checkedThrough << socksHost + ":" + QString::number(socksPort);
+        const TunnelProbeResult answer = result;
+        co_await passGate(gate);
+        co_return TunnelProbeResult(answer);
+    }
+};
+
+// Waking and network changes as the test emits them (`emit events.resumed()`).
+class FakeConnectivityEvents final : public ConnectivityEvents {
+public:
+    bool offline = false;
+    int watchStarts = 0;
+
+    void startWatching() override { ++watchStarts; }
+    bool knownOffline() const override { return offline; }
 };
 
 class ScriptedDialogs final : public WorkbenchDialogs {

@@ -5,6 +5,7 @@
 #include <QCoro/QCoroTimer>
 #include <QHostAddress>
 #include <QNetworkAccessManager>
+#include <QNetworkProxy>
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QSslCertificate>
@@ -98,6 +99,15 @@ QFuture<QSslConfiguration> defaultTlsConfiguration() {
     return made;
 }
 
+// The HTTP client's text for a failure, or ours where its text says nothing: a connection that
+// a proxy or server closed before any answer leaves Qt with no more than "Unknown error".
+QString transportFailureText(const QNetworkReply& reply) {
+    const QString text = reply.errorString();
+    if (text.trimmed().isEmpty() || text == QIODevice::tr("Unknown error"))
+        return QStringLiteral("The connection ended without an answer.");
+    return text;
+}
+
 QString bodyTooLargeMessage(qint64 limit) {
     return QStringLiteral("The server's reply is larger than %1 MiB and was refused.")
         .arg(limit / (1024 * 1024));
@@ -141,6 +151,11 @@ QCoro::Task<std::optional<HttpsResponse>> sendHttps(HttpsRequest request,
     QByteArray body;
 
     auto manager = std::make_unique<QNetworkAccessManager>();
+    if (options.socks5Proxy) {
+        // Qt hands a name to a SOCKS5 proxy unresolved: the far end of the entry resolves it.
+        manager->setProxy(QNetworkProxy(QNetworkProxy::Socks5Proxy, options.socks5Proxy->host,
+                                        options.socks5Proxy->port));
+    }
     QNetworkRequest networkRequest(request.url);
     for (const auto& [name, value] : request.headers) {
         networkRequest.setRawHeader(name, value);
@@ -219,7 +234,7 @@ QCoro::Task<std::optional<HttpsResponse>> sendHttps(HttpsRequest request,
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     const QNetworkReply::NetworkError error = reply->error();
     if (!status.isValid() || (error != QNetworkReply::NoError && !isHttpStatusError(error))) {
-        throw NetworkException(reply->errorString());
+        throw NetworkException(transportFailureText(*reply));
     }
     if (body.size() + reply->bytesAvailable() > options.maxBodyBytes) {
         throw NetworkException(bodyTooLargeMessage(options.maxBodyBytes));

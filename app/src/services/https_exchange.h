@@ -1,9 +1,9 @@
 #pragma once
 
-// One HTTPS request/response exchange, shared by every client of the account service.
-// Each exchange owns its own network access manager (nothing is pooled between requests),
-// runs under a total deadline that covers connecting, headers and the whole body, and
-// refuses bodies beyond a size cap instead of buffering them without bound.
+// One HTTPS request/response exchange, shared by every client of the account service and by the
+// check through the tunnel. Each exchange owns its own network access manager (nothing is pooled
+// between requests), runs under a total deadline that covers connecting, headers and the whole
+// body, and refuses bodies beyond a size cap instead of buffering them without bound.
 
 #include <QByteArray>
 #include <QCoro/QCoroTask>
@@ -20,11 +20,19 @@ namespace tamrel {
 
 inline constexpr qint64 kMaxReplyBodyBytes = 16 * 1024 * 1024;
 
-// TLS trust and limits of a service client. Certificate verification is always on; the extra
-// CAs are trusted in addition to the system's (for a private or development service).
+// A local SOCKS5 entry that a request goes out through. No credentials are ever sent to it.
+struct Socks5Proxy {
+    QString host;
+    quint16 port = 0;
+};
+
+// TLS trust, limits and route of a service client. Certificate verification is always on; the
+// extra CAs are trusted in addition to the system's (for a private or development service).
 struct HttpsOptions {
     ExtraCaTrust extraCaTrust;
     qint64 maxBodyBytes = kMaxReplyBodyBytes;
+    // Out through this entry, which resolves the name itself; none: the application's own route.
+    std::optional<Socks5Proxy> socks5Proxy{};
 };
 
 // True for 127.0.0.0/8, ::1 and "localhost".

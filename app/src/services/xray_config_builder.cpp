@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <deque>
+#include <limits>
 #include <optional>
 #include <string_view>
 #include <unordered_set>
@@ -519,6 +520,13 @@ QString buildXrayConfigJson(const VpnDraft& draft, const QString& accessLogPath,
 
     json.endObject();
     return json.take();
+}
+
+std::optional<LocalSocksEntry> fullVpnEntry(const VpnDraft& draft) {
+    const qint64 port = draft.localSocksPort();
+    if (port < 0 || port >= std::numeric_limits<quint16>::max())
+        return std::nullopt;
+    return LocalSocksEntry{draft.localSocksHost(), static_cast<quint16>(port + 1)};
 }
 
 }  // namespace tamrel

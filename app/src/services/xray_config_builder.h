@@ -5,6 +5,7 @@
 // one VLESS + REALITY connection to the server, and the routing rules that tie them together.
 
 #include <QString>
+#include <optional>
 
 #include "models/vpn_draft.h"
 
@@ -18,5 +19,15 @@ namespace tamrel {
 // out.
 QString buildXrayConfigJson(const VpnDraft& draft, const QString& accessLogPath,
                             const QString& errorLogPath);
+
+// A local SOCKS entry of the configuration.
+struct LocalSocksEntry {
+    QString host;
+    quint16 port = 0;
+};
+
+// The full entry ("full-vpn-socks"), which sends everything through the server; nothing when the
+// record's port leaves no port after it.
+std::optional<LocalSocksEntry> fullVpnEntry(const VpnDraft& draft);
 
 }  // namespace tamrel

@@ -36,6 +36,8 @@ SignedInCard::SignedInCard(Actions actions, bool compact, QWidget* parent)
       })),
       main_(makeButton(SolvekIconKind::power, QStringLiteral("Connect"),
                        SolvekLiquidButtonVariant::filled)),
+      tunnelFacts_(new QWidget),
+      serverAnswer_(new QLabel),
       xrayVersion_(new QLabel),
       accountRow_(new QWidget),
       password_(makeButton(SolvekIconKind::password, QStringLiteral("Password"),
@@ -46,17 +48,27 @@ SignedInCard::SignedInCard(Actions actions, bool compact, QWidget* parent)
                               SolvekLiquidButtonVariant::filled)) {
     setObjectName(QStringLiteral("signedInCard"));
     main_->setObjectName(QStringLiteral("mainButton"));
+    // Facts of the running tunnel in one line at the right, the core's version last.
+    auto* facts = new QHBoxLayout(tunnelFacts_);
+    facts->setContentsMargins(0, 0, 0, 0);
+    facts->setSpacing(12);
+    facts->addStretch();
+    serverAnswer_->setObjectName(QStringLiteral("serverAnswer"));
     xrayVersion_->setObjectName(QStringLiteral("xrayVersion"));
-    xrayVersion_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    applyTextStyle(xrayVersion_, textTheme(this)[SolvekTextRole::bodySmall],
-                   solvekShellTokens(this).textMuted);
-    xrayVersion_->hide();
+    for (QLabel* fact : {serverAnswer_, xrayVersion_}) {
+        fact->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        applyTextStyle(fact, textTheme(this)[SolvekTextRole::bodySmall],
+                       solvekShellTokens(this).textMuted);
+        fact->hide();
+        facts->addWidget(fact);
+    }
+    tunnelFacts_->hide();
     auto* column = new QVBoxLayout(child());
     column->setContentsMargins(0, 0, 0, 0);
     column->addWidget(note_);
     column->addWidget(selector_);
     column->addWidget(main_);
-    column->addWidget(xrayVersion_);
+    column->addWidget(tunnelFacts_);
     column->addWidget(accountRow_);
 
     connect(main_, &QPushButton::clicked, this,
@@ -111,9 +123,13 @@ void SignedInCard::setInputs(const Inputs& inputs) {
     const QString version = inputs.running && inputs.xrayVersion && !inputs.xrayVersion->isEmpty()
                                 ? QStringLiteral("Xray %1").arg(*inputs.xrayVersion)
                                 : QString();
-    xrayVersion_->setText(version);
-    xrayVersion_->setAccessibleName(version);
-    xrayVersion_->setVisible(!version.isEmpty());
+    const QString answer = inputs.running ? inputs.serverAnswer : QString();
+    for (const auto& [fact, text] : {std::pair{xrayVersion_, version}, {serverAnswer_, answer}}) {
+        fact->setText(text);
+        fact->setAccessibleName(text);
+        fact->setVisible(!text.isEmpty());
+    }
+    tunnelFacts_->setVisible(!version.isEmpty() || !answer.isEmpty());
     setActionEnabled(password_, !inputs.busy);
     setActionEnabled(signOut_, !inputs.busy);
     setActionEnabled(manageUsers_, !inputs.busy);
@@ -122,6 +138,10 @@ void SignedInCard::setInputs(const Inputs& inputs) {
 
 QString SignedInCard::shownXrayVersion() const {
     return xrayVersion_->isHidden() ? QString() : xrayVersion_->text();
+}
+
+QString SignedInCard::shownServerAnswer() const {
+    return serverAnswer_->isHidden() ? QString() : serverAnswer_->text();
 }
 
 void SignedInCard::arrangeAccountButtons(bool compact) {

@@ -2,8 +2,8 @@
 
 // The card shown while a user is signed in: status note, region selector, the main button
 // (Connect, Disconnect, or Cancel connecting while the host waits for the core), while connected
-// the version of the Xray core in use, and the account buttons ("Password", "Sign out" and, for
-// administrators, "Manage users").
+// the VPN server's answer to the check and the version of the Xray core in use, and the account
+// buttons ("Password", "Sign out" and, for administrators, "Manage users").
 
 #include <QList>
 #include <QMap>
@@ -45,6 +45,8 @@ public:
         bool startWaiting = false;
         // The version of the core of the last launch, shown while the tunnel runs.
         std::optional<QString> xrayVersion{};
+        // "VPN server answered in … ms" while running, once the check answered; empty otherwise.
+        QString serverAnswer{};
         QString status{};
         QList<VpnServerOption> regions{};
         QString selectedRegionId{};
@@ -65,6 +67,8 @@ public:
     QPushButton* mainButton() const { return main_; }
     // "Xray " + the version while connected with a known version; "" otherwise.
     QString shownXrayVersion() const;
+    // The server's answer as shown beside the version; "" when none is.
+    QString shownServerAnswer() const;
     QPushButton* passwordButton() const { return password_; }
     QPushButton* signOutButton() const { return signOut_; }
     QPushButton* manageUsersButton() const { return manageUsers_; }
@@ -78,6 +82,8 @@ private:
     StatusNote* note_;
     RegionSelector* selector_;
     QPushButton* main_;
+    QWidget* tunnelFacts_;
+    QLabel* serverAnswer_;
     QLabel* xrayVersion_;
     QWidget* accountRow_;
     QPushButton* password_;

@@ -32,7 +32,8 @@ VpnWorkbench* VpnApp::mount(QWidget* view) {
     auto* workbench = new VpnWorkbench(
         WorkbenchServices{services_.settingsStore, services_.sessionStore, services_.accountApi,
                           services_.whitelistService, services_.desktopApi, notifications,
-                          services_.latencyProbe},
+                          services_.latencyProbe, services_.tunnelProbe,
+                          services_.connectivityEvents},
         defaultDraft_, view, debugPass_);
     // Without a tray the program is the window alone. Looking for one and setting the icon up
     // talk to the desktop over D-Bus, which the first frame need not wait for.

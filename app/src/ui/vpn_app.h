@@ -30,6 +30,8 @@ struct VpnAppServices {
     // icon's balloons stand in.
     DesktopNotifications* systemNotifications;
     RegionLatencyProbe& latencyProbe;
+    TunnelProbe& tunnelProbe;
+    ConnectivityEvents& connectivityEvents;
 };
 
 class VpnApp {

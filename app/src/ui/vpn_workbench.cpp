@@ -20,6 +20,7 @@
 #include "ui/start_operation.h"
 #include "ui/widgets/scrolling_page.h"
 #include "ui/window_chrome_bar.h"
+#include "workbench/tunnel_check_texts.h"
 #include "workbench/xray_program_settings.h"
 
 namespace tamrel {
@@ -170,6 +171,7 @@ public:
                 inputs.running = state.isRunning();
                 inputs.startWaiting = state.tunnelStartWaiting;
                 inputs.xrayVersion = state.desktopStatus.xrayVersion;
+                inputs.serverAnswer = tunnelRoundTripNote(state.tunnelCheck).value_or(QString());
                 inputs.status = state.statusMessage;
                 inputs.regions = state.regions;
                 inputs.selectedRegionId = state.draft.selectedRegionId();

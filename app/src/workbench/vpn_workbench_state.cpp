@@ -5,7 +5,9 @@
 
 #include "foundation/errors.h"
 #include "services/region_usability.h"
+#include "services/xray_config_builder.h"
 #include "workbench/status_texts.h"
+#include "workbench/tunnel_check_texts.h"
 
 namespace tamrel {
 
@@ -114,7 +116,9 @@ VpnWorkbenchState::VpnWorkbenchState(WorkbenchServices services, WorkbenchDialog
           services.latencyProbe, [this] { return state_.regions; },
           [this](const QString& regionId, RegionLatency latency) {
               update([&](WorkbenchState& s) { s.regionLatencies.insert(regionId, latency); });
-          }) {}
+          }),
+      tunnelCheck_(services.tunnelProbe, services.connectivityEvents, services.notifications,
+                   [this](const TunnelCheckPhase& phase) { showTunnelCheck(phase); }) {}
 
 VpnWorkbenchState::~VpnWorkbenchState() {
     if (statusTimer_ != nullptr)
@@ -158,7 +162,7 @@ QCoro::Task<> VpnWorkbenchState::loadState() {
     update([&](WorkbenchState& s) {
         s.draft = loaded;
         s.session = session;
-        s.desktopStatus = DesktopSessionStatus{};
+        takeDesktopStatus(s, DesktopSessionStatus{});
         s.loading = false;
         s.statusMessage = idleStatusMessage(session, s.desktopStatus);
         if (session)
@@ -266,7 +270,7 @@ void VpnWorkbenchState::showReportedStatus(DesktopSessionStatus status, bool nob
         return;
     const bool endedOnItsOwn = state_.desktopStatus.isRunning && !status.isRunning && nobodyStopped;
     update([&](WorkbenchState& s) {
-        s.desktopStatus = std::move(status);
+        takeDesktopStatus(s, std::move(status));
         s.statusMessage = message;
     });
     if (endedOnItsOwn) {
@@ -279,6 +283,10 @@ QString VpnWorkbenchState::idleStatusMessage(const std::optional<AccountSession>
                                              const DesktopSessionStatus& status) const {
     if (startNotice_ && !session && !status.isRunning)
         return *startNotice_;
+    if (session && status.isRunning) {
+        if (const auto checked = tunnelCheckStatusMessage(state_.tunnelCheck))
+            return *checked;
+    }
     return buildStatusMessage(session, status, !state_.tunnelWithoutWhitelist);
 }
 
@@ -305,8 +313,37 @@ void VpnWorkbenchState::endOperation() {
 
 void VpnWorkbenchState::showDisconnected(const DesktopSessionStatus& status) {
     update([&](WorkbenchState& s) {
-        s.desktopStatus = status;
+        takeDesktopStatus(s, status);
         s.statusMessage = disconnectOutcomeMessage(status);
+    });
+}
+
+void VpnWorkbenchState::takeDesktopStatus(WorkbenchState& s, DesktopSessionStatus status) {
+    if (!status.isRunning) {
+        tunnelCheck_.tunnelStopped();
+        s.tunnelCheck = TunnelNotChecked{};
+        connectOutcome_.reset();
+    }
+    s.desktopStatus = std::move(status);
+}
+
+void VpnWorkbenchState::showTunnelCheck(const TunnelCheckPhase& phase) {
+    // The check's texts take the status line only where nothing else is said: as a check starts
+    // while no operation has the line, and for its result while the line says it is under way.
+    const bool checking = std::holds_alternative<TunnelChecking>(phase);
+    const bool lineIsTheChecks =
+        checking ? !state_.busy : state_.statusMessage == tunnelCheckingMessage();
+    // The connect's own check: once answered, the connect's outcome, which may say more than the
+    // connected text.
+    const std::optional<QString> outcome =
+        checking ? std::nullopt : std::exchange(connectOutcome_, std::nullopt);
+    update([&](WorkbenchState& s) {
+        s.tunnelCheck = phase;
+        if (!lineIsTheChecks)
+            return;
+        s.statusMessage = std::holds_alternative<TunnelAnswered>(phase) && outcome
+                              ? *outcome
+                              : idleStatusMessage(s.session, s.desktopStatus);
     });
 }
 
@@ -505,7 +542,7 @@ QCoro::Task<> VpnWorkbenchState::signOut() {
                 co_return;
             }
             if (flow.attached())
-                update([&](WorkbenchState& s) { s.desktopStatus = std::move(status); });
+                update([&](WorkbenchState& s) { takeDesktopStatus(s, std::move(status)); });
         }
         if (session) {
             try {
@@ -678,13 +715,22 @@ QCoro::Task<> VpnWorkbenchState::connect() {
             }
             co_return;
         }
+        const QString outcome = connectOutcomeMessage(status, withWhitelist, whitelistFailure);
+        // Running says only that the core runs: the outcome waits for the server to answer a
+        // check through the entry that sends everything to it.
+        const std::optional<LocalSocksEntry> checkedEntry =
+            status.isRunning ? fullVpnEntry(draft) : std::nullopt;
         update([&](WorkbenchState& s) {
             showAccount(s, session, regions, *adoptRegion);
             s.tunnelStartWaiting = false;
-            s.desktopStatus = status;
+            takeDesktopStatus(s, status);
             s.tunnelWithoutWhitelist = !withWhitelist;
-            s.statusMessage = connectOutcomeMessage(status, withWhitelist, whitelistFailure);
+            s.statusMessage = checkedEntry ? tunnelCheckingMessage() : outcome;
         });
+        if (checkedEntry) {
+            connectOutcome_ = outcome;
+            tunnelCheck_.tunnelStarted(checkedEntry->host, checkedEntry->port);
+        }
         if (const auto recommendation = restartRecommendationMessage(status))
             showMessage(*recommendation);
     };

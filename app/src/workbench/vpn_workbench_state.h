@@ -14,14 +14,17 @@
 
 #include "services/account_api.h"
 #include "services/account_session_store.h"
+#include "services/connectivity_events/connectivity_events.h"
 #include "services/desktop_notifications/desktop_notifications.h"
 #include "services/region_latency_probe.h"
 #include "services/remote_whitelist_service.h"
 #include "services/settings_store.h"
+#include "services/tunnel_probe.h"
 #include "services/xray_desktop_api.h"
 #include "workbench/debug_auto_connect.h"
 #include "workbench/region_latency_monitor.h"
 #include "workbench/text_field_controller.h"
+#include "workbench/tunnel_check_monitor.h"
 #include "workbench/workbench_dialogs.h"
 #include "workbench/workbench_state.h"
 
@@ -36,9 +39,13 @@ struct WorkbenchServices {
     XrayDesktopApi& desktopApi;
     // Told only what happened without the user asking: the tunnel ending on its own, the
     // session ending in a background refresh, a whitelist update that failed while a stored one
-    // stays in use. One notice per event.
+    // stays in use, the VPN server not answering the check through the tunnel. One notice per
+    // event.
     DesktopNotifications& notifications;
     RegionLatencyProbe& latencyProbe;
+    // The check that the VPN server carries traffic, and the moments to check again.
+    TunnelProbe& tunnelProbe;
+    ConnectivityEvents& connectivityEvents;
 };
 
 class VpnWorkbenchState : public QObject {
@@ -169,6 +176,11 @@ private:
     QCoro::Task<> handleFlowError(std::exception_ptr error);
     // A disconnect has answered with `status`.
     void showDisconnected(const DesktopSessionStatus& status);
+    // Every status of the tunnel goes into `s` through here: a tunnel that does not run has no
+    // check to show, and a check of it still under way is dropped.
+    void takeDesktopStatus(WorkbenchState& s, DesktopSessionStatus status);
+    // The check through the tunnel has come to `phase`.
+    void showTunnelCheck(const TunnelCheckPhase& phase);
     void showMessage(const QString& text);
     // Says once, in the message bar, how many regions and users the lists just received left
     // out as unreadable; nothing when none.
@@ -189,6 +201,9 @@ private:
     QTimer* statusTimer_ = nullptr;
     DebugAutoConnect debugPass_;
     RegionLatencyMonitor latencyMonitor_;
+    TunnelCheckMonitor tunnelCheck_;
+    // What the connect said of the tunnel it started, for the status line once its check answers.
+    std::optional<QString> connectOutcome_;
     // The record of the latest save still under way, while any is.
     std::optional<VpnDraft> draftBeingSaved_;
     int savesUnderWay_ = 0;

@@ -12,6 +12,7 @@
 #include "models/vpn_draft.h"
 #include "services/region_latency_probe.h"
 #include "services/xray_desktop_api.h"
+#include "workbench/tunnel_check_phase.h"
 
 namespace tamrel {
 
@@ -24,6 +25,8 @@ struct WorkbenchState {
     VpnDraft draft;
     std::optional<AccountSession> session{};
     DesktopSessionStatus desktopStatus{};
+    // The check through the running tunnel: none whenever the tunnel does not run.
+    TunnelCheckPhase tunnelCheck{};
     QList<AccountUser> users{};
     QList<VpnServerOption> regions{};
     // The latest latency measured for each region, by id; a region not measured yet is absent.

@@ -288,6 +288,35 @@ TEST_F(MainScreenTest, TheSignedInCardNamesTheCoreVersionWhileConnected) {
     }
 }
 
+TEST_F(MainScreenTest, BesideTheCoreVersionTheCardShowsTheServersAnswerToTheCheck) {
+    using namespace std::chrono_literals;
+    signedInAs("ann@example.com", "user", kRegions);
+    desktop.connectReply = DesktopSessionStatus{.isRunning = true, .xrayVersion = "25.4.30"};
+    Gate gate;
+    tunnelProbe.gate = &gate;
+    show();
+    QTest::mouseClick(button("Connect"), Qt::LeftButton);
+    settle();
+    auto* signedIn = qobject_cast<ui::SignedInCard*>(card());
+    ASSERT_NE(signedIn, nullptr);
+    EXPECT_EQ(signedIn->findChild<ui::StatusNote*>()->text(), "Checking the VPN server...");
+    EXPECT_EQ(signedIn->shownServerAnswer(), "");
+    gate.open();
+    settle();
+    EXPECT_EQ(signedIn->shownServerAnswer(), "VPN server answered in 84 ms");
+    EXPECT_NE(named(QStringLiteral("VPN server answered in 84 ms")), nullptr);
+    EXPECT_EQ(signedIn->shownXrayVersion(), "Xray 25.4.30");
+
+    QTest::mouseClick(button("Disconnect"), Qt::LeftButton);
+    settle();
+    EXPECT_EQ(signedIn->shownServerAnswer(), "");
+    tunnelProbe.result = TunnelNotAnswered{"Connection closed"};
+    QTest::mouseClick(button("Connect"), Qt::LeftButton);
+    settle();
+    EXPECT_EQ(signedIn->shownServerAnswer(), "") << "no answer, no time";
+    EXPECT_EQ(signedIn->shownXrayVersion(), "Xray 25.4.30");
+}
+
 TEST_F(MainScreenTest, OpeningTheRegionListMeasuresEachRegionAndShowsItsLatency) {
     using namespace std::chrono_literals;
     signedInAs("ann@example.com", "user", kRegions);

@@ -69,6 +69,20 @@ TEST(TrayViewTest, FollowsTheTunnelAndTheAccount) {
          true},
         {"blank reason", [](WorkbenchState& s) { s.desktopStatus.lastError = "  "; },
          TrayStatus::disconnected, "Tamrel — Disconnected", false, true, true},
+        // Connected means the VPN server answered the check.
+        {"checking the server",
+         [](WorkbenchState& s) {
+             s.desktopStatus.isRunning = true;
+             s.tunnelCheck = TunnelChecking{};
+         },
+         TrayStatus::connecting, "Tamrel — Checking the VPN server (Region b)…", true, true, false},
+        {"the server did not answer",
+         [](WorkbenchState& s) {
+             s.desktopStatus.isRunning = true;
+             s.tunnelCheck = TunnelNotAnswered{"Connection closed"};
+         },
+         TrayStatus::warning, "Tamrel — Connected (Region b), but the VPN server did not answer",
+         true, true, false},
         {"stale region id",
          [](WorkbenchState& s) {
              s.draft = s.draft.copyWith({.selectedRegionId = "gone"});
@@ -143,8 +157,9 @@ TEST(TrayViewTest, ListsTheRegionsWithTheSelectedOneAndTheirNotes) {
 
 TEST(TrayIconTest, EachStateHasItsOwnPictureAtTraySize) {
     std::set<QByteArray> pictures;
-    for (const TrayStatus status : {TrayStatus::disconnected, TrayStatus::connecting,
-                                    TrayStatus::connected, TrayStatus::failed}) {
+    for (const TrayStatus status :
+         {TrayStatus::disconnected, TrayStatus::connecting, TrayStatus::connected,
+          TrayStatus::warning, TrayStatus::failed}) {
         const QImage image = ui::trayIconImage(status, 22);
         EXPECT_EQ(image.size(), QSize(22, 22));
         EXPECT_EQ(qAlpha(image.pixel(0, 0)), 0) << "transparent around the tile";
@@ -152,7 +167,7 @@ TEST(TrayIconTest, EachStateHasItsOwnPictureAtTraySize) {
                                    static_cast<qsizetype>(image.sizeInBytes())));
         EXPECT_FALSE(ui::trayIcon(status).availableSizes().isEmpty());
     }
-    EXPECT_EQ(pictures.size(), 4u);
+    EXPECT_EQ(pictures.size(), 5u);
 }
 
 class SystemTrayTest : public WorkbenchFixture {
@@ -199,6 +214,29 @@ TEST_F(SystemTrayTest, ConnectsAndDisconnectsThroughTheController) {
     EXPECT_TRUE(journal.contains("desktop.disconnect"));
     EXPECT_EQ(tray->icon().toolTip(), "Tamrel — Disconnected");
     EXPECT_TRUE(entry("Connect")->isEnabled());
+}
+
+TEST_F(SystemTrayTest, TheMenuSaysHowFastTheServerAnsweredAndThePictureWarnsWhenItDidNot) {
+    using namespace std::chrono_literals;
+    const QString answered = QStringLiteral("VPN server answered in 84 ms");
+    entry("Connect")->trigger();
+    settle();
+    QAction* note = entry(answered);
+    ASSERT_NE(note, nullptr);
+    EXPECT_TRUE(note->isVisible());
+    EXPECT_FALSE(note->isEnabled()) << "it only says";
+    EXPECT_EQ(tray->menu().actions().indexOf(note), 1) << "under the tunnel entry";
+    const qint64 connectedPicture = tray->icon().icon().cacheKey();
+
+    entry("Disconnect")->trigger();
+    settle();
+    EXPECT_FALSE(note->isVisible());
+    tunnelProbe.result = TunnelNotAnswered{"Connection closed"};
+    entry("Connect")->trigger();
+    settle();
+    EXPECT_EQ(tray->view().status, TrayStatus::warning);
+    EXPECT_NE(tray->icon().icon().cacheKey(), connectedPicture);
+    EXPECT_FALSE(note->isVisible());
 }
 
 TEST_F(SystemTrayTest, DisconnectEndsAConnectStillWaitingForTheCore) {

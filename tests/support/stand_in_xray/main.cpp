@@ -70,6 +70,16 @@
 // CONNECT proxy was chosen because any such proxy (or tests/support/recording_relay.h, which
 // records each destination and the bytes carried) can play the far end.
 //
+// A server that does not answer: XRAY_STAND_IN_SERVER=MODE, or "server": MODE in "standIn" (the
+// switch wins), makes the proxied outbound carry nothing, whatever the upstream. MODE is
+//   answers   the default: proxied traffic goes through the upstream, or out directly
+//   drop      a CONNECT is answered with success and the connection then closed without a byte,
+//             as Xray's SOCKS inbound does when its outbound cannot reach the server
+//   silent    a CONNECT is answered with success, then nothing ever comes back; what the client
+//             sends is read and dropped until it gives up (or the idle limit ends it)
+// Either way the access log has the connection, the error log a line saying the server did not
+// answer; "freedom" and "blackhole" behave as always.
+//
 // Test switches, in the optional object "standIn" of the configuration:
 //   "exitAfterMs": N            exit N ms after start-up (0: at once; negative: never); start-up
 //                               ends once the report below is written, i.e. after any
@@ -102,10 +112,13 @@
 //   "closeListenersAfterMs": N  close every listening socket N ms after opening them (a
 //                               connection is then refused) and stay up; accepted connections go
 //                               on
-// The last three and "reportFile" can also be set by environment variable, for a core that
+//   "server": MODE              the proxied outbound's server (above): "answers", "drop" or
+//                               "silent"
+// The last four and "reportFile" can also be set by environment variable, for a core that
 // Tamrel starts with a configuration of its own (a switch in the configuration wins):
 //   XRAY_STAND_IN_LISTEN_AFTER_MS=N, XRAY_STAND_IN_NEVER_LISTEN=1,
-//   XRAY_STAND_IN_CLOSE_LISTENERS_AFTER_MS=N, XRAY_STAND_IN_REPORT_FILE=PATH
+//   XRAY_STAND_IN_CLOSE_LISTENERS_AFTER_MS=N, XRAY_STAND_IN_SERVER=MODE,
+//   XRAY_STAND_IN_REPORT_FILE=PATH
 // and XRAY_STAND_IN_REFUSE=REASON refuses any configuration with REASON, as above.
 // The host passes XRAY_ variables to its core, so they reach it through Tamrel.
 //
@@ -775,6 +788,9 @@ private:
     mutable std::mutex lock_;
 };
 
+// What the proxied outbound's server does (see the header).
+enum class ServerMode { kAnswers, kDrop, kSilent };
+
 // Read once at start; the connection threads only read it.
 struct Core {
     std::vector<Inbound> inbounds;
@@ -783,6 +799,8 @@ struct Core {
     std::vector<Rule> rules;
     std::map<std::string, std::vector<IpAddress>> hosts;  // by lower-case name
     std::optional<Destination> upstream;
+    ServerMode server = ServerMode::kAnswers;
+    bool serverFromEnvironment = false;
     LogSink accessLog;
     LogSink errorLog;
 };
@@ -982,6 +1000,33 @@ void ReadHosts(const Json& config, Core& core) {
     }
 }
 
+// "server" of "standIn", else XRAY_STAND_IN_SERVER; unset or empty: the server answers.
+void ReadServerMode(const Json& config, Core& core) {
+    const Json standIn = config.is_object() ? config.value("standIn", Json::object()) : Json();
+    std::string mode;
+    std::string source = "\"server\"";
+    if (standIn.is_object() && standIn.contains("server")) {
+        if (!standIn["server"].is_string()) {
+            RejectConfiguration("invalid test switch: \"server\" is not a text");
+        }
+        mode = standIn["server"].get<std::string>();
+    } else if (const std::optional<std::string> value = EnvironmentValue("XRAY_STAND_IN_SERVER");
+               value && !value->empty()) {
+        mode = *value;
+        source = "XRAY_STAND_IN_SERVER";
+        core.serverFromEnvironment = true;
+    }
+    if (mode.empty() || mode == "answers") {
+        core.server = ServerMode::kAnswers;
+    } else if (mode == "drop") {
+        core.server = ServerMode::kDrop;
+    } else if (mode == "silent") {
+        core.server = ServerMode::kSilent;
+    } else {
+        RejectConfiguration(source + " is not answers, drop or silent: " + mode);
+    }
+}
+
 void ReadCore(const Json& config, const std::string& version, Core& core) {
     try {
         ReadInbounds(config, core);
@@ -1002,6 +1047,7 @@ void ReadCore(const Json& config, const std::string& version, Core& core) {
                                 upstream);
         }
     }
+    ReadServerMode(config, core);
 }
 
 // ---- Routing ----
@@ -1278,6 +1324,23 @@ std::string Timestamp(bool micros = false) {
     return text + std::string(digits);
 }
 
+// A proxied connection whose server does not answer: accepted, then closed ("drop") or left
+// without an answer ("silent").
+void ServeUnansweredConnection(const Core& core, const Destination& destination,
+                               const Outbound& outbound, Socket client) {
+    const bool drop = core.server == ServerMode::kDrop;
+    core.errorLog.Write(Timestamp() + " [Warning] stand-in: tcp:" + Authority(destination) + " [" +
+                        outbound.tag + "] failed: the server does not answer (" +
+                        (drop ? "drop" : "silent") + ")\n");
+    if (!SendAll(client, Reply(kSucceeded)) || drop) {
+        return;
+    }
+    SetTimeouts(client, kIdleSeconds);
+    char buffer[4096];
+    while (ReceiveSome(client, buffer, sizeof buffer) > 0) {
+    }
+}
+
 void Serve(const Core& core, const Inbound& inbound, Socket client, const sockaddr_storage& peer) {
     SetTimeouts(client, kHandshakeSeconds);
     const std::optional<Destination> destination = ReadRequest(client);
@@ -1291,6 +1354,10 @@ void Serve(const Core& core, const Inbound& inbound, Socket client, const sockad
     core.accessLog.Write(Timestamp() + " from " + HostText(peerAddress) + ":" +
                          std::to_string(peerPort) + " accepted tcp:" + Authority(*destination) +
                          " [" + inbound.tag + " -> " + outbound.tag + "]\n");
+    if (outbound.kind == OutboundKind::kProxied && core.server != ServerMode::kAnswers) {
+        ServeUnansweredConnection(core, *destination, outbound, client);
+        return;
+    }
     Failure failure{kNotAllowed, {}};
     Socket remote = kNoSocket;
     if (outbound.kind == OutboundKind::kProxied && core.upstream) {
@@ -1634,7 +1701,8 @@ int main([[maybe_unused]] int argc, [[maybe_unused]] char** argv) {
     // A negative count for "never": GCC 12 at -O3 warns falsely on an optional duration here.
     const std::chrono::milliseconds exitAfter(standIn.value("exitAfterMs", -1LL));
     const std::string exitFile = standIn.value("exitWhenFileExists", std::string());
-    const bool limitLifetime = config.contains("standIn") || readiness.fromEnvironment;
+    const bool limitLifetime =
+        config.contains("standIn") || readiness.fromEnvironment || core.serverFromEnvironment;
     for (;;) {
         const Clock::duration running = Clock::now() - start;
         std::error_code error;

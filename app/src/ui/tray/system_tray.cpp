@@ -42,6 +42,9 @@ SystemTray::SystemTray(VpnWorkbenchState& controller, QWidget* window, QObject* 
         startOperation(view_.offersDisconnect ? controller_->disconnect() : controller_->connect(),
                        this);
     });
+    tunnelCheckNote_ = menu_->addAction(QString());
+    tunnelCheckNote_->setEnabled(false);
+    tunnelCheckNote_->setVisible(false);
     regionMenu_ = menu_->addMenu(kRegions);
     // An open region list is measured, as the window's is. The whole menu closing closes it too:
     // a host may report only that.
@@ -121,6 +124,8 @@ void SystemTray::refresh() {
         icon_.setToolTip(view_.toolTip);
     tunnelAction_->setText(view_.tunnelActionText);
     tunnelAction_->setEnabled(view_.tunnelActionEnabled);
+    tunnelCheckNote_->setText(view_.tunnelCheckNote);
+    tunnelCheckNote_->setVisible(!view_.tunnelCheckNote.isEmpty());
     showRegions();
 }
 

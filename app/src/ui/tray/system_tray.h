@@ -1,9 +1,9 @@
 #pragma once
 
 // The tray icon: shows the tunnel's state as the workbench has it, and offers in its menu
-// connect or disconnect, the regions, "Show Tamrel" and "Quit". A click on the icon brings the
-// window to the front. Everything it does goes through the workbench controller, as the
-// window's controls do.
+// connect or disconnect, what the check through the tunnel found, the regions, "Show Tamrel" and
+// "Quit". A click on the icon brings the window to the front. Everything it does goes through
+// the workbench controller, as the window's controls do.
 
 #include <QMenu>
 #include <QObject>
@@ -64,6 +64,8 @@ private:
     // Declared before the icon, which refers to it until the icon has gone.
     std::unique_ptr<QMenu> menu_;
     QAction* tunnelAction_ = nullptr;
+    // Says only; never chosen.
+    QAction* tunnelCheckNote_ = nullptr;
     QMenu* regionMenu_ = nullptr;
     QList<TrayRegionItem> shownRegions_;
     bool regionMenuOpen_ = false;

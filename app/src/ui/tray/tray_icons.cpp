@@ -18,6 +18,8 @@ const QColor kAmber = QColor::fromRgba(0xFFFBBF24);
 const QColor kGreen = QColor::fromRgba(0xFF4ADE80);
 const QColor kRed = QColor::fromRgba(0xFFF87171);
 const QColor kMarkOnRed = QColor::fromRgba(0xFFFFFFFF);
+// White does not stand out on amber; the ring's dark tone does.
+const QColor kMarkOnAmber = kRing;
 
 constexpr int kSides[] = {16, 22, 24, 32, 48, 64, 128};
 
@@ -25,6 +27,15 @@ constexpr int kSides[] = {16, 22, 24, 32, 48, 64, 128};
 constexpr QPointF kBadgeCentre(72, 72);
 constexpr qreal kBadgeRadius = 21;
 constexpr qreal kRingWidth = 6;
+
+// An exclamation mark in the middle of the badge.
+void paintExclamation(QPainter& painter, const QColor& colour) {
+    painter.setBrush(colour);
+    const qreal x = kBadgeCentre.x();
+    const qreal y = kBadgeCentre.y();
+    painter.drawRoundedRect(QRectF(x - 3.5, y - 13, 7, 17), 3.5, 3.5);
+    painter.drawEllipse(QPointF(x, y + 10), 3.5, 3.5);
+}
 
 void paintBadge(QPainter& painter, TrayStatus status) {
     painter.setPen(Qt::NoPen);
@@ -53,16 +64,16 @@ void paintBadge(QPainter& painter, TrayStatus status) {
             painter.setBrush(kGreen);
             painter.drawEllipse(disc);
             break;
-        case TrayStatus::failed: {
+        case TrayStatus::warning:
+            painter.setBrush(kAmber);
+            painter.drawEllipse(disc);
+            paintExclamation(painter, kMarkOnAmber);
+            break;
+        case TrayStatus::failed:
             painter.setBrush(kRed);
             painter.drawEllipse(disc);
-            painter.setBrush(kMarkOnRed);
-            const qreal x = kBadgeCentre.x();
-            const qreal y = kBadgeCentre.y();
-            painter.drawRoundedRect(QRectF(x - 3.5, y - 13, 7, 17), 3.5, 3.5);
-            painter.drawEllipse(QPointF(x, y + 10), 3.5, 3.5);
+            paintExclamation(painter, kMarkOnRed);
             break;
-        }
     }
 }
 

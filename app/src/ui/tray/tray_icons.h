@@ -1,8 +1,9 @@
 #pragma once
 
 // The tray's pictures: the brand mark with a badge for the tunnel's state in its lower right
-// corner (grey ring: disconnected, amber arc: connecting, green: connected, red with "!": the
-// tunnel failed or ended on its own).
+// corner (grey ring: disconnected, amber arc: connecting or checking, green: connected, amber
+// with "!": connected but the VPN server did not answer, red with "!": the tunnel failed or
+// ended on its own).
 
 #include <QIcon>
 #include <QImage>

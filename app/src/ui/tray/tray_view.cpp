@@ -3,6 +3,7 @@
 #include <optional>
 
 #include "workbench/latency_texts.h"
+#include "workbench/tunnel_check_texts.h"
 
 namespace tamrel::ui {
 
@@ -34,8 +35,14 @@ QString withRegion(const QString& text, const std::optional<VpnServerOption>& re
 TrayStatus statusOf(const WorkbenchState& state, const QString& lastError) {
     if (state.tunnelChange != TunnelChange::none)
         return TrayStatus::connecting;
-    if (state.isRunning())
+    if (state.isRunning()) {
+        // Connected means the server answered, not only that the core runs.
+        if (std::holds_alternative<TunnelChecking>(state.tunnelCheck))
+            return TrayStatus::connecting;
+        if (std::holds_alternative<TunnelNotAnswered>(state.tunnelCheck))
+            return TrayStatus::warning;
         return TrayStatus::connected;
+    }
     return lastError.isEmpty() ? TrayStatus::disconnected : TrayStatus::failed;
 }
 
@@ -45,11 +52,17 @@ QString toolTipOf(const WorkbenchState& state, TrayStatus status, const QString&
         return kPrefix + QStringLiteral("Loading…");
     switch (status) {
         case TrayStatus::connecting:
+            if (state.tunnelChange == TunnelChange::none)
+                return kPrefix + withRegion(QStringLiteral("Checking the VPN server"), region) +
+                       u'…';
             return state.tunnelChange == TunnelChange::starting
                        ? kPrefix + withRegion(QStringLiteral("Connecting"), region) + u'…'
                        : kPrefix + QStringLiteral("Disconnecting…");
         case TrayStatus::connected:
             return kPrefix + withRegion(QStringLiteral("Connected"), region);
+        case TrayStatus::warning:
+            return kPrefix + withRegion(QStringLiteral("Connected"), region) +
+                   QStringLiteral(", but the VPN server did not answer");
         case TrayStatus::failed:
             return kPrefix + QStringLiteral("Disconnected: ") + lastError;
         case TrayStatus::disconnected:
@@ -75,6 +88,8 @@ TrayView trayViewOf(const WorkbenchState& state, const RegionNotes& notes) {
     // start the host is still waiting for can be ended.
     view.tunnelActionEnabled =
         (idle && (state.isRunning() || state.session.has_value())) || state.tunnelStartWaiting;
+    if (state.isRunning())
+        view.tunnelCheckNote = tunnelRoundTripNote(state.tunnelCheck).value_or(QString());
     if (const auto selected = shownRegionIndex(state)) {
         for (qsizetype i = 0; i < state.regions.size(); ++i) {
             const VpnServerOption& region = state.regions[i];

@@ -1,7 +1,8 @@
 #pragma once
 
-// What the tray icon shows for the workbench's state: the tunnel's state as one of four
-// pictures, the tool tip, the connect or disconnect entry, and the regions to choose from.
+// What the tray icon shows for the workbench's state: the tunnel's state as one of five
+// pictures, the tool tip, the connect or disconnect entry, what the check through the tunnel
+// found, and the regions to choose from.
 
 #include <QHash>
 #include <QList>
@@ -11,7 +12,9 @@
 
 namespace tamrel::ui {
 
-enum class TrayStatus { disconnected, connecting, connected, failed };
+// `connecting` also while the tunnel is being checked; `warning`: up, but the VPN server did not
+// answer the check.
+enum class TrayStatus { disconnected, connecting, connected, warning, failed };
 
 struct TrayRegionItem {
     QString id;
@@ -30,6 +33,8 @@ struct TrayView {
     // "Connect", "Disconnect", or "Cancel connecting" while the host waits for the core.
     QString tunnelActionText;
     bool tunnelActionEnabled = false;
+    // "VPN server answered in … ms" once the check answered; empty otherwise.
+    QString tunnelCheckNote;
     QList<TrayRegionItem> regions;
     bool regionsEnabled = false;
 };
