@@ -780,7 +780,7 @@ TEST_F(HostWindowTest, ConnectSwitchesTheProxyAndBothDisconnectAndADyingCorePutI
     EXPECT_FALSE(user.proxySwitched()) << user.proxySetting().toStdString();
     EXPECT_FALSE(QFile::exists(proxyStateFilePath(user)));
     EXPECT_FALSE(user.loginRestoreRegistered());
-    // The poll runs every 10 seconds.
+    // The host tells the window at once; the status poll would take up to 10 seconds.
     EXPECT_TRUE(QTest::qWaitFor(
         [&] {
             for (QWidget* widget : window.findChildren<QWidget*>()) {
@@ -790,7 +790,7 @@ TEST_F(HostWindowTest, ConnectSwitchesTheProxyAndBothDisconnectAndADyingCorePutI
             }
             return false;
         },
-        30000));
+        2000));
 
     // Signing out takes the credential off the disk: the configuration the host wrote at the
     // connect goes with the session.
@@ -805,6 +805,58 @@ TEST_F(HostWindowTest, ConnectSwitchesTheProxyAndBothDisconnectAndADyingCorePutI
     qputenv("PATH", path);
     qputenv("TAMREL_CONNECTIVITY_CHECK_URLS", checks);
 }
+
+#ifndef _WIN32
+// A core that ignores the request to stop holds the teardown for its grace time: the window is
+// off the screen by then rather than frozen on it.
+TEST_F(HostWindowTest, AClosedWindowLeavesTheScreenBeforeAStuckCoreIsEnded) {
+    if (!proxySwitchUnavailable().isEmpty()) {
+        GTEST_SKIP() << proxySwitchUnavailable().toStdString();
+    }
+    QTemporaryDir bin;
+    const QString core = e2e::placeStandInCore(QStringLiteral(TAMREL_STAND_IN_XRAY), bin.path());
+    ASSERT_FALSE(core.isEmpty());
+    const QByteArray path = qgetenv("PATH");
+    qputenv("PATH", (bin.path() + QDir::listSeparator()).toLocal8Bit() + path);
+    qputenv("XRAY_STAND_IN_IGNORE_SIGTERM", "1");
+    ScriptedHttpsServer server;
+    const QByteArray checks = qgetenv("TAMREL_CONNECTIVITY_CHECK_URLS");
+    qputenv("TAMREL_CONNECTIVITY_CHECK_URLS", (server.baseUrl() + "," + server.baseUrl()).toUtf8());
+    const QString servers = serverJson("de-1", "Germany");
+    server.enqueueFor("/v1/whitelist", ScriptedReply::json(304, {}));
+    queueSignInReplies(server, servers);
+    {
+        HostWindow window(project(serviceArguments(server)));
+        ASSERT_FALSE(create(window));
+        ASSERT_TRUE(signInThroughTheWindow(window));
+        queueAccessReplies(server, servers, "u-2");
+        ASSERT_TRUE(waitForEnabledButton(window, "Connect"));
+        QTest::mouseClick(findNamed<QAbstractButton>(window, "Connect"), Qt::LeftButton);
+        ASSERT_TRUE(waitForEnabledButton(window, "Disconnect")) << shownTexts(window);
+
+        struct HideWatch : QObject {
+            QString core;
+            std::optional<bool> coreRunningAtHide;
+            bool eventFilter(QObject*, QEvent* event) override {
+                if (event->type() == QEvent::Hide && !coreRunningAtHide)
+                    coreRunningAtHide = e2e::anyProcessRunning(core);
+                return false;
+            }
+        } watch;
+        watch.core = core;
+        window.installEventFilter(&watch);
+        window.close();
+        ASSERT_TRUE(watch.coreRunningAtHide.has_value());
+        EXPECT_TRUE(*watch.coreRunningAtHide) << "the window stayed on screen until the core ended";
+        // Ended all the same, after its grace time.
+        EXPECT_FALSE(e2e::anyProcessRunning(core));
+        EXPECT_FALSE(thisUser().proxySwitched());
+    }
+    qunsetenv("XRAY_STAND_IN_IGNORE_SIGTERM");
+    qputenv("PATH", path);
+    qputenv("TAMREL_CONNECTIVITY_CHECK_URLS", checks);
+}
+#endif
 
 // Runs the program with the debug pass on a session stored by signing in through the window,
 // with the stand-in core on PATH and `coreVariables` in its environment; gives what it printed,

@@ -116,6 +116,18 @@ inline QString placeStandInCore(const QString& standIn, const QString& folder) {
     return QFile::link(standIn, core) ? core : QString();
 }
 
+// Whether some process's command line starts with `program`.
+inline bool anyProcessRunning(const QString& program) {
+    for (const QString& entry : QDir("/proc").entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile commandLine("/proc/" + entry + "/cmdline");
+        if (commandLine.open(QIODevice::ReadOnly) &&
+            commandLine.readAll().startsWith(program.toLocal8Bit() + '\0')) {
+            return true;
+        }
+    }
+    return false;
+}
+
 // Sends SIGKILL to every process whose command line starts with `program`; true if any.
 inline bool killProcessesRunning(const QString& program) {
     bool killed = false;

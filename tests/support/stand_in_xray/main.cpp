@@ -114,11 +114,11 @@
 //                               on
 //   "server": MODE              the proxied outbound's server (above): "answers", "drop" or
 //                               "silent"
-// The last four and "reportFile" can also be set by environment variable, for a core that
-// Tamrel starts with a configuration of its own (a switch in the configuration wins):
+// The last four, "reportFile" and "ignoreSigterm" can also be set by environment variable, for
+// a core that Tamrel starts with a configuration of its own (a switch in the configuration wins):
 //   XRAY_STAND_IN_LISTEN_AFTER_MS=N, XRAY_STAND_IN_NEVER_LISTEN=1,
 //   XRAY_STAND_IN_CLOSE_LISTENERS_AFTER_MS=N, XRAY_STAND_IN_SERVER=MODE,
-//   XRAY_STAND_IN_REPORT_FILE=PATH
+//   XRAY_STAND_IN_REPORT_FILE=PATH, XRAY_STAND_IN_IGNORE_SIGTERM=1
 // and XRAY_STAND_IN_REFUSE=REASON refuses any configuration with REASON, as above.
 // The host passes XRAY_ variables to its core, so they reach it through Tamrel.
 //
@@ -1620,9 +1620,11 @@ int main([[maybe_unused]] int argc, [[maybe_unused]] char** argv) {
     if (!standIn.is_object()) {
         RejectConfiguration("the configuration has no inbounds");
     }
+    const bool ignoreSigtermFromEnvironment =
+        EnvironmentValue("XRAY_STAND_IN_IGNORE_SIGTERM") == "1";
 #ifndef _WIN32
     // Before any wait for the entries, so that a core slow to listen ignores it too.
-    if (standIn.value("ignoreSigterm", false)) {
+    if (standIn.value("ignoreSigterm", ignoreSigtermFromEnvironment)) {
         ::signal(SIGTERM, SIG_IGN);
     }
 #endif
@@ -1701,8 +1703,8 @@ int main([[maybe_unused]] int argc, [[maybe_unused]] char** argv) {
     // A negative count for "never": GCC 12 at -O3 warns falsely on an optional duration here.
     const std::chrono::milliseconds exitAfter(standIn.value("exitAfterMs", -1LL));
     const std::string exitFile = standIn.value("exitWhenFileExists", std::string());
-    const bool limitLifetime =
-        config.contains("standIn") || readiness.fromEnvironment || core.serverFromEnvironment;
+    const bool limitLifetime = config.contains("standIn") || readiness.fromEnvironment ||
+                               core.serverFromEnvironment || ignoreSigtermFromEnvironment;
     for (;;) {
         const Clock::duration running = Clock::now() - start;
         std::error_code error;
