@@ -81,8 +81,8 @@ public:
     const QStringList& whitelistEntries() const { return whitelistEntries_; }
     const QStringList& whitelistSuffixRules() const { return whitelistSuffixRules_; }
     const QString& whitelistPayloadSha256() const { return whitelistPayloadSha256_; }
-    // The "generated_at" of the envelope the whitelist came in; none for a whitelist stored
-    // before it was kept, which the next fetch then replaces with whatever is valid.
+    // The "generated_at" of the whitelist's payload; none for a whitelist stored before it was
+    // kept, which the next fetch then replaces with whatever is valid.
     const std::optional<Instant>& whitelistGeneratedAt() const { return whitelistGeneratedAt_; }
     const WhitelistIpUsageMap& whitelistIpUsage() const { return whitelistIpUsage_; }
     // Whether the whitelist sends anything through the tunnel: one received may hold no rule,

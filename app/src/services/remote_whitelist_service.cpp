@@ -289,9 +289,9 @@ RemoteWhitelistSnapshot readWhitelistReply(const HttpsResponse& response, const 
     if (!decrypted) {
         throw FormatException(QStringLiteral("Whitelist endpoint returned invalid JSON."));
     }
-    // Judged once the envelope has proved authentic, and before the payload is read.
-    if (judgeWhitelistOffer(held, decrypted->generatedAt, decrypted->payloadSha256) ==
-        WhitelistOffer::current) {
+    // The hash is verified against the authentic plaintext by now: the same hash is the same
+    // payload, which need not be read.
+    if (isHeldWhitelist(held, decrypted->payloadSha256)) {
         throw WhitelistNotModified();
     }
 
@@ -301,6 +301,7 @@ RemoteWhitelistSnapshot readWhitelistReply(const HttpsResponse& response, const 
     if (const std::optional<whitelist_json::ScannedRuleValues> scanned =
             whitelist_json::scanPayloadRuleValues(decrypted->json)) {
         requireReadablePayloadSchema(scanned->schemaVersion);
+        requireNoOlderThanHeld(held, scanned->generatedAt, decrypted->payloadSha256);
         std::deque<std::string> converted;
         const auto values = [&](WhitelistRuleType type) {
             return usableScannedValues(type, scanned->byType[static_cast<size_t>(type)], converted,
@@ -311,11 +312,12 @@ RemoteWhitelistSnapshot readWhitelistReply(const HttpsResponse& response, const 
         const std::vector<std::string_view> suffixes = values(WhitelistRuleType::suffix);
         return RemoteWhitelistSnapshot(sortedUniqueFromUtf8({&domains, &ranges}),
                                        sortedUniqueFromUtf8({&suffixes}), decrypted->payloadSha256,
-                                       dropped, decrypted->generatedAt);
+                                       dropped, scanned->generatedAt);
     }
 
     WhitelistPayload payload = readDecryptedWhitelistPayload(decrypted->json);
     requireReadablePayloadSchema(payload.schemaVersion);
+    requireNoOlderThanHeld(held, payload.generatedAt, decrypted->payloadSha256);
     std::vector<QString*> entries;
     std::vector<QString*> suffixRules;
     entries.reserve(static_cast<size_t>(payload.rules.size()));
@@ -330,7 +332,7 @@ RemoteWhitelistSnapshot readWhitelistReply(const HttpsResponse& response, const 
     }
     return RemoteWhitelistSnapshot(sortedUnique(std::move(entries)),
                                    sortedUnique(std::move(suffixRules)), decrypted->payloadSha256,
-                                   dropped, decrypted->generatedAt);
+                                   dropped, payload.generatedAt);
 }
 
 }  // namespace

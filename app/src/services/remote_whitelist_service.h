@@ -39,7 +39,7 @@ public:
     const QString& payloadSha256() const noexcept { return payloadSha256_; }
     // How many rules were left out for a value without a usable form, repeats each counted.
     qsizetype droppedValueCount() const noexcept { return droppedValueCount_; }
-    // The envelope's "generated_at": what the next fetch's offer is judged against.
+    // The payload's "generated_at": what the next fetch's offer is judged against.
     Instant generatedAt() const noexcept { return generatedAt_; }
 
 private:

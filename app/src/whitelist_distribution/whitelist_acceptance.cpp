@@ -23,10 +23,14 @@ void requireReadablePayloadSchema(qint64 schemaVersion) {
     requireSchema(schemaVersion, kWhitelistPayloadSchemaVersion, "payload");
 }
 
-WhitelistOffer judgeWhitelistOffer(const HeldWhitelist& held, Instant generatedAt,
-                                   const QString& payloadSha256) {
+bool isHeldWhitelist(const HeldWhitelist& held, const QString& payloadSha256) {
+    return held.generatedAt && payloadSha256 == held.payloadSha256.trimmed();
+}
+
+void requireNoOlderThanHeld(const HeldWhitelist& held, Instant generatedAt,
+                            const QString& payloadSha256) {
     if (!held.generatedAt || generatedAt > *held.generatedAt) {
-        return WhitelistOffer::newer;
+        return;
     }
     if (generatedAt < *held.generatedAt) {
         throw WhitelistRefused(
@@ -37,7 +41,6 @@ WhitelistOffer judgeWhitelistOffer(const HeldWhitelist& held, Instant generatedA
             QStringLiteral("The service offered another whitelist of the same date as the one in "
                            "use."));
     }
-    return WhitelistOffer::current;
 }
 
 }  // namespace tamrel

@@ -30,18 +30,19 @@ void requireReadablePayloadSchema(qint64 schemaVersion);
 // The whitelist in use, as far as the choice of a newer one needs it.
 struct HeldWhitelist {
     QString payloadSha256{};               // "" when none is held
-    std::optional<Instant> generatedAt{};  // of its envelope; none for one stored without it
+    std::optional<Instant> generatedAt{};  // of its payload; none for one stored without it
 };
 
-enum class WhitelistOffer {
-    newer,    // adopt it
-    current,  // the one held
-};
+// Whether an offer whose verified "payload_sha256" is `payloadSha256` is the whitelist held, so
+// that its payload need not be read. Never for one held without a date: the same payload offered
+// again is adopted for the date it brings.
+bool isHeldWhitelist(const HeldWhitelist& held, const QString& payloadSha256);
 
-// What an offered whitelist, of an envelope dated `generatedAt` and with `payloadSha256`, is to
-// the held one. Raises WhitelistRefused for one dated before the held one, or dated the same
-// with another payload. Without a held date every offer is newer.
-WhitelistOffer judgeWhitelistOffer(const HeldWhitelist& held, Instant generatedAt,
-                                   const QString& payloadSha256);
+// Raises WhitelistRefused for an offered payload dated `generatedAt` before the held one, or
+// dated the same with another payload. The date is the payload's own "generated_at": the
+// envelope's is outside the authentication, and anyone who can serve an old envelope can put a
+// fresh date on it. Without a held date every offer passes.
+void requireNoOlderThanHeld(const HeldWhitelist& held, Instant generatedAt,
+                            const QString& payloadSha256);
 
 }  // namespace tamrel

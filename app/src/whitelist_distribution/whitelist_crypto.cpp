@@ -444,8 +444,9 @@ std::optional<DecryptedWhitelistText> WhitelistCipher::decryptEnvelopeText(
         if (!members->complete()) {
             throw invalidEnvelope();
         }
+        // Only checked: a date outside the authentication decides nothing.
+        parseIso8601Instant(textOf(*members->generatedAt));
         DecryptedWhitelistText decrypted;
-        decrypted.generatedAt = parseIso8601Instant(textOf(*members->generatedAt));
         decrypted.payloadSha256 = textOf(*members->payloadSha256);
         decrypted.json =
             openEnvelope(sharedKey_, *members->schemaVersion, textOf(*members->algorithm),
@@ -459,7 +460,6 @@ std::optional<DecryptedWhitelistText> WhitelistCipher::decryptEnvelopeText(
         return std::nullopt;
     }
     DecryptedWhitelistText decrypted;
-    decrypted.generatedAt = envelope->generatedAt;
     decrypted.payloadSha256 = envelope->payloadSha256;
     decrypted.json = openEnvelope(sharedKey_, envelope->schemaVersion, envelope->algorithm,
                                   envelope->payloadSha256, QStringView(envelope->nonce),

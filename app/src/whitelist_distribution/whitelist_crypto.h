@@ -22,9 +22,9 @@ QString sha256Hex(QByteArrayView bytes);
 struct EncryptedWhitelistEnvelope {
     // Must be kWhitelistEnvelopeSchemaVersion to decrypt (whitelist_acceptance.h).
     qint64 schemaVersion = kWhitelistEnvelopeSchemaVersion;
-    QString algorithm;  // must be "AES-256-GCM" to decrypt
-    QString keyId;      // read, never compared
-    Instant generatedAt{};
+    QString algorithm;      // must be "AES-256-GCM" to decrypt
+    QString keyId;          // read, never compared
+    Instant generatedAt{};  // not authenticated, so it decides nothing
     QString payloadSha256;  // lower-case hexadecimal SHA-256 of the plaintext
     QString nonce;          // standard base64
     QString ciphertext;     // standard base64
@@ -44,8 +44,7 @@ struct EncryptedWhitelistEnvelope {
 // A payload that authenticated and matched its hash, still as its JSON text.
 struct DecryptedWhitelistText {
     QByteArray json;        // UTF-8, without a leading byte order mark
-    QString payloadSha256;  // the envelope's
-    Instant generatedAt{};  // the envelope's
+    QString payloadSha256;  // the envelope's, verified against the plaintext
 };
 
 class WhitelistCipher {

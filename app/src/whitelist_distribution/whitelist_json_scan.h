@@ -23,6 +23,7 @@
 #define TAMREL_WHITELIST_SCAN_SSE2 1
 #endif
 
+#include "models/instant.h"
 #include "whitelist_distribution/whitelist_crypto.h"
 #include "whitelist_distribution/whitelist_models.h"
 
@@ -281,6 +282,7 @@ std::optional<WhitelistPayload> scanPayload(QByteArrayView utf8);
 struct ScannedRuleValues {
     std::array<std::vector<std::string_view>, 3> byType;
     qint64 schemaVersion = 0;  // the payload's
+    Instant generatedAt{};     // the payload's
 };
 
 // The rule values of the payload that scanPayload reads, taken and refused exactly when it takes

@@ -500,9 +500,10 @@ std::optional<ScannedRuleValues> scanPayloadRuleValues(QByteArrayView utf8) {
         return std::nullopt;
     }
     // For the members' checks and errors; the rules are all valid by now.
-    views.scanned.schemaVersion = payloadFromMembers(std::move(*members), [] {
-                                      return QList<WhitelistRule>();
-                                  }).schemaVersion;
+    const WhitelistPayload payload =
+        payloadFromMembers(std::move(*members), [] { return QList<WhitelistRule>(); });
+    views.scanned.schemaVersion = payload.schemaVersion;
+    views.scanned.generatedAt = payload.generatedAt;
     return std::move(views.scanned);
 }
 

@@ -48,20 +48,25 @@ Instant instant(const char* text) {
     return parseIso8601Instant(QString::fromUtf8(text));
 }
 
-// The payload sealed under the shared key, as the service sends it.
-ScriptedReply envelopeReplyFor(const WhitelistPayload& payload) {
-    const QByteArray plaintext = QByteArray::fromStdString(toCompactJson(payload.toJson()));
+// The plaintext sealed under the shared key in an envelope dated `envelopeAt`, as the service
+// sends it.
+ScriptedReply sealedReply(const QByteArray& plaintext, Instant envelopeAt = {}) {
     const QByteArray key =
         QByteArray::fromBase64(WhitelistEnvelopes::load().sharedKey().toLatin1());
     const QByteArray nonce(12, 'n');
     const AesGcmSealed sealed = aesGcmEncrypt(key, nonce, "vpn.whitelist.v1", plaintext);
     EncryptedWhitelistEnvelope envelope;
     envelope.algorithm = QStringLiteral("AES-256-GCM");
+    envelope.generatedAt = envelopeAt;
     envelope.payloadSha256 = sha256Hex(plaintext);
     envelope.nonce = QString::fromLatin1(nonce.toBase64());
     envelope.ciphertext = QString::fromLatin1(sealed.ciphertext.toBase64());
     envelope.tag = QString::fromLatin1(sealed.tag.toBase64());
     return ScriptedReply::json(200, QByteArray::fromStdString(toCompactJson(envelope.toJson())));
+}
+
+ScriptedReply envelopeReplyFor(const WhitelistPayload& payload) {
+    return sealedReply(QByteArray::fromStdString(toCompactJson(payload.toJson())));
 }
 
 class RemoteWhitelistServiceTest : public ::testing::Test {
@@ -283,59 +288,83 @@ TEST_F(RemoteWhitelistServiceTest, ErrorsOfTheReplyAndItsEnvelopeReachTheCallerU
     EXPECT_THROW(runTask(service().fetchLatest({})), CipherAuthenticationException);
 }
 
-// An authentic whitelist older than the one held is refused, and so is another of the same
-// date; the same one is current. Dates compare as instants, whatever offsets they carry. A
-// whitelist stored without a date gives way to any valid one.
+// An authentic whitelist whose payload is older than the one held is refused, and so is another
+// of the same date; the same one is current. Dates compare as instants, whatever offsets they
+// carry. A whitelist stored without a date gives way to any valid one. The envelope's date, which
+// anyone serving an old envelope can change, decides nothing. Both payload readers judge alike.
 TEST_F(RemoteWhitelistServiceTest, RefusesAWhitelistOlderThanTheOneHeld) {
     enum class Outcome { adopted, current, refused };
-    const std::string sealedHash =
-        WhitelistEnvelopes::load().at("mixed_rules").envelope.at("payload_sha256");
     struct Case {
         const char* heldHash;  // nullptr: the offered payload's
         const char* heldAt;    // nullptr: held without a date
-        const char* offeredAt;
+        const char* payloadAt;
+        const char* envelopeAt;
         Outcome outcome;
         const char* message = nullptr;
     };
     const char* older = "The service offered an older whitelist than the one in use.";
     const char* sameDate =
         "The service offered another whitelist of the same date as the one in use.";
+    const char* early = "2001-01-01T00:00:00Z";
+    const char* late = "2030-01-01T00:00:00Z";
     const Case cases[] = {
-        {"", nullptr, "2026-03-01T12:00:05Z", Outcome::adopted},
-        {"0ld", nullptr, "2001-01-01T00:00:00Z", Outcome::adopted},
-        {"0ld", "2026-03-01T12:00:04Z", "2026-03-01T12:00:05Z", Outcome::adopted},
-        {"0ld", "2026-03-01T12:00:06Z", "2026-03-01T12:00:05Z", Outcome::refused, older},
-        {"0ld", "2026-03-01T12:00:05Z", "2026-03-01T14:00:05+02:00", Outcome::refused, sameDate},
-        {nullptr, "2026-03-01T12:00:05Z", "2026-03-01T14:00:05+02:00", Outcome::current},
+        {"", nullptr, "2026-03-01T12:00:05Z", early, Outcome::adopted},
+        {"0ld", nullptr, early, late, Outcome::adopted},
+        // Held without a date, the same payload is adopted for its date.
+        {nullptr, nullptr, "2026-03-01T12:00:05Z", early, Outcome::adopted},
+        {"0ld", "2026-03-01T12:00:04Z", "2026-03-01T12:00:05Z", early, Outcome::adopted},
+        // An old payload in an envelope dated after the held whitelist.
+        {"0ld", "2026-03-01T12:00:06Z", "2026-03-01T12:00:05Z", late, Outcome::refused, older},
+        {"0ld", "2026-03-01T12:00:05Z", "2026-03-01T14:00:05+02:00", late, Outcome::refused,
+         sameDate},
+        {nullptr, "2026-03-01T12:00:05Z", "2026-03-01T14:00:05+02:00", late, Outcome::current},
+        {nullptr, "2026-03-01T12:00:05Z", "2026-03-01T12:00:05Z", early, Outcome::current},
         // Later as text, earlier as an instant, and the other way round.
-        {"0ld", "2026-03-01T13:00:00Z", "2026-03-01T14:00:05+02:00", Outcome::refused, older},
-        {"0ld", "2026-03-01T12:30:00Z", "2026-03-01T12:00:05-01:00", Outcome::adopted},
+        {"0ld", "2026-03-01T13:00:00Z", "2026-03-01T14:00:05+02:00", late, Outcome::refused, older},
+        {"0ld", "2026-03-01T12:30:00Z", "2026-03-01T12:00:05-01:00", early, Outcome::adopted},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(std::string(c.heldAt != nullptr ? c.heldAt : "undated") + " / " + c.offeredAt);
-        HeldWhitelist held;
-        held.payloadSha256 =
-            QString::fromStdString(c.heldHash != nullptr ? c.heldHash : sealedHash);
-        if (c.heldAt != nullptr) {
-            held.generatedAt = instant(c.heldAt);
-        }
-        server.enqueue(envelopeReplyWith("mixed_rules", {{"generated_at", c.offeredAt}}));
-        switch (c.outcome) {
-            case Outcome::adopted: {
-                const RemoteWhitelistSnapshot snapshot = runTask(service().fetchLatest(held));
-                EXPECT_EQ(snapshot.generatedAt(), instant(c.offeredAt));
-                EXPECT_EQ(snapshot.entries(),
-                          *WhitelistEnvelopes::load().at("mixed_rules").expectedEntries);
-                break;
+    for (const bool plain : {true, false}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(plain ? "plain: " : "escaped: ") +
+                         (c.heldAt != nullptr ? c.heldAt : "undated") + " / " + c.payloadAt +
+                         " in " + c.envelopeAt);
+            WhitelistPayload payload;
+            payload.sourcePath = QStringLiteral("p");
+            payload.sourceSha256 = QStringLiteral("s");
+            payload.rules.append({WhitelistRuleType::domain, QStringLiteral("a.example")});
+            if (!plain) {
+                // A value written with an escape takes the payload to the general reader; it has
+                // no usable form and is left out.
+                payload.rules.append({WhitelistRuleType::domain, QStringLiteral("b\\")});
             }
-            case Outcome::current:
-                EXPECT_THROW(runTask(service().fetchLatest(held)), WhitelistNotModified);
-                break;
-            case Outcome::refused:
-                EXPECT_EQ(
-                    errorMessage<WhitelistRefused>([&] { runTask(service().fetchLatest(held)); }),
-                    c.message);
-                break;
+            Json json = payload.toJson();
+            json["generated_at"] = c.payloadAt;
+            const QByteArray plaintext = QByteArray::fromStdString(toCompactJson(json));
+
+            HeldWhitelist held;
+            held.payloadSha256 =
+                c.heldHash != nullptr ? QString::fromUtf8(c.heldHash) : sha256Hex(plaintext);
+            if (c.heldAt != nullptr) {
+                held.generatedAt = instant(c.heldAt);
+            }
+            server.enqueue(sealedReply(plaintext, instant(c.envelopeAt)));
+            switch (c.outcome) {
+                case Outcome::adopted: {
+                    const RemoteWhitelistSnapshot snapshot = runTask(service().fetchLatest(held));
+                    EXPECT_EQ(snapshot.generatedAt(), instant(c.payloadAt));
+                    EXPECT_EQ(snapshot.entries(), QStringList{"a.example"});
+                    EXPECT_EQ(snapshot.droppedValueCount(), plain ? 0 : 1);
+                    break;
+                }
+                case Outcome::current:
+                    EXPECT_THROW(runTask(service().fetchLatest(held)), WhitelistNotModified);
+                    break;
+                case Outcome::refused:
+                    EXPECT_EQ(errorMessage<WhitelistRefused>(
+                                  [&] { runTask(service().fetchLatest(held)); }),
+                              c.message);
+                    break;
+            }
         }
     }
 }

@@ -388,6 +388,8 @@ TEST(WhitelistPayloadTextTest, TheQuickReaderAgreesWithTheTreeReaderOrLeavesTheT
                 return std::nullopt;
             }
             WhitelistPayload rulesOnly;
+            rulesOnly.schemaVersion = scanned->schemaVersion;
+            rulesOnly.generatedAt = scanned->generatedAt;
             for (const WhitelistRuleType type :
                  {WhitelistRuleType::domain, WhitelistRuleType::suffix, WhitelistRuleType::cidr}) {
                 for (const std::string_view value : scanned->byType[static_cast<size_t>(type)]) {
@@ -405,6 +407,8 @@ TEST(WhitelistPayloadTextTest, TheQuickReaderAgreesWithTheTreeReaderOrLeavesTheT
             std::stable_sort(byType.begin(), byType.end(),
                              [](const auto& a, const auto& b) { return a.type < b.type; });
             EXPECT_EQ(values.payload->rules, byType);
+            EXPECT_EQ(values.payload->schemaVersion, quick.payload->schemaVersion);
+            EXPECT_EQ(values.payload->generatedAt, quick.payload->generatedAt);
         }
     }
 }
