@@ -72,7 +72,9 @@ struct Composition {
         : preferences(defaultPreferencesFilePath()),
           protector(createPlatformSessionProtector(tamrelApplicationSupportDirectoryPath())),
           settingsStore(preferences, buildVpnDraftDefaults()),
-          sessionStore(preferences, *protector),
+          sessionStore(preferences, *protector,
+                       QDir(tamrelApplicationSupportDirectoryPath())
+                           .filePath(QStringLiteral("session.seal"))),
           accountApi(configuration.accountServiceUrl, kRequestTimeout, httpsOptions(configuration)),
           whitelistService(configuration.accountServiceUrl + QStringLiteral("/v1/whitelist"),
                            kRequestTimeout, configuration.whitelistKey,

@@ -4,6 +4,7 @@
 #include <optional>
 #include <vector>
 
+#include "bridge/entry_ports.h"
 #include "utf8.h"
 
 namespace tamrel::host {
@@ -75,6 +76,87 @@ std::optional<std::string_view> ComponentMessage(std::string_view link) {
     return link.substr(colon + 2);
 }
 
+// A port number in decimal, nothing else.
+std::optional<int> ParsePort(std::string_view digits) {
+    if (digits.empty() || digits.size() > 5) {
+        return std::nullopt;
+    }
+    int port = 0;
+    for (const char c : digits) {
+        if (!IsDigit(c)) {
+            return std::nullopt;
+        }
+        port = port * 10 + (c - '0');
+    }
+    return port;
+}
+
+// "HOST:PORT" split at its last colon (brackets of an IPv6 host kept); nothing without a port.
+std::optional<std::pair<std::string_view, int>> SplitAddress(std::string_view address) {
+    const std::size_t colon = address.rfind(':');
+    if (colon == std::string_view::npos || colon == 0) {
+        return std::nullopt;
+    }
+    const std::optional<int> port = ParsePort(address.substr(colon + 1));
+    if (!port) {
+        return std::nullopt;
+    }
+    return std::pair{address.substr(0, colon), *port};
+}
+
+// What the system said, from the chain's last link as Go words it ("listen tcp 127.0.0.1:10808:
+// bind: address already in use"): the reason without the operation; empty when the last link
+// is one of Xray's own.
+std::string_view SystemReason(std::string_view link) {
+    if (ComponentMessage(link)) {
+        return {};
+    }
+    if (link.starts_with("listen ")) {
+        const std::size_t colon = link.find(": ");
+        link = colon == std::string_view::npos ? std::string_view() : link.substr(colon + 2);
+    }
+    for (const std::string_view call : {"bind: ", "listen: "}) {
+        if (link.starts_with(call)) {
+            link.remove_prefix(call.size());
+        }
+    }
+    return Trimmed(link);
+}
+
+// An inbound that could not listen: "failed to listen TCP on 10808" (or UDP, or with the
+// address) somewhere in the chain, "failed to listen on address: 127.0.0.1:10808" for the host,
+// and the system's reason last. The sentence names the port and says what to do.
+std::optional<std::string> ListenFailureSentenceOf(const std::vector<std::string_view>& links) {
+    std::optional<int> port;
+    std::string_view host;
+    for (const std::string_view link : links) {
+        const std::optional<std::string_view> message = ComponentMessage(link);
+        if (!message) {
+            continue;
+        }
+        for (const std::string_view start : {"failed to listen TCP on ", "failed to listen UDP on ",
+                                             "failed to listen on address: "}) {
+            if (!message->starts_with(start)) {
+                continue;
+            }
+            const std::string_view where = message->substr(start.size());
+            if (const auto address = SplitAddress(where)) {
+                host = host.empty() ? address->first : host;
+                port = port.value_or(address->second);
+            } else if (const std::optional<int> only = ParsePort(where); only && !port) {
+                port = only;
+            }
+        }
+    }
+    if (!port) {
+        return std::nullopt;
+    }
+    const std::string shownHost = host.empty() ? std::string("this computer") : std::string(host);
+    const std::string_view reason = SystemReason(links.back());
+    return SaysPortInUse(reason) ? PortInUseSentence(shownHost, *port, reason)
+                                 : ListenFailureSentence(shownHost, *port, reason);
+}
+
 std::string StartFailureSentence(std::string_view chain) {
     std::vector<std::string_view> links;
     for (std::size_t at = 0;;) {
@@ -84,6 +166,9 @@ std::string StartFailureSentence(std::string_view chain) {
             break;
         }
         at = next + kLinkSeparator.size();
+    }
+    if (std::optional<std::string> listen = ListenFailureSentenceOf(links)) {
+        return std::move(*listen);
     }
     std::string_view message = links.back();
     for (auto link = links.rbegin(); link != links.rend(); ++link) {

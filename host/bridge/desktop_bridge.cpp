@@ -12,6 +12,7 @@
 #include "bridge/core_log_tail.h"
 #include "bridge/core_readiness.h"
 #include "bridge/core_record.h"
+#include "bridge/entry_ports.h"
 #include "bridge/entry_probe.h"
 #include "bridge/host_data_folder.h"
 #include "bridge/path_text.h"
@@ -263,6 +264,14 @@ std::optional<DesktopBridge::Failure> DesktopBridge::Connect(const ConnectReques
     const std::optional<std::string> version = versionCheck_.Check(*executable, cancelled, &error);
     if (!version) {
         return cancelled() ? cancelledFailure : Failure{kLaunchFailed, error};
+    }
+    // Another program on an entry's port would keep Xray from listening there or, were Xray
+    // slower to listen than the readiness probe to connect, answer the probe and take the
+    // tunnel's traffic. Looked at once an earlier core of ours, which holds the ports itself,
+    // has gone.
+    process_->Stop();
+    if (std::optional<std::string> taken = TakenEntryPort(request.endpoint)) {
+        return Failure{kLaunchFailed, std::move(*taken)};
     }
     const std::string endpoint = request.endpoint.text();
     if (!process_->Launch(request.configJson, *executable, endpoint, &error)) {

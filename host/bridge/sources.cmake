@@ -18,6 +18,7 @@ set(HOST_BRIDGE_SOURCES
     core_log_tail.cpp
     core_log_files.cpp
     core_readiness.cpp
+    entry_ports.cpp
     bridge_thread.cpp
 )
 # The channel's dispatch, which needs the engine; the cross-built backend has none.

@@ -197,6 +197,8 @@ public:
     // What the load says besides the session (the keyring away, damaged state reset).
     std::optional<QString> loadNotice{};
     Gate* loadGate = nullptr;
+    // Raised instead of storing or clearing; the stored session stays as it was.
+    std::exception_ptr saveError, clearError;
 
     QCoro::Task<StoredSessionLoad> load() override {
         journal_.calls << "session.load";
@@ -205,11 +207,13 @@ public:
     }
     QCoro::Task<> save(AccountSession session) override {
         journal_.calls << "session.save";
+        raiseIf(saveError);
         stored = std::move(session);
         co_return;
     }
     QCoro::Task<> clear() override {
         journal_.calls << "session.clear";
+        raiseIf(clearError);
         stored.reset();
         co_return;
     }

@@ -31,10 +31,10 @@ std::optional<qint64> decodeInt(const Json* value) {
 constexpr qint64 kDefaultLocalSocksPort = 10808;
 
 // The split entry listens on the local SOCKS port and the full entry on the next one, so both
-// must be ports: 1 to 65534.
+// must be ports.
 std::optional<qint64> decodeLocalSocksPort(const Json* value) {
     const std::optional<qint64> port = decodeInt(value);
-    if (!port || *port < 1 || *port > 65534) {
+    if (!port || *port < kLowestLocalSocksPort || *port > kHighestLocalSocksPort) {
         return std::nullopt;
     }
     return port;
@@ -219,6 +219,7 @@ VpnDraft VpnDraft::copyWith(const VpnDraftChanges& changes) const {
     replace(copy.whitelistSuffixRules_, changes.whitelistSuffixRules);
     replace(copy.whitelistGeneratedAt_, changes.whitelistGeneratedAt);
     replace(copy.xrayBinaryPath_, changes.xrayBinaryPath);
+    replace(copy.localSocksPort_, changes.localSocksPort);
     return copy;
 }
 

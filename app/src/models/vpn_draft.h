@@ -43,6 +43,11 @@ struct WhitelistIpUsageRecord {
 // Address text → record, in insertion order.
 using WhitelistIpUsageMap = QList<std::pair<QString, WhitelistIpUsageRecord>>;
 
+// The local SOCKS ports a record holds: the split entry listens on one and the full entry on
+// the next, so both must be ports.
+inline constexpr qint64 kLowestLocalSocksPort = 1;
+inline constexpr qint64 kHighestLocalSocksPort = 65534;
+
 // The fields copyWith may replace; an absent one keeps the current value.
 struct VpnDraftChanges {
     std::optional<QString> clientId{};
@@ -63,6 +68,8 @@ struct VpnDraftChanges {
     std::optional<Instant> whitelistGeneratedAt{};
     // The Xray program the user chose; "" hands the choice back to the host's own search.
     std::optional<QString> xrayBinaryPath{};
+    // The split entry's port the user chose; the caller keeps it within the ports above.
+    std::optional<qint64> localSocksPort{};
 };
 
 class VpnDraft {

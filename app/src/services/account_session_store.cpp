@@ -13,21 +13,26 @@ const QString kSessionKey = QStringLiteral("account_session");
 }  // namespace
 
 SharedPreferencesAccountSessionStore::SharedPreferencesAccountSessionStore(
-    PreferencesStore& preferences, SessionProtector& protector)
-    : preferences_(preferences), protector_(protector) {}
+    PreferencesStore& preferences, SessionProtector& protector, QString sealPath)
+    : preferences_(preferences), protector_(protector), seal_(std::move(sealPath)) {}
 
 QCoro::Task<AccountSession> SharedPreferencesAccountSessionStore::decode(QString stored) {
     QString text;
     if (stored.startsWith(QLatin1Char('{'))) {
-        // Written before sessions were protected; the next save protects it.
+        // Written before sessions were protected; the next save protects and seals it.
         text = stored;
+        unsealedValueStored_ = true;
     } else {
         const auto decoded = QByteArray::fromBase64Encoding(
             stored.toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
         if (!decoded || stored.isEmpty()) {
             throw FormatException(QStringLiteral("The stored session is not valid base64."));
         }
-        const QByteArray plain = co_await protector_.unprotect(*decoded);
+        QByteArray plain = co_await protector_.unprotect(*decoded);
+        // Written before sessions were sealed when it is not: the next save seals it.
+        unsealedValueStored_ = !SessionSeal::isSealed(plain);
+        if (!unsealedValueStored_)
+            plain = co_await seal_.unseal(std::move(plain));
         text = QString::fromUtf8(plain);
     }
     const Json json = parseJsonText(text);
@@ -51,8 +56,11 @@ QCoro::Task<StoredSessionLoad> SharedPreferencesAccountSessionStore::load() {
     }
     std::optional<AccountSession> session;
     std::optional<QString> keySourceAway;
+    bool signedOut = false;
     try {
         session = co_await decode(*stored);
+    } catch (const SessionSealGone&) {
+        signedOut = true;
     } catch (const KeySourceUnavailable& away) {
         keySourceAway = away.message();
     } catch (const std::exception&) {
@@ -60,6 +68,15 @@ QCoro::Task<StoredSessionLoad> SharedPreferencesAccountSessionStore::load() {
     }
     if (session) {
         co_return StoredSessionLoad{std::move(session), damagedFile};
+    }
+    if (signedOut) {
+        // What a sign-out could not remove (the disk was full): nothing to keep or to tell.
+        try {
+            co_await preferences_.remove(kSessionKey);
+        } catch (const std::exception&) {
+            // Still unreadable; the next load tries again.
+        }
+        co_return StoredSessionLoad{std::nullopt, damagedFile};
     }
     if (keySourceAway) {
         // The keyring is away, locked or silent for now: the session itself may be fine.
@@ -80,13 +97,31 @@ QCoro::Task<StoredSessionLoad> SharedPreferencesAccountSessionStore::load() {
 }
 
 QCoro::Task<> SharedPreferencesAccountSessionStore::save(AccountSession session) {
-    const QByteArray text = QByteArray::fromStdString(toCompactJson(session.toJson()));
-    const QByteArray protectedBytes = co_await protector_.protect(text);
+    QByteArray text = QByteArray::fromStdString(toCompactJson(session.toJson()));
+    const QByteArray sealed = co_await seal_.seal(std::move(text));
+    const QByteArray protectedBytes = co_await protector_.protect(sealed);
     co_await preferences_.setString(kSessionKey, QString::fromLatin1(protectedBytes.toBase64()));
+    unsealedValueStored_ = false;
 }
 
 QCoro::Task<> SharedPreferencesAccountSessionStore::clear() {
-    co_await preferences_.remove(kSessionKey);
+    // The seal first: removing it needs no disk space, and without it what stays is unreadable.
+    bool sealRemoved = true;
+    try {
+        co_await seal_.remove();
+    } catch (const std::exception&) {
+        sealRemoved = false;
+    }
+    try {
+        co_await preferences_.remove(kSessionKey);
+    } catch (const std::exception&) {
+        if (!sealRemoved || unsealedValueStored_)
+            throw;
+        // The value stays in the file that could not be written, unreadable for good; the next
+        // load removes it.
+        co_return;
+    }
+    unsealedValueStored_ = false;
 }
 
 }  // namespace tamrel

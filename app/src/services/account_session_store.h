@@ -9,6 +9,7 @@
 #include "models/account_session.h"
 #include "services/preferences_store.h"
 #include "services/session_protection/session_protector.h"
+#include "services/session_seal.h"
 
 namespace tamrel {
 
@@ -34,14 +35,21 @@ public:
     // reached now is left as it is.
     virtual QCoro::Task<StoredSessionLoad> load() = 0;
     virtual QCoro::Task<> save(AccountSession session) = 0;
+    // Removes the stored session. When the preferences cannot be written (a full disk), what
+    // stays of it is left unreadable for good; raises only when a session that could still be
+    // read stays stored.
     virtual QCoro::Task<> clear() = 0;
 };
 
-// The session's JSON text, protected and base64-encoded, under "account_session".
+// The session's JSON text, sealed (session_seal.h), protected and base64-encoded, under
+// "account_session". A session stored before sessions were sealed still loads, and the next
+// save seals it; one sealed under a key that is gone is removed without a word: it was signed
+// out.
 class SharedPreferencesAccountSessionStore final : public AccountSessionStore {
 public:
-    SharedPreferencesAccountSessionStore(PreferencesStore& preferences,
-                                         SessionProtector& protector);
+    // `sealPath`: the file of the session's key, "session.seal" in the host data folder.
+    SharedPreferencesAccountSessionStore(PreferencesStore& preferences, SessionProtector& protector,
+                                         QString sealPath);
 
     QCoro::Task<StoredSessionLoad> load() override;
     QCoro::Task<> save(AccountSession session) override;
@@ -52,6 +60,10 @@ private:
 
     PreferencesStore& preferences_;
     SessionProtector& protector_;
+    SessionSeal seal_;
+    // Whether the value stored is one from before sessions were sealed, as the last load found:
+    // removing the seal does not make such a value unreadable.
+    bool unsealedValueStored_ = false;
 };
 
 }  // namespace tamrel

@@ -20,6 +20,7 @@
 #include "ui/start_operation.h"
 #include "ui/widgets/scrolling_page.h"
 #include "ui/window_chrome_bar.h"
+#include "workbench/local_port_settings.h"
 #include "workbench/tunnel_check_texts.h"
 #include "workbench/xray_program_settings.h"
 
@@ -118,6 +119,7 @@ public:
           dialogs_(owner),
           controller_(services, dialogs_, std::move(defaultDraft)),
           xrayProgram_(controller_, services.desktopApi, dialogs_),
+          localPort_(controller_),
           messages_(new ui::MessageBarQueue(owner)),
           chrome_(new ui::WindowChromeBar),
           scroll_(new QScrollArea),
@@ -202,8 +204,8 @@ public:
         if (settings_) {
             return;
         }
-        settings_ =
-            ui::openSettingsPanel(owner_, ui::makeSettingsRows({controller_, xrayProgram_}));
+        settings_ = ui::openSettingsPanel(
+            owner_, ui::makeSettingsRows({controller_, xrayProgram_, localPort_}));
     }
 
 private:
@@ -291,6 +293,7 @@ private:
     ui::QtWorkbenchDialogs dialogs_;
     VpnWorkbenchState controller_;
     XrayProgramSettings xrayProgram_;
+    LocalPortSettings localPort_;
     ui::MessageBarQueue* messages_;
     ui::WindowChromeBar* chrome_;
     QScrollArea* scroll_;

@@ -7,6 +7,7 @@
 #include "services/region_usability.h"
 #include "services/xray_config_builder.h"
 #include "workbench/status_texts.h"
+#include "workbench/storage_failure_texts.h"
 #include "workbench/tunnel_check_texts.h"
 
 namespace tamrel {
@@ -85,6 +86,22 @@ QCoro::Task<RecordList<VpnServerOption>> safeListRegions(const AccountApi& accou
     co_return servers;
 }
 
+// A session the service opened that could not be stored is of no use: what landed of it goes,
+// and the service ends it, so no live token is left behind. Neither step waits on the other's
+// success.
+QCoro::Task<> endUnstoredSession(WorkbenchServices services, AccountSession session) {
+    try {
+        co_await services.sessionStore.clear();
+    } catch (...) {
+        // Its token is ended at the service all the same.
+    }
+    try {
+        co_await services.accountApi.logout(session.token);
+    } catch (...) {
+        // The service ends it when it expires.
+    }
+}
+
 }  // namespace
 
 // What a flow holds on to across its waits. The services outlive the controller, so the flow
@@ -157,7 +174,10 @@ QCoro::Task<> VpnWorkbenchState::loadState() {
         co_return;
 
     const std::optional<AccountSession>& session = stored.session;
-    const VpnDraft loaded = draft.value_or(defaultDraft_);
+    // Without a session the record's credentials are of no use (a sign-out that could not save
+    // the record left them): not carried on, so the next save removes them from disk.
+    const VpnDraft loaded =
+        session ? draft.value_or(defaultDraft_) : withoutCredentials(draft.value_or(defaultDraft_));
     startNotice_ = stored.notice;
     update([&](WorkbenchState& s) {
         s.draft = loaded;
@@ -420,14 +440,28 @@ QCoro::Task<std::optional<VpnWorkbenchState::DraftChange>> VpnWorkbenchState::st
     co_return adoptRegion;
 }
 
-QCoro::Task<bool> VpnWorkbenchState::forgetStoredAccount(FlowGuard flow) {
-    co_await flow.services.sessionStore.clear();
+QCoro::Task<VpnWorkbenchState::ForgottenAccount> VpnWorkbenchState::forgetStoredAccount(
+    FlowGuard flow) {
+    // A full disk fails the writes but not the removals: each step goes on after another's
+    // failure, so as little of the account stays as can be.
+    ForgottenAccount forgotten;
+    try {
+        co_await flow.services.sessionStore.clear();
+    } catch (...) {
+        forgotten.leftovers.sessionReadable = true;
+    }
     try {
         co_await flow.services.desktopApi.removeClientConfig();
     } catch (...) {
-        // It stays until the next connect rewrites it; the sign-out itself goes on.
+        forgotten.leftovers.clientConfigKept = true;
     }
-    co_return co_await saveDraftChange(flow, withoutCredentials);
+    try {
+        forgotten.attached = co_await saveDraftChange(flow, withoutCredentials);
+    } catch (...) {
+        forgotten.leftovers.settingsUnsaved = true;
+        forgotten.attached = flow.attached();
+    }
+    co_return forgotten;
 }
 
 // Callers make sure the controller still exists when they call these two.
@@ -460,11 +494,13 @@ QCoro::Task<> VpnWorkbenchState::handleFlowError(std::exception_ptr error) {
 
 QCoro::Task<> VpnWorkbenchState::resetAccountState(QString message, bool notify) {
     const FlowGuard flow(*this);
-    const bool stillShown = co_await forgetStoredAccount(flow);
-    if (!stillShown)
+    const ForgottenAccount forgotten = co_await forgetStoredAccount(flow);
+    if (!forgotten.attached)
         co_return;
     passwordField_.clear();
     startNotice_.reset();
+    // Signed out whatever stays on disk: the record shown is without the credentials, so the
+    // next save that succeeds removes them there too.
     update([&](WorkbenchState& s) {
         s.session.reset();
         s.draft = withoutCredentials(s.draft);
@@ -473,6 +509,8 @@ QCoro::Task<> VpnWorkbenchState::resetAccountState(QString message, bool notify)
     });
     if (notify)
         showMessage(message);
+    if (const auto leftovers = signOutLeftoversMessage(forgotten.leftovers))
+        showMessage(*leftovers);
 }
 
 QCoro::Task<> VpnWorkbenchState::runUserOperation(QString progress, OperationBody body,
@@ -511,7 +549,22 @@ QCoro::Task<> VpnWorkbenchState::signIn() {
             tellLeftOutRecords(listed.leftOut, users.leftOut);
         // Stored even when the window has closed meanwhile: the service has opened the session.
         const VpnServerOption region = co_await selectedRegionOf(flow, regions);
-        const auto adoptRegion = co_await storeSessionOnRegion(flow, session, region);
+        std::optional<DraftChange> adoptRegion;
+        std::exception_ptr notStored;
+        try {
+            adoptRegion = co_await storeSessionOnRegion(flow, session, region);
+        } catch (...) {
+            notStored = std::current_exception();
+        }
+        if (notStored) {
+            co_await endUnstoredSession(flow.services, session);
+            if (!flow.attached())
+                co_return;
+            const QString text = sessionNotStoredMessage(describeError(notStored));
+            update([&](WorkbenchState& s) { s.statusMessage = text; });
+            showMessage(text);
+            co_return;
+        }
         if (!adoptRegion)
             co_return;
         passwordField_.clear();
@@ -552,7 +605,7 @@ QCoro::Task<> VpnWorkbenchState::signOut() {
             }
         }
         if (!flow.attached()) {
-            // Closed meanwhile: the account is forgotten on disk all the same.
+            // Closed meanwhile: the account is forgotten on disk all the same, as far as it can.
             co_await forgetStoredAccount(flow);
             co_return;
         }
@@ -877,13 +930,24 @@ QCoro::Task<> VpnWorkbenchState::changeRegion(QString regionId) {
         return profile ? withRegion(draft, *profile, region)
                        : draft.copyWith({.selectedRegionId = region.id});
     };
+    const QString keptLabel =
+        resolveSelectedRegion(state_.regions, state_.draft.selectedRegionId()).label;
+    std::exception_ptr failure;
     try {
         co_await saveDraft(select);
     } catch (...) {
-        co_return;  // the shown record stays as it is
+        failure = std::current_exception();
     }
     if (!flow.attached())
         co_return;
+    if (failure) {
+        // The shown record, and the selector with it, stays as it was: said, so that the choice
+        // does not look ignored.
+        const QString text = regionNotSavedMessage(region.label, keptLabel, describeError(failure));
+        update([&](WorkbenchState& s) { s.statusMessage = text; });
+        showMessage(text);
+        co_return;
+    }
     update([&](WorkbenchState& s) { s.draft = select(s.draft); });
 }
 

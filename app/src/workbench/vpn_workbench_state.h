@@ -23,6 +23,7 @@
 #include "services/xray_desktop_api.h"
 #include "workbench/debug_auto_connect.h"
 #include "workbench/region_latency_monitor.h"
+#include "workbench/storage_failure_texts.h"
 #include "workbench/text_field_controller.h"
 #include "workbench/tunnel_check_monitor.h"
 #include "workbench/workbench_dialogs.h"
@@ -144,10 +145,14 @@ private:
     static QCoro::Task<std::optional<DraftChange>> storeSessionOnRegion(FlowGuard flow,
                                                                         AccountSession session,
                                                                         VpnServerOption region);
+    // What forgetStoredAccount did: whether the controller is still there, and what stays.
+    struct ForgottenAccount {
+        bool attached = false;
+        SignOutLeftovers leftovers{};
+    };
     // Forgets the account on disk: the stored session, the Xray configuration of the last
-    // connect and the credentials in the settings record. Returns whether the controller is
-    // still there.
-    static QCoro::Task<bool> forgetStoredAccount(FlowGuard flow);
+    // connect and the credentials in the settings record, each step also when another failed.
+    static QCoro::Task<ForgottenAccount> forgetStoredAccount(FlowGuard flow);
 
     // The host told of the tunnel ending on its own.
     void tunnelStatusPushed(const DesktopSessionStatus& status);

@@ -5,8 +5,10 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <functional>
 
 #include "services/session_protection/linux/session_key_sources.h"
+#include "support/file_size_limit.h"
 #include "support/run_task.h"
 
 namespace tamrel {
@@ -54,10 +56,19 @@ class AccountSessionStoreTest : public ::testing::Test {
 protected:
     QTemporaryDir dir;
     QString preferencesPath = dir.filePath(QStringLiteral("preferences.json"));
+    QString sealPath = dir.filePath(QStringLiteral("data/session.seal"));
     JsonFilePreferencesStore preferences{preferencesPath};
     AesGcmSessionProtector protector{
         nullptr, std::make_unique<KeyFileKeySource>(dir.filePath(QStringLiteral("session.key")))};
-    SharedPreferencesAccountSessionStore store{preferences, protector};
+    SharedPreferencesAccountSessionStore store{preferences, protector, sealPath};
+
+    // The store of a later start: the same files, nothing in memory.
+    std::unique_ptr<SharedPreferencesAccountSessionStore> nextStart() {
+        laterPreferences = std::make_unique<JsonFilePreferencesStore>(preferencesPath);
+        return std::make_unique<SharedPreferencesAccountSessionStore>(*laterPreferences, protector,
+                                                                      sealPath);
+    }
+    std::unique_ptr<JsonFilePreferencesStore> laterPreferences;
 
     std::optional<QString> stored() { return runTask(preferences.getString(kKey)); }
     void storeRaw(const QString& value) { runTask(preferences.setString(kKey, value)); }
@@ -88,6 +99,7 @@ TEST_F(AccountSessionStoreTest, SavesProtectedAndLoadsBack) {
 
     runTask(store.clear());
     EXPECT_EQ(stored(), std::nullopt);
+    EXPECT_FALSE(QFile::exists(sealPath));
     EXPECT_EQ(runTask(store.load()).session, std::nullopt);
     EXPECT_TRUE(damagedCopies().isEmpty());
 }
@@ -99,6 +111,69 @@ TEST_F(AccountSessionStoreTest, ReadsAPlainSessionAndProtectsItOnTheNextSave) {
     EXPECT_EQ(session->token, "secret-token");
     runTask(store.save(*session));
     EXPECT_FALSE(stored()->contains(QLatin1String("secret-token")));
+    // Sealed now: without its seal no later start reads it.
+    ASSERT_TRUE(QFile::remove(sealPath));
+    EXPECT_EQ(runTask(nextStart()->load()).session, std::nullopt);
+}
+
+// A clear on a full disk cannot write the preferences file, so the value stays in it; what
+// counts is whether a later start could still read it.
+TEST_F(AccountSessionStoreTest, AClearOnAFullDiskLeavesNoSessionALaterStartCanRead) {
+    const AccountSession session = AccountSession::fromJson(Json::parse(kSessionText));
+    // The settings beside it: the file to write without the session is more than the disk takes.
+    runTask(preferences.setString(QStringLiteral("vpn_draft"), QString(200, QLatin1Char('x'))));
+    const struct {
+        const char* name;
+        std::function<void()> store;
+        bool unreadable;  // else clear says the session stays
+    } cases[] = {
+        {"sealed", [&] { runTask(store.save(session)); }, true},
+        {"protected before sessions were sealed",
+         [&] {
+             storeRaw(QString::fromLatin1(
+                 runTask(protector.protect(QByteArray(kSessionText))).toBase64()));
+         },
+         false},
+        {"plain, from before sessions were protected",
+         [&] { storeRaw(QString::fromUtf8(kSessionText)); }, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.store();
+        ASSERT_EQ(runTask(nextStart()->load()).session, session);
+        // This start's store has read what is stored, as a start does before any sign-out.
+        ASSERT_EQ(runTask(store.load()).session, session);
+        const QString value = stored().value_or(QString());
+        {
+            const test::ScopedFileSizeLimit fullDisk;
+            if (c.unreadable) {
+                EXPECT_NO_THROW(runTask(store.clear()));
+            } else {
+                EXPECT_THROW(runTask(store.clear()), StateException);
+            }
+        }
+        EXPECT_EQ(stored(), value) << "the file could not be written";
+        const StoredSessionLoad later = runTask(nextStart()->load());
+        EXPECT_EQ(later.session.has_value(), !c.unreadable);
+        EXPECT_EQ(later.notice, std::nullopt);
+        EXPECT_TRUE(damagedCopies().isEmpty());
+        if (c.unreadable) {
+            EXPECT_EQ(runTask(laterPreferences->getString(kKey)), std::nullopt)
+                << "removed by the later start, which has room";
+        }
+        runTask(store.clear());
+    }
+}
+
+// The seal cannot be removed either (a folder in its place stands for any failure, for every
+// user): the session could still be read, and clear says so.
+TEST_F(AccountSessionStoreTest, AClearThatCanRemoveNeitherTheValueNorTheSealRaises) {
+    runTask(preferences.setString(QStringLiteral("vpn_draft"), QString(200, QLatin1Char('x'))));
+    runTask(store.save(AccountSession::fromJson(Json::parse(kSessionText))));
+    ASSERT_TRUE(QFile::remove(sealPath));
+    ASSERT_TRUE(QDir().mkpath(sealPath + QStringLiteral("/in-the-way")));
+    const test::ScopedFileSizeLimit fullDisk;
+    EXPECT_THROW(runTask(store.clear()), StateException);
 }
 
 // Wrong types and unreadable blobs alike: a copy of the file is kept, the value removed, and the
@@ -148,7 +223,7 @@ TEST_F(AccountSessionStoreTest, ADamagedFileIsReportedOnceWithOrWithoutASession)
     file.write(R"({"account_session":)");
     file.close();
     JsonFilePreferencesStore reopened(preferencesPath);
-    SharedPreferencesAccountSessionStore reopenedStore(reopened, protector);
+    SharedPreferencesAccountSessionStore reopenedStore(reopened, protector, sealPath);
     const StoredSessionLoad loaded = runTask(reopenedStore.load());
     EXPECT_EQ(loaded.session, std::nullopt);
     EXPECT_EQ(loaded.notice, kDamagedStoredStateNotice);
@@ -168,7 +243,7 @@ TEST_F(AccountSessionStoreTest, ASessionWhoseKeyIsOutOfReachIsKeptForTheNextStar
     };
     const AccountSession session = AccountSession::fromJson(Json::parse(kSessionText));
     const auto first = startWithKeyring();
-    runTask(SharedPreferencesAccountSessionStore(preferences, *first).save(session));
+    runTask(SharedPreferencesAccountSessionStore(preferences, *first, sealPath).save(session));
     const QString blob = stored().value_or(QString());
 
     for (const QString& reason :
@@ -178,7 +253,7 @@ TEST_F(AccountSessionStoreTest, ASessionWhoseKeyIsOutOfReachIsKeptForTheNextStar
         away = reason;
         const auto later = startWithKeyring();
         const StoredSessionLoad loaded =
-            runTask(SharedPreferencesAccountSessionStore(preferences, *later).load());
+            runTask(SharedPreferencesAccountSessionStore(preferences, *later, sealPath).load());
         EXPECT_EQ(loaded.session, std::nullopt);
         EXPECT_EQ(loaded.notice, QStringLiteral("Signed out for now. %1 Your saved session is "
                                                 "kept, and Tamrel tries again at the next start.")
@@ -190,7 +265,7 @@ TEST_F(AccountSessionStoreTest, ASessionWhoseKeyIsOutOfReachIsKeptForTheNextStar
     away.reset();
     const auto back = startWithKeyring();
     const StoredSessionLoad loaded =
-        runTask(SharedPreferencesAccountSessionStore(preferences, *back).load());
+        runTask(SharedPreferencesAccountSessionStore(preferences, *back, sealPath).load());
     EXPECT_EQ(loaded.session, session);
     EXPECT_EQ(loaded.notice, std::nullopt);
 }
@@ -205,7 +280,7 @@ TEST_F(AccountSessionStoreTest, AKeyFileThatCannotBeReadNowKeepsTheSession) {
     ASSERT_TRUE(QDir().mkdir(keyPath));
     AesGcmSessionProtector laterRun(nullptr, std::make_unique<KeyFileKeySource>(keyPath));
     const StoredSessionLoad loaded =
-        runTask(SharedPreferencesAccountSessionStore(preferences, laterRun).load());
+        runTask(SharedPreferencesAccountSessionStore(preferences, laterRun, sealPath).load());
     EXPECT_EQ(loaded.session, std::nullopt);
     ASSERT_TRUE(loaded.notice);
     EXPECT_TRUE(loaded.notice->startsWith(

@@ -11,6 +11,7 @@
 #include <QTemporaryDir>
 #include <QToolButton>
 
+#include "ui/settings/local_port_row.h"
 #include "ui/settings/xray_program_dialog.h"
 #include "ui/settings/xray_program_row.h"
 #include "ui/signed_in_card.h"
@@ -128,11 +129,11 @@ TEST_F(SettingsPanelTest, EveryControlHasANameAndTabGoesRoundThePanel) {
     }
     EXPECT_EQ(QApplication::focusWidget(), row()->chooseButton()) << "the first control";
     QStringList order;
-    for (int i = 0; i < 3; ++i) {
+    for (int i = 0; i < 5; ++i) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         order << QApplication::focusWidget()->accessibleName();
     }
-    EXPECT_EQ(order, (QStringList{"Use the bundled copy", "Close", "Choose…"}));
+    EXPECT_EQ(order, (QStringList{"Use the bundled copy", "Port", "Apply", "Close", "Choose…"}));
 }
 
 // Through the real file dialog: the choice is checked, stored and shown; the bundled copy then
@@ -232,6 +233,43 @@ TEST_F(SettingsPanelTest, WhileCheckingTheRowShowsItsProgressAndAProblemAfter) {
     EXPECT_EQ(row()->shownDetail(), sentence);
     EXPECT_TRUE(row()->chooseButton()->isEnabled());
     EXPECT_TRUE(row()->bundledButton()->isEnabled());
+}
+
+// The local port, typed as a person does: a port that is none is refused with a sentence and
+// nothing is stored; one that is is stored and shown. While the tunnel is up the row says when
+// a change applies.
+TEST_F(SettingsPanelTest, TheLocalPortRowStoresATypedPortAndRefusesOthers) {
+    signedInAs("ann@example.com", "user", kRegions);
+    desktop.statusReply.isRunning = true;
+    show();
+    openSettings();
+    auto* row = panel()->findChild<ui::LocalPortRow*>();
+    ASSERT_NE(row, nullptr);
+    EXPECT_EQ(named("Local port"), row);
+    EXPECT_EQ(row->field()->text(), "10808");
+    const QString later = "A change here takes effect at the next connect.";
+    EXPECT_EQ(row->shownNote(), later);
+
+    QLineEdit* typing = row->field()->lineEdit();
+    typing->selectAll();
+    QTest::keyClicks(typing, "65535");
+    QTest::keyClick(typing, Qt::Key_Return);
+    settle();
+    const QString refused =
+        "“65535” is not a port Tamrel can use; enter one from 1 to 65534 "
+        "(Tamrel also uses the port after it).";
+    EXPECT_EQ(row->shownNote(), refused);
+    EXPECT_NE(named(refused), nullptr);
+    EXPECT_EQ(settings.stored.localSocksPort(), 10808);
+    EXPECT_EQ(row->field()->text(), "65535") << "what was typed stays to be corrected";
+
+    typing->selectAll();
+    QTest::keyClicks(typing, "20808");
+    QTest::mouseClick(row->applyButton(), Qt::LeftButton);
+    settle();
+    EXPECT_EQ(settings.stored.localSocksPort(), 20808);
+    EXPECT_EQ(row->field()->text(), "20808");
+    EXPECT_EQ(row->shownNote(), later);
 }
 
 // The black-box suite types into the file name field it finds by name.

@@ -241,6 +241,37 @@ TEST_F(SignInTest, ClosingTheWindowDuringSignInStillStoresTheSession) {
     EXPECT_EQ(settings.stored.clientId(), "uuid-Ann@Example.com");
 }
 
+// The service has opened a session Tamrel cannot keep: it is ended there again rather than left
+// live, and the window stays signed out and says why.
+TEST_F(SignInTest, ASessionThatCannotBeStoredIsEndedAtTheServiceAgain) {
+    const QString reason = "Could not write \"/home/ann/.config/preferences.json\": No space left.";
+    for (const bool sessionSaved : {false, true}) {
+        SCOPED_TRACE(sessionSaved ? "the settings failed" : "the session failed");
+        start();
+        listen();
+        messages.clear();
+        journal.calls.clear();
+        const std::exception_ptr full = std::make_exception_ptr(StateException(reason));
+        (sessionSaved ? settings.saveError : sessions.saveError) = full;
+        type("ann@example.com", "pw");
+        runTask(workbench->signIn());
+
+        EXPECT_GT(journal.indexOf("logout token-Ann@Example.com"), journal.indexOf("session.save"));
+        EXPECT_GT(journal.indexOf("session.clear"), journal.indexOf("session.save"))
+            << "what landed of it goes";
+        EXPECT_FALSE(sessions.stored.has_value());
+        EXPECT_FALSE(state().session.has_value());
+        EXPECT_TRUE(settings.stored.clientId().isEmpty());
+        const QString text =
+            "Tamrel could not save the session, so it signed out again at the service. " + reason;
+        EXPECT_EQ(state().statusMessage, text);
+        EXPECT_EQ(messages, QStringList{text});
+        EXPECT_FALSE(state().busy);
+        settings.saveError = sessions.saveError = nullptr;
+        QObject::disconnect(spy);
+    }
+}
+
 class SignedInFixture : public WorkbenchFixture {
 protected:
     void signInAs(const QString& email, const QString& role) {
@@ -286,6 +317,74 @@ TEST_F(SignOutTest, AClientConfigurationThatStaysDoesNotStopTheSignOut) {
     EXPECT_FALSE(sessions.stored.has_value());
     EXPECT_TRUE(settings.stored.clientId().isEmpty());
     EXPECT_EQ(state().statusMessage, "Signed out.");
+}
+
+// A full disk fails the writes, not the removals: every step is tried, the window ends signed
+// out, and one sentence says what stays.
+TEST_F(SignOutTest, WhatCannotBeCleanedIsSaidAndTheWindowStillEndsSignedOut) {
+    const auto failure = [] {
+        return std::make_exception_ptr(StateException("No space left on device."));
+    };
+    const struct {
+        const char* name;
+        bool session, clientConfig, settings;  // which of them fails
+        QString said;
+    } rows[] = {
+        {"settings", false, false, true,
+         "Signed out, but Tamrel could not save its settings, so the account's connection "
+         "details stay in preferences.json until the next successful save."},
+        {"client configuration", false, true, false,
+         "Signed out, but Tamrel could not delete xray-client.json, so the account's connection "
+         "details stay in it until the next connect."},
+        {"settings and client configuration", false, true, true,
+         "Signed out, but Tamrel could neither save its settings nor delete xray-client.json, so "
+         "the account's connection details stay in preferences.json until the next successful "
+         "save and in xray-client.json until the next connect."},
+        {"session", true, false, true,
+         "Signed out, but Tamrel could not remove the saved session, so it may sign you in again "
+         "at its next start; sign out again then."},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        signInAs("ann@example.com", "user");
+        QStringList messages;
+        QObject::connect(workbench.get(), &VpnWorkbenchState::messageShown,
+                         [&messages](const QString& text) { messages << text; });
+        sessions.clearError = row.session ? failure() : nullptr;
+        desktop.removeClientConfigError = row.clientConfig ? failure() : nullptr;
+        settings.saveError = row.settings ? failure() : nullptr;
+        runTask(workbench->signOut());
+
+        EXPECT_TRUE(journal.contains("logout token-ann@example.com"));
+        for (const char* step : {"session.clear", "desktop.removeClientConfig", "settings.save"}) {
+            EXPECT_TRUE(journal.contains(step)) << step;
+        }
+        EXPECT_FALSE(state().session.has_value());
+        EXPECT_TRUE(state().draft.clientId().isEmpty());
+        EXPECT_EQ(state().statusMessage, "Signed out.");
+        EXPECT_EQ(messages, QStringList{row.said});
+        EXPECT_FALSE(state().busy);
+    }
+    sessions.clearError = desktop.removeClientConfigError = settings.saveError = nullptr;
+}
+
+// What a sign-out could not save stays on disk only until the next save, also after a restart:
+// a start without a session carries no credentials on.
+TEST_F(SignOutTest, TheNextStartDropsCredentialsTheSignOutCouldNotSave) {
+    signInAs("ann@example.com", "user");
+    settings.saveError = std::make_exception_ptr(StateException("No space left on device."));
+    runTask(workbench->signOut());
+    ASSERT_EQ(settings.stored.clientId(), "uuid-ann@example.com");
+
+    settings.saveError = nullptr;
+    start();
+    EXPECT_FALSE(state().session.has_value());
+    EXPECT_TRUE(state().draft.clientId().isEmpty());
+    EXPECT_EQ(state().draft.selectedRegionId(), "b") << "the rest of the record stays";
+    runTask(workbench->changeSettings([](const VpnDraft& draft) { return draft; }));
+    EXPECT_TRUE(settings.stored.clientId().isEmpty());
+    EXPECT_TRUE(settings.stored.realityPassword().isEmpty());
+    EXPECT_TRUE(settings.stored.shortId().isEmpty());
 }
 
 // Closing the window cuts a sign-out short only on screen: on disk the account is forgotten.
@@ -494,6 +593,22 @@ TEST_F(ChangeRegionTest, PointsTheRecordAtTheChosenRegionOrTheFirst) {
     settings.saveError = std::make_exception_ptr(StateException("disk full"));
     runTask(workbench->changeRegion("b"));
     EXPECT_EQ(state().draft.selectedRegionId(), "a") << "not adopted when the save failed";
+}
+
+TEST_F(ChangeRegionTest, AChangeThatCannotBeSavedSaysSo) {
+    signInAs("ann@example.com", "user");
+    QStringList messages;
+    QObject::connect(workbench.get(), &VpnWorkbenchState::messageShown,
+                     [&](const QString& text) { messages << text; });
+    settings.saveError = std::make_exception_ptr(
+        StateException("Could not write \"/home/ann/.config/preferences.json\": No space left."));
+    runTask(workbench->changeRegion("a"));
+    const QString text =
+        "Tamrel could not save the switch to “Region a”, so the region stays “Region b”. Could "
+        "not write \"/home/ann/.config/preferences.json\": No space left.";
+    EXPECT_EQ(state().statusMessage, text);
+    EXPECT_EQ(messages, QStringList{text});
+    EXPECT_EQ(state().draft.selectedRegionId(), "b");
 }
 
 // Chosen in the window's selector or the tray's menu alike: the choice stays where it was.

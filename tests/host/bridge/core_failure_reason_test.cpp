@@ -13,6 +13,15 @@ const std::string kBanner =
     "2027/01/04 04:31:18.417114 [Info] infra/conf/serial: Reading config: &{Name:bad.json "
     "Format:json}\n";
 
+// What Xray prints after "Failed to start: " when an inbound cannot listen on 127.0.0.1:`port`.
+std::string ListenChain(int port, const std::string& systemReason) {
+    const std::string where = "127.0.0.1:" + std::to_string(port);
+    return "app/proxyman/inbound: failed to listen TCP on " + std::to_string(port) +
+           " > transport/internet: failed to listen on address: " + where +
+           " > transport/internet/tcp: failed to listen TCP on " + where + " > listen tcp " +
+           where + ": bind: " + systemReason;
+}
+
 struct ReasonCase {
     const char* name;
     std::string standardError;
@@ -58,6 +67,34 @@ INSTANTIATE_TEST_SUITE_P(
                        "2027/01/04 04:31:19 [Warning] core: shutting down\n",
                    "fatal error: all goroutines are asleep"},
         ReasonCase{"OnlyBannerAndLogLines", "", kBanner, ""},
+        // An entry's port taken, as Xray words it on Linux and on English Windows: the port, the
+        // system's words and what to do.
+        ReasonCase{"APortInUse", "",
+                   kBanner + "Failed to start: " + ListenChain(10808, "address already in use"),
+                   "Port 10808 on 127.0.0.1 is already in use by another program, so Xray could "
+                   "not open Tamrel's local entry (the system says: address already in use). Close "
+                   "that program, or choose another local port in Settings."},
+        ReasonCase{"APortInUseOnWindows", "",
+                   kBanner + "Failed to start: " +
+                       ListenChain(10809,
+                                   "Only one usage of each socket address "
+                                   "(protocol/network address/port) is normally permitted.") +
+                       "\r\n",
+                   "Port 10809 on 127.0.0.1 is already in use by another program, so Xray could "
+                   "not open Tamrel's local entry (the system says: Only one usage of each socket "
+                   "address (protocol/network address/port) is normally permitted). Close that "
+                   "program, or choose another local port in Settings."},
+        ReasonCase{"APortInUseForUdp", "",
+                   "Failed to start: app/proxyman/inbound: failed to listen UDP on 10809 > "
+                   "transport/internet/udp: failed to listen UDP on 127.0.0.1:10809 > listen udp "
+                   "127.0.0.1:10809: bind: address already in use",
+                   "Port 10809 on 127.0.0.1 is already in use by another program, so Xray could "
+                   "not open Tamrel's local entry (the system says: address already in use). Close "
+                   "that program, or choose another local port in Settings."},
+        ReasonCase{"APortRefusedOtherwise", "",
+                   "Failed to start: " + ListenChain(80, "permission denied"),
+                   "Xray could not open Tamrel's local entry on port 80 of 127.0.0.1 (the system "
+                   "says: permission denied). Choose another local port in Settings."},
         ReasonCase{"InvalidUtf8IsNothing", "\xff\xfe", "\xc3", ""}),
     [](const ::testing::TestParamInfo<ReasonCase>& param) { return param.param.name; });
 

@@ -367,6 +367,41 @@ TEST_F(DesktopBridgeTest, AStartFailurePrintedOnStandardOutputIsTheReason) {
               std::string::npos);
 }
 
+// A program already listening on either entry's port is found before any core starts: one
+// that started anyway could not listen, or would leave the proxy pointed at that program.
+TEST_F(DesktopBridgeTest, AnEntryPortAnotherProgramListensOnIsNamedAndNoCoreStarts) {
+    for (const int port : {kEntryPort, kEntryPort + 1}) {
+        SCOPED_TRACE(port);
+        const testing::HeldLoopbackPort other(port);
+        ASSERT_TRUE(other.held());
+        const engine::MethodReply reply = call("connect", connectArguments(coreConfig()));
+        ASSERT_EQ(errorCode(reply), "XRAY_LAUNCH_FAILED");
+        EXPECT_EQ(std::get<engine::MethodError>(reply).message,
+                  "Port " + std::to_string(port) +
+                      " on 127.0.0.1 is already in use by another program, so Xray could not open "
+                      "Tamrel's local entry. Close that program, or choose another local port in "
+                      "Settings.");
+        EXPECT_EQ(ChannelValue(status("sessionStatus")).find("binaryPath"), nullptr)
+            << "no core was started";
+        EXPECT_EQ(platform_.Writes(), 0);
+    }
+}
+
+// A port held without taking connections escapes that look; the core's own failure names it,
+// with the system's words.
+TEST_F(DesktopBridgeTest, AnEntryPortHeldOtherwiseIsNamedFromTheCoresFailure) {
+    const testing::HeldLoopbackPort other(kEntryPort, false);
+    ASSERT_TRUE(other.held());
+    const engine::MethodReply reply = call("connect", connectArguments(coreConfig()));
+    ASSERT_EQ(errorCode(reply), "XRAY_LAUNCH_FAILED");
+    EXPECT_EQ(std::get<engine::MethodError>(reply).message,
+              "Port " + std::to_string(kEntryPort) +
+                  " on 127.0.0.1 is already in use by another program, so Xray could not open "
+                  "Tamrel's local entry (the system says: address already in use). Close that "
+                  "program, or choose another local port in Settings.");
+    EXPECT_EQ(platform_.Writes(), 0);
+}
+
 TEST_F(DesktopBridgeTest, OnlyACoreThatAnswersWithAUsableVersionIsStarted) {
     struct Case {
         const char* version;

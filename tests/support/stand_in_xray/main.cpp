@@ -22,8 +22,12 @@
 //              leaving standard error empty, as Xray does. Otherwise it listens on the "listen"
 //              and "port" of every inbound (port 0: any free port) and stays up until it is
 //              terminated; a port it cannot listen on ends it as Xray's failed server start does:
-//                Failed to start: app/proxyman/inbound: failed to listen TCP on PORT > ...
-//              on standard output, code -1 (255 on POSIX).
+//                Failed to start: app/proxyman/inbound: failed to listen TCP on PORT >
+//                transport/internet: failed to listen on address: HOST:PORT >
+//                transport/internet/tcp: failed to listen TCP on HOST:PORT >
+//                listen tcp HOST:PORT: bind: address already in use
+//              (one line; the system's reason as Go words it) on standard output, code -1 (255
+//              on POSIX).
 //   REALITY    an outbound whose streamSettings.security is "reality" needs a non-empty key in
 //              realitySettings: before 25.3.6 only "publicKey" counts (else REASON is
 //                Failed to build REALITY config. > infra/conf: empty "publicKey"
@@ -149,6 +153,7 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <cctype>
 #include <cerrno>
 #include <chrono>
 #include <cstdint>
@@ -249,8 +254,15 @@ std::vector<std::string> EnvironmentVariables() {
     return variables;
 }
 
+// The last socket error as Go words it: Windows' own text (its English one for a port in use,
+// the failure that matters to Tamrel), else its number.
 std::string SocketErrorText() {
-    return "socket error " + std::to_string(::WSAGetLastError());
+    const int code = ::WSAGetLastError();
+    if (code == WSAEADDRINUSE) {
+        return "Only one usage of each socket address (protocol/network address/port) is "
+               "normally permitted.";
+    }
+    return "socket error " + std::to_string(code);
 }
 
 using Socket = SOCKET;
@@ -346,8 +358,14 @@ std::vector<std::string> EnvironmentVariables() {
     return variables;
 }
 
+// The last socket error as Go words it: the system's text, lower-case ("address already in
+// use").
 std::string SocketErrorText() {
-    return std::strerror(errno);
+    std::string text = std::strerror(errno);
+    if (!text.empty()) {
+        text[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(text[0])));
+    }
+    return text;
 }
 
 using Socket = int;
@@ -1463,10 +1481,11 @@ std::pair<Socket, int> Listen(const std::string& host, int port) {
         ::listen(socket, 64) != 0) {
         // Not a configuration failure for Xray but one of starting the server: its own chain,
         // on standard output, and Go's os.Exit(-1).
-        Exit(kStartFailureCode, "Failed to start: app/proxyman/inbound: failed to listen TCP on " +
-                                    std::to_string(port) +
-                                    " > transport/internet: failed to listen on address: " + where +
-                                    " > " + SocketErrorText() + "\n");
+        Exit(kStartFailureCode,
+             "Failed to start: app/proxyman/inbound: failed to listen TCP on " +
+                 std::to_string(port) + " > transport/internet: failed to listen on address: " +
+                 where + " > transport/internet/tcp: failed to listen TCP on " + where +
+                 " > listen tcp " + where + ": bind: " + SocketErrorText() + "\n");
     }
     ::freeaddrinfo(found);
     sockaddr_storage bound{};

@@ -1,5 +1,6 @@
 #include "ui/settings/settings_rows.h"
 
+#include "ui/settings/local_port_row.h"
 #include "ui/settings/xray_program_row.h"
 
 namespace tamrel::ui {
@@ -7,6 +8,7 @@ namespace tamrel::ui {
 QList<SettingsRow*> makeSettingsRows(const SettingsSources& sources) {
     return {
         new XrayProgramRow(sources.workbench, sources.xrayProgram),
+        new LocalPortRow(sources.workbench, sources.localPort),
     };
 }
 

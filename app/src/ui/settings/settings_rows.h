@@ -6,6 +6,7 @@
 #include <QList>
 
 namespace tamrel {
+class LocalPortSettings;
 class VpnWorkbenchState;
 class XrayProgramSettings;
 }  // namespace tamrel
@@ -18,6 +19,7 @@ class SettingsRow;
 struct SettingsSources {
     VpnWorkbenchState& workbench;
     XrayProgramSettings& xrayProgram;
+    LocalPortSettings& localPort;
 };
 
 QList<SettingsRow*> makeSettingsRows(const SettingsSources& sources);

@@ -1,0 +1,82 @@
+#include "workbench/local_port_settings.h"
+
+#include <QPointer>
+
+#include "workbench/status_texts.h"
+
+namespace tamrel {
+
+namespace {
+
+// A typed text is quoted in the refusal up to this many characters.
+constexpr qsizetype kQuotedCharacters = 12;
+
+// The port `text` names, or nothing when it is not a whole number within the ports a record
+// holds.
+std::optional<qint64> portOf(const QString& text) {
+    // More digits than any port has would only overflow.
+    if (text.isEmpty() || text.size() > 5)
+        return std::nullopt;
+    for (const QChar c : text) {
+        if (c < u'0' || c > u'9')
+            return std::nullopt;
+    }
+    const qint64 port = text.toLongLong();
+    if (port < kLowestLocalSocksPort || port > kHighestLocalSocksPort)
+        return std::nullopt;
+    return port;
+}
+
+QString refusal(const QString& typed) {
+    const QString range = QStringLiteral("from %1 to %2 (Tamrel also uses the port after it)")
+                              .arg(kLowestLocalSocksPort)
+                              .arg(kHighestLocalSocksPort);
+    if (typed.isEmpty())
+        return QStringLiteral("Enter a local port %1.").arg(range);
+    const QString quoted = typed.size() > kQuotedCharacters
+                               ? typed.first(kQuotedCharacters) + QStringLiteral("…")
+                               : typed;
+    return QStringLiteral("“%1” is not a port Tamrel can use; enter one %2.").arg(quoted, range);
+}
+
+}  // namespace
+
+LocalPortSettings::LocalPortSettings(VpnWorkbenchState& workbench, QObject* parent)
+    : QObject(parent), workbench_(workbench) {}
+
+QCoro::Task<> LocalPortSettings::change(QString typed) {
+    const QPointer<LocalPortSettings> self(this);
+    const quint64 work = ++changesStarted_;
+    const std::optional<qint64> port = portOf(typed.trimmed());
+    if (!port || *port == workbench_.state().draft.localSocksPort()) {
+        update([&](LocalPortState& s) {
+            s.working = false;
+            s.problem = port ? std::nullopt : std::optional(refusal(typed.simplified()));
+        });
+        co_return;
+    }
+    update([](LocalPortState& s) {
+        s.working = true;
+        s.problem.reset();
+    });
+    // Named, not a lambda made into the awaited call's argument: GCC 12 destroys such a
+    // temporary twice.
+    const VpnWorkbenchState::DraftChange change = [port](const VpnDraft& draft) {
+        return draft.copyWith({.localSocksPort = *port});
+    };
+    std::optional<QString> problem;
+    try {
+        co_await workbench_.changeSettings(change);
+    } catch (...) {
+        problem = QStringLiteral("Tamrel could not store the port, so nothing changed. %1")
+                      .arg(describeError(std::current_exception()));
+    }
+    if (!self || work != changesStarted_)
+        co_return;
+    update([&](LocalPortState& s) {
+        s.working = false;
+        s.problem = problem;
+    });
+}
+
+}  // namespace tamrel
