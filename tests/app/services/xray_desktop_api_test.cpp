@@ -158,6 +158,9 @@ TEST_F(XrayDesktopApiTest, PassesOnTheStatusTheHostTellsAndRefusesOneItCannotRea
     api.setStatusListener({});
     tell("sessionStatusChanged", ChannelMap{{"isRunning", false}});
     EXPECT_EQ(told.size(), 1u);
+    // Its reply, too, before `replies` goes.
+    QCoreApplication::processEvents();
+    EXPECT_EQ(replies.size(), 5u);
 }
 
 TEST_F(XrayDesktopApiTest, CheckXrayAsksTheHostAboutTheTrimmedPathAndReadsTheProgram) {
