@@ -177,6 +177,50 @@ bool signInThroughTheWindow(const QWidget& window) {
     return waitFor([&] { return visibleChild(window, "signedInCard") != nullptr; });
 }
 
+// The stand-in core found as "xray" on PATH, as a person's own Xray would be, and the check
+// after each connect sent through the tunnel to `server` (any reply is an answer) rather than to
+// the public endpoint, for as long as it lives.
+class StandInOnPath {
+public:
+    explicit StandInOnPath(const ScriptedHttpsServer& server)
+        : core_(e2e::placeStandInCore(QStringLiteral(TAMREL_STAND_IN_XRAY), bin_.path())),
+          path_(qgetenv("PATH")),
+          checks_(qgetenv("TAMREL_CONNECTIVITY_CHECK_URLS")) {
+        qputenv(
+            "PATH",
+            (QDir::toNativeSeparators(bin_.path()) + QDir::listSeparator()).toLocal8Bit() + path_);
+        qputenv("TAMREL_CONNECTIVITY_CHECK_URLS",
+                (server.baseUrl() + "," + server.baseUrl()).toUtf8());
+    }
+    ~StandInOnPath() {
+        qputenv("PATH", path_);
+        qputenv("TAMREL_CONNECTIVITY_CHECK_URLS", checks_);
+    }
+    StandInOnPath(const StandInOnPath&) = delete;
+    StandInOnPath& operator=(const StandInOnPath&) = delete;
+
+    // Empty when it could not be placed.
+    const QString& core() const { return core_; }
+
+private:
+    QTemporaryDir bin_;
+    QString core_;
+    QByteArray path_;
+    QByteArray checks_;
+};
+
+// Presses Connect in the signed-in window; the connect refreshes the account's access first,
+// with `clientId` as the fresh client id. True once Disconnect is offered.
+bool connectThroughTheWindow(const QWidget& window, ScriptedHttpsServer& server,
+                             const QString& servers, const QString& clientId) {
+    queueAccessReplies(server, servers, clientId);
+    if (!waitForEnabledButton(window, "Connect")) {
+        return false;
+    }
+    QTest::mouseClick(findNamed<QAbstractButton>(window, "Connect"), Qt::LeftButton);
+    return waitForEnabledButton(window, "Disconnect");
+}
+
 // ---- out of process ----
 
 struct ProgramRun {
@@ -722,31 +766,17 @@ TEST_F(HostWindowTest, ConnectSwitchesTheProxyAndBothDisconnectAndADyingCorePutI
         GTEST_SKIP() << proxySwitchUnavailable().toStdString();
     }
     const UserFolders& user = thisUser();
-    // The stand-in core is found as "xray" on PATH, as a person's own Xray would be.
-    QTemporaryDir bin;
-    const QString core = e2e::placeStandInCore(QStringLiteral(TAMREL_STAND_IN_XRAY), bin.path());
-    ASSERT_FALSE(core.isEmpty());
-    const QByteArray path = qgetenv("PATH");
-    qputenv("PATH",
-            (QDir::toNativeSeparators(bin.path()) + QDir::listSeparator()).toLocal8Bit() + path);
-
     ScriptedHttpsServer server;
-    // The check after each connect goes through the tunnel to this service, not to the public
-    // endpoint; any reply is an answer.
-    const QByteArray checks = qgetenv("TAMREL_CONNECTIVITY_CHECK_URLS");
-    qputenv("TAMREL_CONNECTIVITY_CHECK_URLS", (server.baseUrl() + "," + server.baseUrl()).toUtf8());
+    const StandInOnPath standIn(server);
+    const QString& core = standIn.core();
+    ASSERT_FALSE(core.isEmpty());
     const QString servers = serverJson("de-1", "Germany");
     server.enqueueFor("/v1/whitelist", ScriptedReply::json(304, {}));
     queueSignInReplies(server, servers);
     HostWindow window(project(serviceArguments(server)));
     ASSERT_FALSE(create(window));
     ASSERT_TRUE(signInThroughTheWindow(window));
-
-    // Connect refreshes the account's access first.
-    queueAccessReplies(server, servers, "u-2");
-    ASSERT_TRUE(waitForEnabledButton(window, "Connect"));
-    QTest::mouseClick(findNamed<QAbstractButton>(window, "Connect"), Qt::LeftButton);
-    ASSERT_TRUE(waitForEnabledButton(window, "Disconnect")) << shownTexts(window);
+    ASSERT_TRUE(connectThroughTheWindow(window, server, servers, "u-2")) << shownTexts(window);
 
     const std::optional<QByteArray> config =
         e2e::readFile(user.hostDataFolder() + QStringLiteral("/xray-client.json"));
@@ -767,9 +797,7 @@ TEST_F(HostWindowTest, ConnectSwitchesTheProxyAndBothDisconnectAndADyingCorePutI
 
     // Connected again, the core dies on its own: the host puts the proxy back without any call
     // from the application, and the next status poll shows why the core ended.
-    queueAccessReplies(server, servers, "u-2");
-    QTest::mouseClick(findNamed<QAbstractButton>(window, "Connect"), Qt::LeftButton);
-    ASSERT_TRUE(waitForEnabledButton(window, "Disconnect")) << shownTexts(window);
+    ASSERT_TRUE(connectThroughTheWindow(window, server, servers, "u-2")) << shownTexts(window);
     ASSERT_TRUE(user.proxySwitched());
     ASSERT_TRUE(e2e::killProcessesRunning(core));
     waitFor([&] {
@@ -802,8 +830,6 @@ TEST_F(HostWindowTest, ConnectSwitchesTheProxyAndBothDisconnectAndADyingCorePutI
     ASSERT_TRUE(waitFor([&] { return visibleChild(window, "signedOutCard") != nullptr; }));
     EXPECT_FALSE(QFile::exists(configPath));
     window.close();
-    qputenv("PATH", path);
-    qputenv("TAMREL_CONNECTIVITY_CHECK_URLS", checks);
 }
 
 #ifndef _WIN32
@@ -813,15 +839,10 @@ TEST_F(HostWindowTest, AClosedWindowLeavesTheScreenBeforeAStuckCoreIsEnded) {
     if (!proxySwitchUnavailable().isEmpty()) {
         GTEST_SKIP() << proxySwitchUnavailable().toStdString();
     }
-    QTemporaryDir bin;
-    const QString core = e2e::placeStandInCore(QStringLiteral(TAMREL_STAND_IN_XRAY), bin.path());
-    ASSERT_FALSE(core.isEmpty());
-    const QByteArray path = qgetenv("PATH");
-    qputenv("PATH", (bin.path() + QDir::listSeparator()).toLocal8Bit() + path);
-    qputenv("XRAY_STAND_IN_IGNORE_SIGTERM", "1");
     ScriptedHttpsServer server;
-    const QByteArray checks = qgetenv("TAMREL_CONNECTIVITY_CHECK_URLS");
-    qputenv("TAMREL_CONNECTIVITY_CHECK_URLS", (server.baseUrl() + "," + server.baseUrl()).toUtf8());
+    const StandInOnPath standIn(server);
+    ASSERT_FALSE(standIn.core().isEmpty());
+    qputenv("XRAY_STAND_IN_IGNORE_SIGTERM", "1");
     const QString servers = serverJson("de-1", "Germany");
     server.enqueueFor("/v1/whitelist", ScriptedReply::json(304, {}));
     queueSignInReplies(server, servers);
@@ -829,10 +850,7 @@ TEST_F(HostWindowTest, AClosedWindowLeavesTheScreenBeforeAStuckCoreIsEnded) {
         HostWindow window(project(serviceArguments(server)));
         ASSERT_FALSE(create(window));
         ASSERT_TRUE(signInThroughTheWindow(window));
-        queueAccessReplies(server, servers, "u-2");
-        ASSERT_TRUE(waitForEnabledButton(window, "Connect"));
-        QTest::mouseClick(findNamed<QAbstractButton>(window, "Connect"), Qt::LeftButton);
-        ASSERT_TRUE(waitForEnabledButton(window, "Disconnect")) << shownTexts(window);
+        ASSERT_TRUE(connectThroughTheWindow(window, server, servers, "u-2")) << shownTexts(window);
 
         struct HideWatch : QObject {
             QString core;
@@ -843,18 +861,16 @@ TEST_F(HostWindowTest, AClosedWindowLeavesTheScreenBeforeAStuckCoreIsEnded) {
                 return false;
             }
         } watch;
-        watch.core = core;
+        watch.core = standIn.core();
         window.installEventFilter(&watch);
         window.close();
         ASSERT_TRUE(watch.coreRunningAtHide.has_value());
         EXPECT_TRUE(*watch.coreRunningAtHide) << "the window stayed on screen until the core ended";
         // Ended all the same, after its grace time.
-        EXPECT_FALSE(e2e::anyProcessRunning(core));
+        EXPECT_FALSE(e2e::anyProcessRunning(standIn.core()));
         EXPECT_FALSE(thisUser().proxySwitched());
     }
     qunsetenv("XRAY_STAND_IN_IGNORE_SIGTERM");
-    qputenv("PATH", path);
-    qputenv("TAMREL_CONNECTIVITY_CHECK_URLS", checks);
 }
 #endif
 
