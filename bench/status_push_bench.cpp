@@ -111,7 +111,8 @@ struct Program {
         workbench = std::make_unique<tamrel::VpnWorkbenchState>(
             tamrel::WorkbenchServices{services.settingsStore, services.sessionStore,
                                       services.accountApi, services.whitelistService, desktopApi,
-                                      services.notifications, services.latencyProbe},
+                                      services.notifications, services.latencyProbe,
+                                      services.tunnelProbe, services.connectivityEvents},
             fakes.dialogs, fakes.defaultDraft());
         workbench->initState();
         runUntil([this] { return !workbench->state().loading; }, 10s);
