@@ -8,6 +8,7 @@
 #include <QScrollArea>
 #include <algorithm>
 
+#include "foundation/shown_text.h"
 #include "solvek_scaffold_background.h"
 #include "ui/dialogs/modal_barrier.h"
 #include "ui/dialogs/qt_workbench_dialogs.h"
@@ -147,8 +148,12 @@ public:
         const WorkbenchState& state = controller_.state();
         const bool compact = isCompact();
         compact_ = compact;
-        chrome_->setInputs(state.session ? std::optional(state.session->user.email) : std::nullopt,
-                           state.busy, compact);
+        chrome_->setInputs(
+            state.session ? std::optional(shownText(state.session->user.email, kShownNameLength))
+                          : std::nullopt,
+            state.busy, compact);
+        // The status line often carries what the service or the core said.
+        const QString status = shownText(state.statusMessage);
 
         const Card wanted = state.loading   ? Card::loading
                             : state.session ? Card::signedIn
@@ -158,21 +163,23 @@ public:
         }
         switch (shown_) {
             case Card::loading:
-                static_cast<ui::LoadingPanel*>(card_.data())
-                    ->setInputs(state.statusMessage, compact);
+                static_cast<ui::LoadingPanel*>(card_.data())->setInputs(status, compact);
                 break;
             case Card::signedOut:
                 static_cast<ui::SignedOutCard*>(card_.data())
-                    ->setInputs(state.busy, state.isRunning(), state.statusMessage, compact);
+                    ->setInputs(state.busy, state.isRunning(), status, compact);
                 break;
             case Card::signedIn: {
                 ui::SignedInCard::Inputs inputs;
                 inputs.busy = state.busy;
                 inputs.running = state.isRunning();
                 inputs.startWaiting = state.tunnelStartWaiting;
-                inputs.xrayVersion = state.desktopStatus.xrayVersion;
+                if (state.desktopStatus.xrayVersion) {
+                    inputs.xrayVersion =
+                        shownText(*state.desktopStatus.xrayVersion, kShownNameLength);
+                }
                 inputs.serverAnswer = tunnelRoundTripNote(state.tunnelCheck).value_or(QString());
-                inputs.status = state.statusMessage;
+                inputs.status = status;
                 inputs.regions = state.regions;
                 inputs.selectedRegionId = state.draft.selectedRegionId();
                 inputs.regionLatencies = state.regionLatencies;

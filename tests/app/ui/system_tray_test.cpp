@@ -155,6 +155,21 @@ TEST(TrayViewTest, ListsTheRegionsWithTheSelectedOneAndTheirNotes) {
     EXPECT_EQ(ui::trayViewOf(state, {{"b", "note"}}).regions[1].text, "Region b · note");
 }
 
+// What the host and the core say is cut before it reaches the tray's texts.
+TEST(TrayViewTest, OutsideTextsAreShownShortAndWithoutDirectionControls) {
+    QList<VpnServerOption> regions{sampleRegion("a")};
+    regions[0].label = QString::fromUtf16(u"\u202Eevil") + QString(1000, 'x');
+    WorkbenchState state = signedInState(regions, "a");
+    state.regionLatencies.insert("a", RegionLatency(std::chrono::milliseconds(5)));
+    state.desktopStatus.lastError = QString("core said\n").repeated(10'000);
+    const ui::TrayView view = ui::trayViewOf(state, {});
+    ASSERT_EQ(view.regions.size(), 1);
+    EXPECT_FALSE(view.regions[0].text.contains(QChar(0x202E)));
+    EXPECT_TRUE(view.regions[0].text.endsWith(u"… · 5 ms")) << "the latency stays in view";
+    EXPECT_LE(view.toolTip.size(), 400);
+    EXPECT_FALSE(view.toolTip.contains(u'\n'));
+}
+
 TEST(TrayIconTest, EachStateHasItsOwnPictureAtTraySize) {
     std::set<QByteArray> pictures;
     for (const TrayStatus status :

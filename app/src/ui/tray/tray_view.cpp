@@ -2,6 +2,7 @@
 
 #include <optional>
 
+#include "foundation/shown_text.h"
 #include "workbench/latency_texts.h"
 #include "workbench/tunnel_check_texts.h"
 
@@ -29,7 +30,8 @@ std::optional<VpnServerOption> shownRegion(const WorkbenchState& state) {
 }
 
 QString withRegion(const QString& text, const std::optional<VpnServerOption>& region) {
-    return region ? QStringLiteral("%1 (%2)").arg(text, region->label) : text;
+    return region ? QStringLiteral("%1 (%2)").arg(text, shownText(region->label, kShownNameLength))
+                  : text;
 }
 
 TrayStatus statusOf(const WorkbenchState& state, const QString& lastError) {
@@ -64,7 +66,8 @@ QString toolTipOf(const WorkbenchState& state, TrayStatus status, const QString&
             return kPrefix + withRegion(QStringLiteral("Connected"), region) +
                    QStringLiteral(", but the VPN server did not answer");
         case TrayStatus::failed:
-            return kPrefix + QStringLiteral("Disconnected: ") + lastError;
+            // The host's reason, often what the core said.
+            return kPrefix + QStringLiteral("Disconnected: ") + shownText(lastError);
         case TrayStatus::disconnected:
             break;
     }
@@ -98,9 +101,9 @@ TrayView trayViewOf(const WorkbenchState& state, const RegionNotes& notes) {
             if (note.isEmpty() && state.regionLatencies.contains(region.id)) {
                 note = latencyText(state.regionLatencies.value(region.id));
             }
+            const QString label = shownText(region.label, kShownNameLength);
             view.regions << TrayRegionItem{
-                region.id,
-                note.isEmpty() ? region.label : QStringLiteral("%1 · %2").arg(region.label, note),
+                region.id, note.isEmpty() ? label : QStringLiteral("%1 · %2").arg(label, note),
                 i == *selected};
         }
     }
