@@ -14,6 +14,7 @@
 #include "ui/dialogs/qt_workbench_dialogs.h"
 #include "ui/loading_panel.h"
 #include "ui/message_bar.h"
+#include "ui/region_selector.h"
 #include "ui/settings/settings_panel.h"
 #include "ui/settings/settings_rows.h"
 #include "ui/signed_in_card.h"
@@ -182,7 +183,6 @@ public:
                 inputs.status = status;
                 inputs.regions = state.regions;
                 inputs.selectedRegionId = state.draft.selectedRegionId();
-                inputs.regionLatencies = state.regionLatencies;
                 inputs.manageUsersOffered = state.isAdmin();
                 inputs.compact = compact;
                 static_cast<ui::SignedInCard*>(card_.data())->setInputs(inputs);
@@ -205,6 +205,21 @@ public:
 
     void showMessage(const QString& text) { messages_->show(text); }
 
+    void showLatency(const QString& regionId, RegionLatency latency) {
+        if (shown_ == Card::signedIn) {
+            static_cast<ui::SignedInCard*>(card_.data())
+                ->regionSelector()
+                ->setLatency(regionId, latency);
+        }
+    }
+
+    ui::RegionListPopup* openRegionList() {
+        if (shown_ != Card::signedIn) {
+            return nullptr;
+        }
+        return static_cast<ui::SignedInCard*>(card_.data())->regionSelector()->openList();
+    }
+
     void openSettings() {
         if (settings_) {
             return;
@@ -226,6 +241,11 @@ private:
         }
         shown_ = wanted;
         card_ = createCard(wanted, compact);
+        if (wanted == Card::signedIn) {
+            static_cast<ui::SignedInCard*>(card_.data())
+                ->regionSelector()
+                ->setLatencies(controller_.state().regionLatencies);
+        }
         columnLayout_->addWidget(card_);
         card_->show();
         if (hadFocus) {
@@ -268,6 +288,11 @@ private:
                         watched->regionListShown();
                     } else {
                         watched->regionListHidden();
+                    }
+                };
+                actions.regionsInView = [watched = QPointer(controller)](const QStringList& ids) {
+                    if (watched) {
+                        watched->regionsInView(ids);
                     }
                 };
                 actions.connect = [controller, context] {
@@ -317,6 +342,10 @@ VpnWorkbench::VpnWorkbench(WorkbenchServices services, VpnDraft defaultDraft, QW
     connect(&state, &VpnWorkbenchState::stateChanged, this, [this] { screen_->refresh(); });
     connect(&state, &VpnWorkbenchState::messageShown, this,
             [this](const QString& text) { screen_->showMessage(text); });
+    connect(&state, &VpnWorkbenchState::regionLatencyMeasured, this,
+            [this](const QString& regionId, RegionLatency latency) {
+                screen_->showLatency(regionId, latency);
+            });
     screen_->refresh();
     state.setDebugAutoConnect(std::move(debugPass));
     state.initState();
@@ -334,6 +363,10 @@ VpnWorkbenchState& VpnWorkbench::controller() {
 
 bool VpnWorkbench::isCompact() const {
     return screen_->isCompact();
+}
+
+ui::RegionListPopup* VpnWorkbench::openRegionList() {
+    return screen_->openRegionList();
 }
 
 void VpnWorkbench::resizeEvent(QResizeEvent* event) {

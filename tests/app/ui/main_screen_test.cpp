@@ -6,6 +6,7 @@
 #include <QPushButton>
 
 #include "foundation/shown_text.h"
+#include "region_rows.h"
 #include "solvek_surfaces.h"
 #include "ui/region_selector.h"
 #include "ui/signed_in_card.h"
@@ -220,6 +221,19 @@ TEST_F(MainScreenTest, ACoresReasonOfManyLinesIsOneLineOnTheStatusLine) {
     EXPECT_EQ(status, QString("x ").repeated(149) + "x");
 }
 
+TEST_F(MainScreenTest, TheWindowOpensItsRegionListForTheTrayOnlyWhenItCanBeChosen) {
+    signedInAs("ann@example.com", "user", kRegions);
+    show();
+    ui::RegionListPopup* list = screen->openRegionList();
+    ASSERT_NE(list, nullptr);
+    EXPECT_TRUE(list->isVisible());
+    list->close();
+    settle();
+    desktop.statusReply.isRunning = true;
+    runTask(screen->controller().refreshDesktopStatus(true));
+    EXPECT_EQ(screen->openRegionList(), nullptr) << "not while the tunnel runs";
+}
+
 TEST_F(MainScreenTest, DisconnectLocalRouteOnlyWhileSignedOutAndRunning) {
     struct Case {
         bool signedIn;
@@ -366,14 +380,10 @@ TEST_F(MainScreenTest, OpeningTheRegionListMeasuresEachRegionAndShowsItsLatency)
 
     QTest::mouseClick(selector, Qt::LeftButton);
     settle();
-    ASSERT_NE(selector->menu(), nullptr);
+    ASSERT_NE(selector->list(), nullptr);
     EXPECT_EQ(latencyProbe.measured, (QStringList{"fra.vpn.example:443", "hel.vpn.example:443"}));
-    QStringList rows;
-    for (QAction* action : selector->menu()->actions()) {
-        rows << action->text();
-    }
-    EXPECT_EQ(rows, (QStringList{"Region fra\t42 ms", "Region hel\t—"}));
-    selector->menu()->close();
+    EXPECT_EQ(regionRows(selector->model()), (QStringList{"Region fra\t42 ms", "Region hel\t—"}));
+    selector->list()->close();
     settle();
 }
 

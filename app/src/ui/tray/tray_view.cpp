@@ -34,6 +34,22 @@ QString withRegion(const QString& text, const std::optional<VpnServerOption>& re
                   : text;
 }
 
+TrayRegionItem itemOf(const WorkbenchState& state, const RegionNotes& notes, qsizetype index,
+                      bool selected) {
+    const VpnServerOption& region = state.regions[index];
+    // A note set for the region wins; otherwise its latest measured latency, if any.
+    QString note = notes.value(region.id);
+    if (note.isEmpty()) {
+        if (const auto measured = state.regionLatencies.constFind(region.id);
+            measured != state.regionLatencies.constEnd()) {
+            note = latencyText(*measured);
+        }
+    }
+    const QString label = shownText(region.label, kShownNameLength);
+    return TrayRegionItem{
+        region.id, note.isEmpty() ? label : QStringLiteral("%1 · %2").arg(label, note), selected};
+}
+
 TrayStatus statusOf(const WorkbenchState& state, const QString& lastError) {
     if (state.tunnelChange != TunnelChange::none)
         return TrayStatus::connecting;
@@ -94,18 +110,14 @@ TrayView trayViewOf(const WorkbenchState& state, const RegionNotes& notes) {
     if (state.isRunning())
         view.tunnelCheckNote = tunnelRoundTripNote(state.tunnelCheck).value_or(QString());
     if (const auto selected = shownRegionIndex(state)) {
-        for (qsizetype i = 0; i < state.regions.size(); ++i) {
-            const VpnServerOption& region = state.regions[i];
-            // A note set for the region wins; otherwise its latest measured latency, if any.
-            QString note = notes.value(region.id);
-            if (note.isEmpty() && state.regionLatencies.contains(region.id)) {
-                note = latencyText(state.regionLatencies.value(region.id));
-            }
-            const QString label = shownText(region.label, kShownNameLength);
-            view.regions << TrayRegionItem{
-                region.id, note.isEmpty() ? label : QStringLiteral("%1 · %2").arg(label, note),
-                i == *selected};
+        const qsizetype listed = std::min(state.regions.size(), kTrayRegionsListed);
+        for (qsizetype i = 0; i < listed; ++i) {
+            view.regions << itemOf(state, notes, i, i == *selected);
         }
+        if (*selected >= listed) {
+            view.regions << itemOf(state, notes, *selected, true);
+        }
+        view.moreRegions = state.regions.size() > view.regions.size();
     }
     // The region of a running tunnel stays until it is disconnected.
     view.regionsEnabled = idle && !view.regions.isEmpty() && !state.isRunning();
