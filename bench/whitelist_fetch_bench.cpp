@@ -19,8 +19,8 @@
 #include <vector>
 
 #include "foundation/aes_gcm.h"
+#include "https_server_thread.h"
 #include "services/remote_whitelist_service.h"
-#include "support/scripted_https_server.h"
 #include "support/test_certificates.h"
 #include "whitelist_distribution/whitelist_crypto.h"
 #include "whitelist_distribution/whitelist_json_scan.h"
@@ -109,40 +109,7 @@ const Fixture& fixture() {
     return built;
 }
 
-// The test server on a thread of its own, so its TLS work neither counts as the client's time
-// nor stalls the client's event loop.
-class ServerThread {
-public:
-    ServerThread() {
-        thread_.start();
-        context_.moveToThread(&thread_);
-        onServerThread([this] { server_ = std::make_unique<test::ScriptedHttpsServer>(); });
-    }
-    ~ServerThread() {
-        onServerThread([this] { server_.reset(); });
-        thread_.quit();
-        thread_.wait();
-    }
-
-    QString baseUrl() {
-        QString url;
-        onServerThread([&] { url = server_->baseUrl(); });
-        return url;
-    }
-    void enqueue(const QByteArray& body) {
-        onServerThread([&] { server_->enqueue(test::ScriptedReply::json(200, body)); });
-    }
-
-private:
-    template <typename Work>
-    void onServerThread(Work work) {
-        QMetaObject::invokeMethod(&context_, work, Qt::BlockingQueuedConnection);
-    }
-
-    QThread thread_;
-    QObject context_;
-    std::unique_ptr<test::ScriptedHttpsServer> server_;
-};
+using ServerThread = bench::HttpsServerThread;
 
 double threadCpuMs() {
     timespec now{};

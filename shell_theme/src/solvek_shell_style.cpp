@@ -178,6 +178,12 @@ void setSolvekDropdownMenu(QMenu* menu) {
     menu->setProperty(kDropdownProperty, true);
 }
 
+QMargins solvekPopupMenuMargins(const QWidget* context) {
+    return solvekTranslucentWindowsShow()
+               ? boxShadowMargins(menuShadow(solvekThemeOrDefault(context).popupMenu))
+               : QMargins();
+}
+
 void setSolvekMenuTrailingColor(QAction* action, const QColor& color) {
     action->setProperty(kTrailingColorProperty, color);
 }

@@ -7,6 +7,7 @@
 // shows its body there.
 
 #include <QColor>
+#include <QMargins>
 #include <QProxyStyle>
 #include <QStyleOption>
 #include <optional>
@@ -72,6 +73,10 @@ SolvekLiquidButtonVariant solvekButtonVariant(const QWidget* button);
 // Menus show their items in the popup-menu text style; the menu of a drop-down (the select
 // field) uses the drop-down text style instead.
 void setSolvekDropdownMenu(QMenu* menu);
+
+// The room a popup window drawn as a menu (its PE_PanelMenu) keeps around its body for the
+// menu's shadow, as a menu's contents margins do; none where see-through windows come out black.
+QMargins solvekPopupMenuMargins(const QWidget* context);
 
 // A menu item's trailing text (what follows a tab in its text) is drawn muted; this colour is
 // used instead while the item is enabled, for a trailing text that carries a meaning of its own

@@ -5,6 +5,7 @@
 #include <QFontMetricsF>
 #include <QLabel>
 #include <QPainter>
+#include <QTextLayout>
 #include <QTimer>
 #include <cmath>
 
@@ -40,6 +41,7 @@ void applyTextStyle(QLabel* label, const SolvekTextStyle& style) {
 // Floating message bars keep this far from the host's edges.
 constexpr int kBarMarginX = 15;
 constexpr int kBarMarginBottom = 10;
+constexpr QMargins kBarPadding(16, 14, 16, 14);
 constexpr char kBarName[] = "solvekMessageBar";
 
 }  // namespace
@@ -81,14 +83,13 @@ void SolvekChip::paintEvent(QPaintEvent*) {
 }
 
 SolvekMessageBar::SolvekMessageBar(QWidget* host, const QString& text)
-    : QWidget(host), label_(new QLabel(text, this)) {
+    : QWidget(host), text_(text) {
     setObjectName(QString::fromLatin1(kBarName));
-    const SolvekMessageBarLook& look = solvekThemeOrDefault(host).messageBar;
-    applyTextStyle(label_, look.textStyle);
-    label_->setWordWrap(true);
-    auto* layout = new QHBoxLayout(this);
-    layout->setContentsMargins(16, 14, 16, 14);
-    layout->addWidget(label_);
+    setFont(solvekThemeOrDefault(host).messageBar.textStyle.font());
+    setContentsMargins(kBarPadding);
+    QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    policy.setHeightForWidth(true);
+    setSizePolicy(policy);
     host->installEventFilter(this);
 }
 
@@ -107,14 +108,50 @@ SolvekMessageBar* SolvekMessageBar::show(QWidget* host, const QString& text,
     return bar;
 }
 
-QString SolvekMessageBar::text() const {
-    return label_->text();
+const QStringList& SolvekMessageBar::linesAt(int width) const {
+    if (width == linesWidth_) {
+        return lines_;
+    }
+    linesWidth_ = width;
+    lines_.clear();
+    QTextLayout layout(text_, font());
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(std::max(width, 1));
+        if (lines_.size() == kMostLines - 1) {
+            // The last line shown takes the rest of the text, cut to fit.
+            const QString rest = text_.mid(line.textStart());
+            lines_ << QFontMetrics(font()).elidedText(rest.simplified(), Qt::ElideRight, width);
+            break;
+        }
+        lines_ << text_.mid(line.textStart(), line.textLength()).trimmed();
+    }
+    layout.endLayout();
+    return lines_;
+}
+
+QStringList SolvekMessageBar::shownLines() const {
+    return linesAt(contentsRect().width());
+}
+
+int SolvekMessageBar::heightForWidth(int width) const {
+    const QMargins padding = contentsMargins();
+    const int lines = static_cast<int>(linesAt(width - padding.left() - padding.right()).size());
+    return padding.top() + padding.bottom() + std::max(lines, 1) * QFontMetrics(font()).height();
+}
+
+QSize SolvekMessageBar::sizeHint() const {
+    const int width = parentWidget() != nullptr ? parentWidget()->width() - 2 * kBarMarginX : 320;
+    return QSize(width, heightForWidth(width));
 }
 
 void SolvekMessageBar::place() {
     const QWidget* host = parentWidget();
     const int width = std::max(0, host->width() - 2 * kBarMarginX);
-    const int height = heightForWidth(width) > 0 ? heightForWidth(width) : sizeHint().height();
+    const int height = heightForWidth(width);
     setGeometry(kBarMarginX, host->height() - kBarMarginBottom - height, width, height);
 }
 
@@ -129,6 +166,16 @@ void SolvekMessageBar::paintEvent(QPaintEvent*) {
     const SolvekMessageBarLook& look = solvekThemeOrDefault(this).messageBar;
     QPainter painter(this);
     paintRounded(painter, QRectF(rect()), look.radius, look.fill, Qt::transparent, 0);
+    painter.setPen(look.textStyle.color);
+    painter.setFont(font());
+    const QRect area = contentsRect();
+    const int lineHeight = QFontMetrics(font()).height();
+    int y = area.top();
+    for (const QString& line : linesAt(area.width())) {
+        painter.drawText(QRect(area.left(), y, area.width(), lineHeight),
+                         Qt::AlignLeft | Qt::AlignVCenter, line);
+        y += lineHeight;
+    }
 }
 
 SolvekDialog::SolvekDialog(const QString& title, QWidget* parent)

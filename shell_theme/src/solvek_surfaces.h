@@ -5,6 +5,7 @@
 
 #include <QAbstractButton>
 #include <QDialog>
+#include <QStringList>
 #include <QWidget>
 #include <chrono>
 
@@ -37,19 +38,28 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 };
 
-// A short message that floats above the bottom of its host widget and goes away by itself.
+// A short message that floats above the bottom of its host widget and goes away by itself. It
+// wraps over at most three lines, the last cut with "…" when the text goes on, so that a long
+// message never covers its host; the lines are laid out once for each width.
 class SolvekMessageBar : public QWidget {
     Q_OBJECT
 
 public:
     static constexpr std::chrono::milliseconds kDefaultDuration{4000};
+    static constexpr int kMostLines = 3;
 
     // Shows text over host, replacing a message the host still shows, and returns the bar (it
     // deletes itself when its time is up).
     static SolvekMessageBar* show(QWidget* host, const QString& text,
                                   std::chrono::milliseconds duration = kDefaultDuration);
 
-    QString text() const;
+    QString text() const { return text_; }
+    // The lines shown at the bar's width.
+    QStringList shownLines() const;
+
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override;
+    QSize sizeHint() const override;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -58,8 +68,12 @@ protected:
 private:
     SolvekMessageBar(QWidget* host, const QString& text);
     void place();
+    // The lines of the text within `width` (the bar's width less its padding).
+    const QStringList& linesAt(int width) const;
 
-    QLabel* label_;
+    QString text_;
+    mutable int linesWidth_ = -1;
+    mutable QStringList lines_;
 };
 
 // A frameless dialog on the theme's translucent, rounded dialog body: a title, a content area

@@ -1,14 +1,62 @@
 #include "foundation/json_text.h"
 
 #include <limits>
+#include <string_view>
 
 #include "foundation/errors.h"
 
 namespace tamrel {
 
+namespace {
+
+// Deeper than anything the application reads by far. Each level costs a value of its own, so a
+// text of a few megabytes nested millions deep would take hundreds of megabytes to hold.
+constexpr int kMostNesting = 64;
+
+bool nestedTooDeep(std::string_view text) {
+    int depth = 0;
+    bool inString = false;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (inString) {
+            if (c == '\\') {
+                ++i;
+            } else if (c == '"') {
+                inString = false;
+            }
+            continue;
+        }
+        switch (c) {
+            case '"':
+                inString = true;
+                break;
+            case '[':
+            case '{':
+                if (++depth > kMostNesting) {
+                    return true;
+                }
+                break;
+            case ']':
+            case '}':
+                --depth;
+                break;
+            default:
+                break;
+        }
+    }
+    return false;
+}
+
+}  // namespace
+
 Json parseJsonText(const QString& text) {
+    const std::string utf8 = text.toStdString();
+    if (nestedTooDeep(utf8)) {
+        throw FormatException(
+            QStringLiteral("Invalid JSON: nested more than %1 levels deep").arg(kMostNesting));
+    }
     try {
-        return Json::parse(text.toStdString());
+        return Json::parse(utf8);
     } catch (const Json::exception& error) {
         // Syntax errors and numbers too large to hold alike. nlohmann prefixes its messages
         // with "[json.exception.<kind>.<id>] "; keep only the reason and its position.

@@ -13,7 +13,8 @@ namespace tamrel {
 
 using Json = nlohmann::ordered_json;
 
-// Parses JSON text; text that is not JSON raises FormatException with the parser's reason.
+// Parses JSON text; text that is not JSON, or is nested more than 64 levels deep, raises
+// FormatException with the reason.
 Json parseJsonText(const QString& text);
 
 // Compact JSON text ("{}" for an empty object), UTF-8.

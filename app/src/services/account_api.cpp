@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "foundation/run_on_worker.h"
+
 namespace tamrel {
 namespace {
 
@@ -24,6 +26,15 @@ const Json& requireArrayMember(const Json& reply, const char* key, const char* m
     }
     return *member;
 }
+
+// What a creation or a change of an account answers: the account as it now is.
+AccountUser readChangedUser(const Json& reply) {
+    return AccountUser::fromJson(
+        requireObjectMember(reply, "user", "The server returned an invalid user payload."));
+}
+
+// An answer whose members mean nothing to the caller: it need only be a JSON object.
+void ignoreReply(const Json&) {}
 
 }  // namespace
 
@@ -55,8 +66,8 @@ QUrl HttpAccountApi::uri(const QString& path) const {
     return QUrl(baseUrl_ + path);
 }
 
-QCoro::Task<Json> HttpAccountApi::request(QString method, QString path, std::optional<Json> body,
-                                          QString token) const {
+QCoro::Task<HttpsResponse> HttpAccountApi::send(QString method, QString path,
+                                                std::optional<Json> body, QString token) const {
     HttpsRequest request;
     request.url = uri(path);
     request.headers.emplaceBack("Accept", "application/json");
@@ -74,7 +85,7 @@ QCoro::Task<Json> HttpAccountApi::request(QString method, QString path, std::opt
                                 method);
     }
 
-    const std::optional<HttpsResponse> response =
+    std::optional<HttpsResponse> response =
         co_await sendHttps(std::move(request), timeout_, options_);
     if (!response) {
         const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(timeout_).count();
@@ -82,18 +93,37 @@ QCoro::Task<Json> HttpAccountApi::request(QString method, QString path, std::opt
             408, QStringLiteral("request_timeout"),
             QStringLiteral("The request timed out after %1 seconds.").arg(seconds));
     }
+    co_return std::move(*response);
+}
+
+template <typename Read>
+QCoro::Task<std::invoke_result_t<Read&, const Json&>> HttpAccountApi::request(
+    QString method, QString path, std::optional<Json> body, QString token, Read read) const {
+    HttpsResponse response =
+        co_await send(std::move(method), std::move(path), std::move(body), std::move(token));
+    if (response.body.size() <= kRepliesReadInline) {
+        co_return read(replyObject(response));
+    }
+    // The parsed document, many times the size of the body, lives and goes on the worker.
+    auto work = [response = std::move(response), read = std::move(read)]() mutable {
+        return read(replyObject(response));
+    };
+    co_return co_await runOnWorker(std::move(work));
+}
+
+Json HttpAccountApi::replyObject(const HttpsResponse& response) {
     // The body is read before the status: an error page that is not a JSON object is a format
     // error whatever its status. The parser's own text stays out of the message.
     Json object;
     try {
-        object = decodeJsonObject(decodeBodyText(response->body, response->contentType));
+        object = decodeJsonObject(decodeBodyText(response.body, response.contentType));
     } catch (const FormatException& error) {
-        throw UnreadableReplyException(response->status, error.message());
+        throw UnreadableReplyException(response.status, error.message());
     }
-    if (response->status < 200 || response->status > 299) {
-        throw decodeApiError(response->status, object);
+    if (response.status < 200 || response.status > 299) {
+        throw decodeApiError(response.status, object);
     }
-    co_return object;
+    return object;
 }
 
 Json HttpAccountApi::decodeJsonObject(const QString& text) {
@@ -120,14 +150,13 @@ QCoro::Task<AccountSession> HttpAccountApi::login(QString email, QString passwor
     Json body = Json::object();
     body["email"] = utf8(email.trimmed());
     body["password"] = utf8(password);
-    const Json reply =
-        co_await request(QStringLiteral("POST"), QStringLiteral("/v1/auth/login"), body, {});
-    co_return AccountSession::fromJson(reply);
+    co_return co_await request(QStringLiteral("POST"), QStringLiteral("/v1/auth/login"), body, {},
+                               [](const Json& reply) { return AccountSession::fromJson(reply); });
 }
 
 QCoro::Task<> HttpAccountApi::logout(QString token) const {
-    co_await request(QStringLiteral("POST"), QStringLiteral("/v1/auth/logout"), std::nullopt,
-                     token);
+    co_await request(QStringLiteral("POST"), QStringLiteral("/v1/auth/logout"), std::nullopt, token,
+                     ignoreReply);
 }
 
 QCoro::Task<> HttpAccountApi::changePassword(QString token, QString currentPassword,
@@ -136,35 +165,41 @@ QCoro::Task<> HttpAccountApi::changePassword(QString token, QString currentPassw
     body["currentPassword"] = utf8(currentPassword);
     body["newPassword"] = utf8(newPassword);
     co_await request(QStringLiteral("POST"), QStringLiteral("/v1/auth/change-password"), body,
-                     token);
+                     token, ignoreReply);
 }
 
 QCoro::Task<AccountUser> HttpAccountApi::currentUser(QString token) const {
-    const Json reply =
-        co_await request(QStringLiteral("GET"), QStringLiteral("/v1/me"), std::nullopt, token);
-    co_return AccountUser::fromJson(requireObjectMember(reply, "user", "User payload is invalid."));
+    co_return co_await request(QStringLiteral("GET"), QStringLiteral("/v1/me"), std::nullopt, token,
+                               [](const Json& reply) {
+                                   return AccountUser::fromJson(requireObjectMember(
+                                       reply, "user", "User payload is invalid."));
+                               });
 }
 
 QCoro::Task<VpnAccessProfile> HttpAccountApi::currentVpnAccess(QString token) const {
-    const Json reply = co_await request(QStringLiteral("GET"), QStringLiteral("/v1/me/vpn-access"),
-                                        std::nullopt, token);
-    co_return VpnAccessProfile::fromJson(reply);
+    co_return co_await request(QStringLiteral("GET"), QStringLiteral("/v1/me/vpn-access"),
+                               std::nullopt, token,
+                               [](const Json& reply) { return VpnAccessProfile::fromJson(reply); });
 }
 
 QCoro::Task<RecordList<VpnServerOption>> HttpAccountApi::listRegions(QString token) const {
-    const Json reply =
-        co_await request(QStringLiteral("GET"), QStringLiteral("/v1/regions"), std::nullopt, token);
-    co_return readRecordList<VpnServerOption>(
-        requireArrayMember(reply, "regions", "regions payload is not a list"),
-        VpnServerOption::fromJson);
+    co_return co_await request(
+        QStringLiteral("GET"), QStringLiteral("/v1/regions"), std::nullopt, token,
+        [](const Json& reply) {
+            return readRecordList<VpnServerOption>(
+                requireArrayMember(reply, "regions", "regions payload is not a list"),
+                VpnServerOption::fromJson);
+        });
 }
 
 QCoro::Task<RecordList<AccountUser>> HttpAccountApi::listUsers(QString token) const {
-    const Json reply = co_await request(QStringLiteral("GET"), QStringLiteral("/v1/admin/users"),
-                                        std::nullopt, token);
-    co_return readRecordList<AccountUser>(
-        requireArrayMember(reply, "users", "The server returned an invalid user list."),
-        AccountUser::fromJson);
+    co_return co_await request(
+        QStringLiteral("GET"), QStringLiteral("/v1/admin/users"), std::nullopt, token,
+        [](const Json& reply) {
+            return readRecordList<AccountUser>(
+                requireArrayMember(reply, "users", "The server returned an invalid user list."),
+                AccountUser::fromJson);
+        });
 }
 
 QCoro::Task<AccountUser> HttpAccountApi::createUser(QString token, QString email, QString password,
@@ -173,10 +208,8 @@ QCoro::Task<AccountUser> HttpAccountApi::createUser(QString token, QString email
     body["email"] = utf8(email.trimmed());
     body["password"] = utf8(password);
     body["role"] = utf8(role.trimmed());
-    const Json reply =
-        co_await request(QStringLiteral("POST"), QStringLiteral("/v1/admin/users"), body, token);
-    co_return AccountUser::fromJson(
-        requireObjectMember(reply, "user", "The server returned an invalid user payload."));
+    co_return co_await request(QStringLiteral("POST"), QStringLiteral("/v1/admin/users"), body,
+                               token, readChangedUser);
 }
 
 QCoro::Task<AccountUser> HttpAccountApi::setUserActive(QString token, qint64 userId,
@@ -184,10 +217,8 @@ QCoro::Task<AccountUser> HttpAccountApi::setUserActive(QString token, qint64 use
     Json body = Json::object();
     body["isActive"] = isActive;
     body["userId"] = userId;
-    const Json reply = co_await request(QStringLiteral("POST"),
-                                        QStringLiteral("/v1/admin/users/set-active"), body, token);
-    co_return AccountUser::fromJson(
-        requireObjectMember(reply, "user", "The server returned an invalid user payload."));
+    co_return co_await request(QStringLiteral("POST"), QStringLiteral("/v1/admin/users/set-active"),
+                               body, token, readChangedUser);
 }
 
 QCoro::Task<> HttpAccountApi::adminChangePassword(QString token, qint64 userId,
@@ -196,7 +227,7 @@ QCoro::Task<> HttpAccountApi::adminChangePassword(QString token, qint64 userId,
     body["newPassword"] = utf8(newPassword);
     body["userId"] = userId;
     co_await request(QStringLiteral("POST"), QStringLiteral("/v1/admin/users/change-password"),
-                     body, token);
+                     body, token, ignoreReply);
 }
 
 }  // namespace tamrel

@@ -7,6 +7,7 @@
 #include <QString>
 #include <chrono>
 #include <optional>
+#include <type_traits>
 
 #include "foundation/errors.h"
 #include "foundation/json_text.h"
@@ -73,6 +74,11 @@ public:
 
 class HttpAccountApi final : public AccountApi {
 public:
+    // A reply up to this size is read where it arrives; a larger one (a long list of regions or
+    // users) is decoded, parsed and read into its records on a worker, so that the UI thread
+    // only receives the records.
+    static constexpr qsizetype kRepliesReadInline = 16 * 1024;
+
     // Raises ArgumentException when `baseUrl` is not https (plain http only for loopback).
     HttpAccountApi(QString baseUrl, std::chrono::milliseconds timeout, HttpsOptions options = {});
 
@@ -95,9 +101,17 @@ private:
     friend struct HttpAccountApiProbe;  // lets tests call the request routine directly
 
     QUrl uri(const QString& path) const;
-    // One request; returns the reply body, which must be a JSON object.
-    QCoro::Task<Json> request(QString method, QString path, std::optional<Json> body,
-                              QString token) const;
+    // Sends one request and waits for its whole reply; raises the timeout's AccountApiException
+    // and what the exchange raises (an unsupported method sends nothing).
+    QCoro::Task<HttpsResponse> send(QString method, QString path, std::optional<Json> body,
+                                    QString token) const;
+    // One request whose reply, which must be a JSON object, `read` turns into the result.
+    template <typename Read>
+    QCoro::Task<std::invoke_result_t<Read&, const Json&>> request(QString method, QString path,
+                                                                  std::optional<Json> body,
+                                                                  QString token, Read read) const;
+    // The reply's body as a JSON object, or the error the reply stands for.
+    static Json replyObject(const HttpsResponse& response);
     static Json decodeJsonObject(const QString& text);
     static AccountApiException decodeApiError(int status, const Json& object);
 

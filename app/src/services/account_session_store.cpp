@@ -4,6 +4,7 @@
 
 #include "foundation/errors.h"
 #include "foundation/json_text.h"
+#include "foundation/run_on_worker.h"
 
 namespace tamrel {
 namespace {
@@ -35,11 +36,15 @@ QCoro::Task<AccountSession> SharedPreferencesAccountSessionStore::decode(QString
             plain = co_await seal_.unseal(std::move(plain));
         text = QString::fromUtf8(plain);
     }
-    const Json json = parseJsonText(text);
-    if (!json.is_object()) {
-        throw FormatException(QStringLiteral("The stored session is not a JSON object."));
-    }
-    co_return AccountSession::fromJson(json);
+    // A session of an account with thousands of servers takes a while to read.
+    auto read = [text = std::move(text)] {
+        const Json json = parseJsonText(text);
+        if (!json.is_object()) {
+            throw FormatException(QStringLiteral("The stored session is not a JSON object."));
+        }
+        return AccountSession::fromJson(json);
+    };
+    co_return co_await runOnWorker(std::move(read));
 }
 
 QCoro::Task<StoredSessionLoad> SharedPreferencesAccountSessionStore::load() {
@@ -97,7 +102,10 @@ QCoro::Task<StoredSessionLoad> SharedPreferencesAccountSessionStore::load() {
 }
 
 QCoro::Task<> SharedPreferencesAccountSessionStore::save(AccountSession session) {
-    QByteArray text = QByteArray::fromStdString(toCompactJson(session.toJson()));
+    auto write = [session = std::move(session)] {
+        return QByteArray::fromStdString(toCompactJson(session.toJson()));
+    };
+    QByteArray text = co_await runOnWorker(std::move(write));
     const QByteArray sealed = co_await seal_.seal(std::move(text));
     const QByteArray protectedBytes = co_await protector_.protect(sealed);
     co_await preferences_.setString(kSessionKey, QString::fromLatin1(protectedBytes.toBase64()));

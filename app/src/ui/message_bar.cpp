@@ -3,6 +3,7 @@
 #include <QTimer>
 #include <QWidget>
 
+#include "foundation/shown_text.h"
 #include "solvek_surfaces.h"
 
 namespace tamrel::ui {
@@ -11,7 +12,8 @@ MessageBarQueue::MessageBarQueue(QWidget* host, std::chrono::milliseconds displa
     : QObject(host), host_(host), displayTime_(displayTime) {}
 
 void MessageBarQueue::show(const QString& text) {
-    pending_.enqueue(text);
+    // Notices often carry what the service or the core said.
+    pending_.enqueue(shownText(text));
     showNextIfIdle();
 }
 

@@ -1,16 +1,16 @@
 #include "ui/region_selector.h"
 
 #include <QKeyEvent>
-#include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
 #include <cmath>
 
+#include "foundation/shown_text.h"
 #include "solvek_colors.h"
 #include "solvek_icons.h"
-#include "solvek_shell_style.h"
 #include "solvek_shell_theme.h"
 #include "solvek_shell_tokens.h"
+#include "ui/latency_colors.h"
 #include "workbench/latency_texts.h"
 
 namespace tamrel::ui {
@@ -36,18 +36,6 @@ Metrics metricsFor(bool compact) {
     return compact ? Metrics{12, 10, 12} : Metrics{14, 12, 14};
 }
 
-QColor latencyColor(const SolvekShellTokens& tokens, const RegionLatency& latency) {
-    switch (latencyGrade(latency)) {
-        case LatencyGrade::good:
-            return tokens.success;
-        case LatencyGrade::fair:
-            return tokens.warning;
-        case LatencyGrade::poor:
-            break;
-    }
-    return tokens.danger;
-}
-
 }  // namespace
 
 RegionSelector::RegionSelector(OnChosen onChosen, QWidget* parent)
@@ -59,28 +47,14 @@ RegionSelector::RegionSelector(OnChosen onChosen, QWidget* parent)
 }
 
 RegionSelector::~RegionSelector() {
-    // While the members are still there for the menu's end to be reported.
-    delete menu_.data();
-}
-
-std::optional<VpnServerOption> RegionSelector::selectedRegion(const QList<VpnServerOption>& regions,
-                                                              const QString& selectedId) {
-    if (regions.isEmpty()) {
-        return std::nullopt;
-    }
-    for (const VpnServerOption& region : regions) {
-        if (region.id == selectedId) {
-            return region;
-        }
-    }
-    return regions.first();
+    // While the members are still there for the list's end to be reported.
+    delete list_.data();
 }
 
 void RegionSelector::setInputs(const QList<VpnServerOption>& regions, const QString& selectedId,
                                bool enabled, bool compact) {
     const bool resized = compact != compact_;
-    regions_ = regions;
-    selectedId_ = selectedId;
+    model_.setRegions(regions, selectedId);
     enabled_ = enabled;
     compact_ = compact;
     if (resized) {
@@ -90,43 +64,29 @@ void RegionSelector::setInputs(const QList<VpnServerOption>& regions, const QStr
 }
 
 void RegionSelector::setLatencies(const QMap<QString, RegionLatency>& latencies) {
-    if (latencies == latencies_) {
-        return;
-    }
-    latencies_ = latencies;
-    if (menu_) {
-        for (QAction* action : menu_->actions()) {
-            showLatencyOn(action);
-        }
-    }
+    model_.setLatencies(latencies);
     update();
 }
 
-std::optional<RegionLatency> RegionSelector::latencyOf(const QString& regionId) const {
-    const auto found = latencies_.constFind(regionId);
-    // Spelt out: std::optional(*found) would deduce the inner optional's own type.
-    return found != latencies_.constEnd() ? std::optional<RegionLatency>(*found) : std::nullopt;
+void RegionSelector::setLatency(const QString& regionId, RegionLatency latency) {
+    model_.setLatency(regionId, latency);
+    if (const VpnServerOption* shown = shownRegion(); shown != nullptr && shown->id == regionId) {
+        update();
+    }
 }
 
-void RegionSelector::showLatencyOn(QAction* action) const {
-    const QString label = action->property("regionLabel").toString();
-    const std::optional<RegionLatency> latency = latencyOf(action->property("regionId").toString());
-    if (!latency) {
-        action->setText(label);
-        return;
-    }
-    // The style draws what follows the tab at the right, in the colour set here.
-    action->setText(label + QLatin1Char('\t') + latencyText(*latency));
-    setSolvekMenuTrailingColor(action, latencyColor(solvekShellTokens(this), *latency));
+const VpnServerOption* RegionSelector::shownRegion() const {
+    const std::optional<int> row = model_.selectedRow();
+    return row ? &model_.regions().at(*row) : nullptr;
 }
 
 bool RegionSelector::isInteractive() const {
-    return regions_.size() >= 2 && enabled_;
+    return model_.regions().size() >= 2 && enabled_;
 }
 
 QString RegionSelector::valueText() const {
-    const auto selected = selectedRegion(regions_, selectedId_);
-    return selected ? selected->label : kLoading;
+    const VpnServerOption* shown = shownRegion();
+    return shown != nullptr ? shownText(shown->label, kShownNameLength) : kLoading;
 }
 
 void RegionSelector::refresh() {
@@ -135,59 +95,45 @@ void RegionSelector::refresh() {
     setFocusPolicy(interactive ? Qt::StrongFocus : Qt::NoFocus);
     setCursor(interactive ? Qt::PointingHandCursor : Qt::ArrowCursor);
     setAccessibleDescription(valueText());
-    if (!interactive && menu_) {
-        menu_->close();
+    if (!interactive && list_) {
+        list_->close();
     }
     update();
 }
 
-QMenu* RegionSelector::openMenu() {
+RegionListPopup* RegionSelector::openList() {
     if (!isInteractive()) {
         return nullptr;
     }
-    if (menu_) {
-        menu_->close();
+    if (list_) {
+        list_->close();
     }
-    auto* menu = new QMenu(this);
-    menu->setAttribute(Qt::WA_DeleteOnClose);
-    menu->setAccessibleName(kCaption);
-    const auto selected = selectedRegion(regions_, selectedId_);
-    const SolvekThemeData& theme = solvekThemeOrDefault(this);
-    const QIcon checked = solvekIcon(SolvekIconKind::checkCircle, theme.colorScheme.primary);
-    const QIcon unchecked = solvekIcon(SolvekIconKind::emptyCircle);
-    bool marked = false;
-    for (const VpnServerOption& region : regions_) {
-        // Only the first region with the selected id carries the mark, as on the box.
-        const bool isSelected = !marked && selected && region.id == selected->id;
-        marked = marked || isSelected;
-        QAction* action = menu->addAction(isSelected ? checked : unchecked, region.label);
-        action->setProperty("selectedRegion", isSelected);
-        // The menu keeps what it was opened with, should the list change while it is open.
-        action->setProperty("regionId", region.id);
-        action->setProperty("regionLabel", region.label);
-        showLatencyOn(action);
-        const QString id = region.id;
-        connect(action, &QAction::triggered, this, [this, id] {
+    auto* list = new RegionListPopup(
+        model_,
+        [this](const QString& id) {
             if (onChosen_) {
                 onChosen_(id);
             }
-        });
-    }
-    // At least as wide as the box; the menu adds the room its shadow takes around its body.
-    menu->ensurePolished();
-    const QMargins shadow = menu->contentsMargins();
-    menu->setMinimumWidth(width() + shadow.left() + shadow.right());
-    menu_ = menu;
+        },
+        [this](const QStringList& ids) {
+            if (onRegionsInView_) {
+                onRegionsInView_(ids);
+            }
+        },
+        this);
+    list_ = list;
+    // The rows in view are told as the list opens, before it is told to be shown, so that they
+    // are measured first.
+    list->open();
     if (onListShown_) {
-        connect(menu, &QObject::destroyed, this, [this] {
+        connect(list, &QObject::destroyed, this, [this] {
             if (onListShown_) {
                 onListShown_(false);
             }
         });
         onListShown_(true);
     }
-    menu->popup(mapToGlobal(QPoint(0, height() + 4)));
-    return menu;
+    return list;
 }
 
 QSize RegionSelector::sizeHint() const {
@@ -207,7 +153,7 @@ void RegionSelector::paintEvent(QPaintEvent*) {
     const SolvekShellTokens& tokens = solvekShellTokens(this);
     const Metrics m = metricsFor(compact_);
     const bool interactive = isInteractive();
-    const bool loading = regions_.isEmpty();
+    const bool loading = model_.regions().isEmpty();
 
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
@@ -260,12 +206,12 @@ void RegionSelector::paintEvent(QPaintEvent*) {
     painter.drawText(QRectF(left, top, right - left, caption.lineHeight()),
                      Qt::AlignLeft | Qt::AlignVCenter, kCaption);
     const qreal valueTop = top + caption.lineHeight() + kCaptionGap;
-    const auto selected = selectedRegion(regions_, selectedId_);
-    if (const auto latency = selected ? latencyOf(selected->id) : std::nullopt) {
+    const VpnServerOption* shown = shownRegion();
+    if (const auto latency = shown != nullptr ? model_.latencyOf(shown->id) : std::nullopt) {
         const SolvekTextStyle latencyStyle = theme.textTheme[SolvekTextRole::bodyMedium];
         const QString text = latencyText(*latency);
         painter.setFont(latencyStyle.font());
-        painter.setPen(latencyColor(tokens, *latency));
+        painter.setPen(latencyColor(tokens, latencyGrade(*latency)));
         const qreal textWidth = painter.fontMetrics().horizontalAdvance(text);
         painter.drawText(QRectF(right - textWidth, valueTop, textWidth, value.lineHeight()),
                          Qt::AlignRight | Qt::AlignVCenter, text);
@@ -281,7 +227,7 @@ void RegionSelector::paintEvent(QPaintEvent*) {
 
 void RegionSelector::mousePressEvent(QMouseEvent* event) {
     if (event->button() == Qt::LeftButton && isInteractive()) {
-        openMenu();
+        openList();
         event->accept();
         return;
     }
@@ -295,7 +241,7 @@ void RegionSelector::keyPressEvent(QKeyEvent* event) {
         case Qt::Key_Enter:
         case Qt::Key_Down:
             if (isInteractive()) {
-                openMenu();
+                openList();
                 event->accept();
                 return;
             }

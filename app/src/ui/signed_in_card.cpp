@@ -83,6 +83,11 @@ SignedInCard::SignedInCard(Actions actions, bool compact, QWidget* parent)
             actions_.regionListShown(shown);
         }
     });
+    selector_->setOnRegionsInView([this](const QStringList& ids) {
+        if (actions_.regionsInView) {
+            actions_.regionsInView(ids);
+        }
+    });
     setTabOrder(selector_, main_);
     setTabOrder(main_, password_);
     setTabOrder(password_, signOut_);
@@ -105,7 +110,6 @@ void SignedInCard::setInputs(const Inputs& inputs) {
     note_->setText(inputs.status);
     selector_->setInputs(inputs.regions, inputs.selectedRegionId, !inputs.busy && !inputs.running,
                          inputs.compact);
-    selector_->setLatencies(inputs.regionLatencies);
 
     // A start the host is still waiting for is ended like a running tunnel, under a name of its
     // own: nothing runs yet that could be disconnected.

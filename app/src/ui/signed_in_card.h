@@ -6,13 +6,12 @@
 // buttons ("Password", "Sign out" and, for administrators, "Manage users").
 
 #include <QList>
-#include <QMap>
 #include <QString>
+#include <QStringList>
 #include <functional>
 #include <optional>
 
 #include "models/account_session.h"
-#include "services/region_latency_probe.h"
 #include "ui/widgets/glass_panel.h"
 
 class QLabel;
@@ -28,8 +27,10 @@ class SignedInCard : public GlassPanel {
 public:
     struct Actions {
         std::function<void(const QString& regionId)> regionChosen;
-        // The region menu opened (true) or went (false).
+        // The region list opened (true) or went (false).
         std::function<void(bool shown)> regionListShown;
+        // The regions the open list has on screen, as it opens and as it scrolls.
+        std::function<void(const QStringList& regionIds)> regionsInView;
         std::function<void()> connect;
         std::function<void()> disconnect;
         std::function<void()> password;
@@ -50,7 +51,6 @@ public:
         QString status{};
         QList<VpnServerOption> regions{};
         QString selectedRegionId{};
-        QMap<QString, RegionLatency> regionLatencies{};
         bool manageUsersOffered = false;
         bool compact = false;
     };

@@ -40,6 +40,7 @@ VpnWorkbench* VpnApp::mount(QWidget* view) {
     ui::runAfterFirstFrame(*view, workbench, [this, workbench, window = view->window()] {
         if (ui::SystemTray::isAvailable()) {
             tray_ = new ui::SystemTray(workbench->controller(), window, workbench);
+            tray_->setOpenRegionList([workbench] { workbench->openRegionList(); });
             trayBalloons_.showThrough(tray_);
         }
     });

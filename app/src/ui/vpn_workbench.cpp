@@ -8,11 +8,13 @@
 #include <QScrollArea>
 #include <algorithm>
 
+#include "foundation/shown_text.h"
 #include "solvek_scaffold_background.h"
 #include "ui/dialogs/modal_barrier.h"
 #include "ui/dialogs/qt_workbench_dialogs.h"
 #include "ui/loading_panel.h"
 #include "ui/message_bar.h"
+#include "ui/region_selector.h"
 #include "ui/settings/settings_panel.h"
 #include "ui/settings/settings_rows.h"
 #include "ui/signed_in_card.h"
@@ -149,8 +151,12 @@ public:
         const WorkbenchState& state = controller_.state();
         const bool compact = isCompact();
         compact_ = compact;
-        chrome_->setInputs(state.session ? std::optional(state.session->user.email) : std::nullopt,
-                           state.busy, compact);
+        chrome_->setInputs(
+            state.session ? std::optional(shownText(state.session->user.email, kShownNameLength))
+                          : std::nullopt,
+            state.busy, compact);
+        // The status line often carries what the service or the core said.
+        const QString status = shownText(state.statusMessage);
 
         const Card wanted = state.loading   ? Card::loading
                             : state.session ? Card::signedIn
@@ -160,24 +166,25 @@ public:
         }
         switch (shown_) {
             case Card::loading:
-                static_cast<ui::LoadingPanel*>(card_.data())
-                    ->setInputs(state.statusMessage, compact);
+                static_cast<ui::LoadingPanel*>(card_.data())->setInputs(status, compact);
                 break;
             case Card::signedOut:
                 static_cast<ui::SignedOutCard*>(card_.data())
-                    ->setInputs(state.busy, state.isRunning(), state.statusMessage, compact);
+                    ->setInputs(state.busy, state.isRunning(), status, compact);
                 break;
             case Card::signedIn: {
                 ui::SignedInCard::Inputs inputs;
                 inputs.busy = state.busy;
                 inputs.running = state.isRunning();
                 inputs.startWaiting = state.tunnelStartWaiting;
-                inputs.xrayVersion = state.desktopStatus.xrayVersion;
+                if (state.desktopStatus.xrayVersion) {
+                    inputs.xrayVersion =
+                        shownText(*state.desktopStatus.xrayVersion, kShownNameLength);
+                }
                 inputs.serverAnswer = tunnelRoundTripNote(state.tunnelCheck).value_or(QString());
-                inputs.status = state.statusMessage;
+                inputs.status = status;
                 inputs.regions = state.regions;
                 inputs.selectedRegionId = state.draft.selectedRegionId();
-                inputs.regionLatencies = state.regionLatencies;
                 inputs.manageUsersOffered = state.isAdmin();
                 inputs.compact = compact;
                 static_cast<ui::SignedInCard*>(card_.data())->setInputs(inputs);
@@ -200,6 +207,21 @@ public:
 
     void showMessage(const QString& text) { messages_->show(text); }
 
+    void showLatency(const QString& regionId, RegionLatency latency) {
+        if (shown_ == Card::signedIn) {
+            static_cast<ui::SignedInCard*>(card_.data())
+                ->regionSelector()
+                ->setLatency(regionId, latency);
+        }
+    }
+
+    ui::RegionListPopup* openRegionList() {
+        if (shown_ != Card::signedIn) {
+            return nullptr;
+        }
+        return static_cast<ui::SignedInCard*>(card_.data())->regionSelector()->openList();
+    }
+
     void openSettings() {
         if (settings_) {
             return;
@@ -221,6 +243,11 @@ private:
         }
         shown_ = wanted;
         card_ = createCard(wanted, compact);
+        if (wanted == Card::signedIn) {
+            static_cast<ui::SignedInCard*>(card_.data())
+                ->regionSelector()
+                ->setLatencies(controller_.state().regionLatencies);
+        }
         columnLayout_->addWidget(card_);
         card_->show();
         if (hadFocus) {
@@ -263,6 +290,11 @@ private:
                         watched->regionListShown();
                     } else {
                         watched->regionListHidden();
+                    }
+                };
+                actions.regionsInView = [watched = QPointer(controller)](const QStringList& ids) {
+                    if (watched) {
+                        watched->regionsInView(ids);
                     }
                 };
                 actions.connect = [controller, context] {
@@ -313,6 +345,10 @@ VpnWorkbench::VpnWorkbench(WorkbenchServices services, VpnDraft defaultDraft, QW
     connect(&state, &VpnWorkbenchState::stateChanged, this, [this] { screen_->refresh(); });
     connect(&state, &VpnWorkbenchState::messageShown, this,
             [this](const QString& text) { screen_->showMessage(text); });
+    connect(&state, &VpnWorkbenchState::regionLatencyMeasured, this,
+            [this](const QString& regionId, RegionLatency latency) {
+                screen_->showLatency(regionId, latency);
+            });
     screen_->refresh();
     state.setDebugAutoConnect(std::move(debugPass));
     state.initState();
@@ -330,6 +366,10 @@ VpnWorkbenchState& VpnWorkbench::controller() {
 
 bool VpnWorkbench::isCompact() const {
     return screen_->isCompact();
+}
+
+ui::RegionListPopup* VpnWorkbench::openRegionList() {
+    return screen_->openRegionList();
 }
 
 void VpnWorkbench::resizeEvent(QResizeEvent* event) {

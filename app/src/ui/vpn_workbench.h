@@ -10,6 +10,10 @@
 
 namespace tamrel {
 
+namespace ui {
+class RegionListPopup;
+}
+
 class VpnWorkbench : public QWidget {
     Q_OBJECT
 public:
@@ -22,6 +26,10 @@ public:
 
     // Below 700 logical pixels of width the screen uses its compact layout.
     bool isCompact() const;
+
+    // Opens the region list of the signed-in card, as a click on the selector does; none when
+    // the card is not shown or the selector cannot be opened now.
+    ui::RegionListPopup* openRegionList();
 
 protected:
     void resizeEvent(QResizeEvent* event) override;

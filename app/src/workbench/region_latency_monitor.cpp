@@ -1,7 +1,6 @@
 #include "workbench/region_latency_monitor.h"
 
 #include <QPointer>
-#include <QSet>
 #include <limits>
 
 namespace tamrel {
@@ -24,23 +23,95 @@ void RegionLatencyMonitor::listShown() {
 void RegionLatencyMonitor::listHidden() {
     if (listsShown_ > 0 && --listsShown_ == 0) {
         timer_.stop();
+        inView_.clear();
+        queue_.clear();
     }
+}
+
+void RegionLatencyMonitor::regionsInView(const QStringList& regionIds) {
+    inView_ = regionIds;
+    if (!anyListShown()) {
+        return;
+    }
+    // What is on screen goes first, in its order; what waits and is not on screen follows, and
+    // gives its place to what is when the round has no room left.
+    const QSet<QString> onScreen(regionIds.begin(), regionIds.end());
+    QHash<QString, Target> waitingOnScreen;
+    QList<Target> waitingElsewhere;
+    for (const Target& target : std::as_const(queue_)) {
+        if (onScreen.contains(target.regionId)) {
+            waitingOnScreen.insert(target.regionId, target);
+        } else {
+            waitingElsewhere.append(target);
+        }
+    }
+    queue_.clear();
+    for (const QString& id : regionIds) {
+        if (const auto waiting = waitingOnScreen.constFind(id);
+            waiting != waitingOnScreen.constEnd()) {
+            queue_.append(*waiting);
+            continue;
+        }
+        if (room_ == 0 && !waitingElsewhere.isEmpty() && !taken_.contains(id) &&
+            targets_.contains(id)) {
+            taken_.remove(waitingElsewhere.takeLast().regionId);
+            ++room_;
+        }
+        if (const std::optional<Target> target = take(id)) {
+            queue_.append(*target);
+        }
+    }
+    queue_.append(waitingElsewhere);
+    startProbes();
 }
 
 void RegionLatencyMonitor::startRound() {
     if (probing_ > 0) {
         return;
     }
-    QSet<QString> seen;
-    for (const VpnServerOption& region : regions_()) {
+    targets_.clear();
+    taken_.clear();
+    queue_.clear();
+    room_ = kProbesPerRound;
+    const QList<VpnServerOption> regions = regions_();
+    targets_.reserve(regions.size());
+    QStringList order;
+    for (const VpnServerOption& region : regions) {
         // A region listed twice shows the first entry's server, as the list does.
-        if (seen.contains(region.id)) {
-            continue;
+        if (!targets_.contains(region.id)) {
+            targets_.insert(region.id, Target{region.id, region.address, region.port});
+            order.append(region.id);
         }
-        seen.insert(region.id);
-        queue_.append(Target{region.id, region.address, region.port});
     }
-    const int workers = static_cast<int>(std::min<qsizetype>(queue_.size(), kProbesAtOnce));
+    for (const QString& id : std::as_const(inView_)) {
+        if (const std::optional<Target> target = take(id)) {
+            queue_.append(*target);
+        }
+    }
+    for (qsizetype i = 0; i < order.size() && room_ > 0; ++i) {
+        if (const std::optional<Target> target = take(order[i])) {
+            queue_.append(*target);
+        }
+    }
+    startProbes();
+}
+
+std::optional<RegionLatencyMonitor::Target> RegionLatencyMonitor::take(const QString& regionId) {
+    if (room_ <= 0 || taken_.contains(regionId)) {
+        return std::nullopt;
+    }
+    const auto target = targets_.constFind(regionId);
+    if (target == targets_.constEnd()) {
+        return std::nullopt;
+    }
+    taken_.insert(regionId);
+    --room_;
+    return *target;
+}
+
+void RegionLatencyMonitor::startProbes() {
+    const int idle = kProbesAtOnce - probing_;
+    const int workers = static_cast<int>(std::min<qsizetype>(queue_.size(), idle));
     for (int i = 0; i < workers; ++i) {
         probeFromQueue();
     }

@@ -132,7 +132,8 @@ VpnWorkbenchState::VpnWorkbenchState(WorkbenchServices services, WorkbenchDialog
       latencyMonitor_(
           services.latencyProbe, [this] { return state_.regions; },
           [this](const QString& regionId, RegionLatency latency) {
-              update([&](WorkbenchState& s) { s.regionLatencies.insert(regionId, latency); });
+              state_.regionLatencies.insert(regionId, latency);
+              emit regionLatencyMeasured(regionId, latency);
           }),
       tunnelCheck_(services.tunnelProbe, services.connectivityEvents, services.notifications,
                    [this](const TunnelCheckPhase& phase) { showTunnelCheck(phase); }) {}

@@ -89,10 +89,12 @@ public:
     QCoro::Task<> resetUserPassword(AccountUser user);
 
     // A list of the regions is on screen (the window's selector, the tray's submenu): their
-    // latency is measured now and every 60 s until each list shown has gone again. Results land
-    // in `state().regionLatencies`.
+    // latency is measured now and every 60 s until each list shown has gone again, the regions
+    // it has in view first. Results land in `state().regionLatencies`, each told on its own by
+    // `regionLatencyMeasured`.
     void regionListShown() { latencyMonitor_.listShown(); }
     void regionListHidden() { latencyMonitor_.listHidden(); }
+    void regionsInView(const QStringList& regionIds) { latencyMonitor_.regionsInView(regionIds); }
     bool measuringRegionLatency() const { return latencyMonitor_.anyListShown(); }
 
     // Background refreshes; they never set `busy`.
@@ -112,6 +114,9 @@ signals:
     void stateChanged();
     // A transient notice for the message bar.
     void messageShown(const QString& text);
+    // One region's latency is in the state: only what shows that region follows. A list of
+    // thousands of regions is not rebuilt for each result, so this is no `stateChanged`.
+    void regionLatencyMeasured(const QString& regionId, RegionLatency latency);
     // A connect hands `draft` to the host now: the region and route the tunnel starts on.
     void tunnelStarting(const VpnDraft& draft);
 

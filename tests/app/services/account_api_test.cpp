@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QScopeGuard>
+#include <QSemaphore>
 #include <QTcpServer>
+#include <QTest>
+#include <QThreadPool>
 #include <functional>
 #include <memory>
 
@@ -14,8 +18,8 @@ namespace tamrel {
 
 // Reaches the private request routine, which no public operation calls with a bad method.
 struct HttpAccountApiProbe {
-    static QCoro::Task<Json> request(const HttpAccountApi& api, QString method) {
-        return api.request(std::move(method), QStringLiteral("/v1/me"), std::nullopt, {});
+    static QCoro::Task<HttpsResponse> send(const HttpAccountApi& api, QString method) {
+        return api.send(std::move(method), QStringLiteral("/v1/me"), std::nullopt, {});
     }
 };
 
@@ -33,6 +37,17 @@ constexpr const char* kServer =
     R"({"id":"de-1","label":"Germany","address":"de.example.net","port":443,)"
     R"("flow":"xtls-rprx-vision","password":"pk","shortId":"ab","serverName":"sni.example.com",)"
     R"("fingerprint":"chrome","security":"reality","network":"tcp"})";
+
+// The same reply made too large to be read where it arrives: trailing white space, which JSON
+// allows after any value and which changes no error.
+QByteArray readOnAWorker(QByteArray body) {
+    return body + QByteArray(HttpAccountApi::kRepliesReadInline + 1, ' ');
+}
+
+ScriptedReply readOnAWorker(ScriptedReply reply) {
+    reply.body = readOnAWorker(reply.body);
+    return reply;
+}
 
 QByteArray userReply() {
     return QByteArray(R"({"user":)") + kUser + "}";
@@ -171,18 +186,20 @@ TEST_F(AccountApiTest, ErrorRepliesBecomeAccountApiExceptions) {
          "The server returned HTTP 400.", true, true},
         {302, R"({"error":"moved"})", "moved", "The server returned HTTP 302.", false, false},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.status);
-        server.enqueue(ScriptedReply::json(c.status, c.body));
-        try {
-            runTask(api.logout(QStringLiteral("tok")));
-            ADD_FAILURE() << "no error raised";
-        } catch (const AccountApiException& error) {
-            EXPECT_EQ(error.statusCode(), c.status);
-            EXPECT_EQ(error.code(), c.code);
-            EXPECT_EQ(error.message(), c.message);
-            EXPECT_EQ(error.isUnauthorized(), c.unauthorized);
-            EXPECT_EQ(error.shouldClearSession(), c.clearSession);
+    for (const bool large : {false, true}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(testing::Message() << c.status << (large ? " read on a worker" : ""));
+            server.enqueue(ScriptedReply::json(c.status, large ? readOnAWorker(c.body) : c.body));
+            try {
+                runTask(api.logout(QStringLiteral("tok")));
+                ADD_FAILURE() << "no error raised";
+            } catch (const AccountApiException& error) {
+                EXPECT_EQ(error.statusCode(), c.status);
+                EXPECT_EQ(error.code(), c.code);
+                EXPECT_EQ(error.message(), c.message);
+                EXPECT_EQ(error.isUnauthorized(), c.unauthorized);
+                EXPECT_EQ(error.shouldClearSession(), c.clearSession);
+            }
         }
     }
 }
@@ -206,24 +223,72 @@ TEST_F(AccountApiTest, BodiesThatAreNotObjectsAreFormatErrorsWhateverTheStatus) 
         {ScriptedReply::json(500, "null"), "The server returned invalid JSON."},
         {ScriptedReply::json(401, R"("session_expired")"), "The server returned invalid JSON."},
         {ScriptedReply::json(200, "{\"a\":\"\xff\"}"), "The server's reply is not valid UTF-8"},
+        {ScriptedReply::json(200, "{\"a\":" + QByteArray(65, '[') + QByteArray(65, ']') + "}"),
+         "Invalid JSON: nested more than 64 levels deep"},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.reply.status);
-        server.enqueue(c.reply);
-        try {
-            runTask(api.logout(QStringLiteral("tok")));
-            ADD_FAILURE() << "no error raised";
-        } catch (const UnreadableReplyException& error) {
-            // The sentence names the status only; the parser's text is kept for a log.
-            EXPECT_EQ(error.message(),
-                      QStringLiteral("The account service sent an answer Tamrel does not "
-                                     "understand (HTTP %1).")
-                          .arg(c.reply.status));
-            EXPECT_EQ(error.statusCode(), c.reply.status);
-            EXPECT_TRUE(error.detail().startsWith(QString::fromUtf8(c.detailStart)))
-                << error.detail().toStdString();
+    for (const bool large : {false, true}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(testing::Message()
+                         << c.reply.status << (large ? " read on a worker" : ""));
+            server.enqueue(large ? readOnAWorker(c.reply) : c.reply);
+            try {
+                runTask(api.logout(QStringLiteral("tok")));
+                ADD_FAILURE() << "no error raised";
+            } catch (const UnreadableReplyException& error) {
+                // The sentence names the status only; the parser's text is kept for a log.
+                EXPECT_EQ(error.message(),
+                          QStringLiteral("The account service sent an answer Tamrel does not "
+                                         "understand (HTTP %1).")
+                              .arg(c.reply.status));
+                EXPECT_EQ(error.statusCode(), c.reply.status);
+                EXPECT_TRUE(error.detail().startsWith(QString::fromUtf8(c.detailStart)))
+                    << error.detail().toStdString();
+            }
         }
     }
+}
+
+// With every worker held, a small reply is still read and a large one waits for a worker: the
+// large one is parsed and read into records there, not on the thread that asked.
+TEST_F(AccountApiTest, AReplyBeyondSixteenKibibytesIsReadOnAWorker) {
+    // The process's first exchange makes its TLS configuration on a worker.
+    server.enqueue(ScriptedReply::json(200, "{}"));
+    runTask(api.logout(QStringLiteral("t")));
+    QThreadPool* pool = QThreadPool::globalInstance();
+    const int workers = pool->maxThreadCount();
+    QSemaphore holding;
+    QSemaphore release;
+    for (int i = 0; i < workers; ++i) {
+        pool->start([&] {
+            holding.release();
+            release.acquire();
+        });
+    }
+    // Also when an assertion ends the test early: the pool waits for its workers at exit.
+    auto releaseWorkers = qScopeGuard([&] { release.release(workers); });
+    ASSERT_TRUE(holding.tryAcquire(workers, 5000));
+
+    server.enqueue(ScriptedReply::json(200, QByteArray(R"({"regions":[)") + kServer + "]}"));
+    EXPECT_EQ(runTask(api.listRegions(QStringLiteral("t"))).records.size(), 1);
+
+    QByteArray many = R"({"regions":[)";
+    for (int i = 0; i < 200; ++i)
+        many += (i > 0 ? "," : "") + QByteArray(kServer);
+    many += "]}";
+    ASSERT_GT(many.size(), HttpAccountApi::kRepliesReadInline);
+    server.enqueue(ScriptedReply::json(200, many));
+    std::optional<qsizetype> read;
+    auto call = [](const HttpAccountApi& client, std::optional<qsizetype>* out) -> QCoro::Task<> {
+        *out = (co_await client.listRegions(QStringLiteral("t"))).records.size();
+    };
+    auto running = call(api, &read);
+    ASSERT_TRUE(QTest::qWaitFor([this] { return server.requests().size() == 3; }));
+    QTest::qWait(200);
+    EXPECT_FALSE(read.has_value()) << "read before a worker was free";
+    releaseWorkers.dismiss();
+    release.release(workers);
+    ASSERT_TRUE(QTest::qWaitFor([&read] { return read.has_value(); }));
+    EXPECT_EQ(*read, 200);
 }
 
 TEST_F(AccountApiTest, AnyStatusFrom200To299IsSuccess) {
@@ -375,7 +440,7 @@ TEST_F(AccountApiTest, ListsLeaveOutTheRecordsThatCannotBeReadAndCountThem) {
 
 TEST_F(AccountApiTest, AnUnsupportedMethodSendsNothing) {
     try {
-        runTask(HttpAccountApiProbe::request(api, QStringLiteral("PUT")));
+        runTask(HttpAccountApiProbe::send(api, QStringLiteral("PUT")));
         ADD_FAILURE() << "no error raised";
     } catch (const ArgumentException& error) {
         EXPECT_EQ(error.message(), "Unsupported HTTP method");

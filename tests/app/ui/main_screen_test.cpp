@@ -5,6 +5,9 @@
 #include <QMenu>
 #include <QPushButton>
 
+#include "foundation/shown_text.h"
+#include "region_rows.h"
+#include "solvek_surfaces.h"
 #include "ui/region_selector.h"
 #include "ui/signed_in_card.h"
 #include "ui/signed_out_card.h"
@@ -182,6 +185,55 @@ TEST_F(MainScreenTest, PressingSignInFromTheKeyboardDoesNotHandItsFocusToTheEmai
     EXPECT_EQ(email->text(), "ann@example.com");
 }
 
+// A service that answers with a megabyte, turned around by a right-to-left override: the state
+// keeps it whole, the window shows one short line of it, and the message bar a few lines at most.
+TEST_F(MainScreenTest, AMegabyteMessageFromTheServiceIsShownShortAndInItsOwnDirection) {
+    const QString message =
+        QString::fromUtf16(u"\u202E") + QString("Try again later.\n").repeated(64 * 1024);
+    api.loginError = accountError(503, "busy", message);
+    show(600, 500);
+    QTest::keyClicks(named<QLineEdit>("Email address"), "ann@example.com");
+    QTest::keyClicks(named<QLineEdit>("Password"), "secret");
+    QTest::mouseClick(button("Sign in"), Qt::LeftButton);
+    settle();
+
+    EXPECT_EQ(screen->controller().state().statusMessage, message);
+    const QString status = card()->findChild<ui::StatusNote*>()->text();
+    EXPECT_LE(status.size(), kShownTextLength);
+    EXPECT_TRUE(status.startsWith("Try again later. Try again later."));
+    EXPECT_TRUE(status.endsWith(u'…'));
+    auto* bar = screen->findChild<SolvekMessageBar*>();
+    ASSERT_NE(bar, nullptr);
+    EXPECT_EQ(bar->text(), status);
+    EXPECT_LE(bar->shownLines().size(), SolvekMessageBar::kMostLines);
+    EXPECT_TRUE(bar->shownLines().last().endsWith(u'…'));
+    EXPECT_LT(bar->height(), screen->height() / 3);
+}
+
+// The host cuts the core's last words to 300 bytes; as many lines as fit in them still make one
+// line on the status line, not a card of a hundred and fifty.
+TEST_F(MainScreenTest, ACoresReasonOfManyLinesIsOneLineOnTheStatusLine) {
+    signedInAs("ann@example.com", "user", kRegions);
+    desktop.statusReply.lastError = QString("x\n").repeated(150);
+    show(600, 500);
+    runTask(screen->controller().refreshDesktopStatus(true));
+    const QString status = card()->findChild<ui::StatusNote*>()->text();
+    EXPECT_EQ(status, QString("x ").repeated(149) + "x");
+}
+
+TEST_F(MainScreenTest, TheWindowOpensItsRegionListForTheTrayOnlyWhenItCanBeChosen) {
+    signedInAs("ann@example.com", "user", kRegions);
+    show();
+    ui::RegionListPopup* list = screen->openRegionList();
+    ASSERT_NE(list, nullptr);
+    EXPECT_TRUE(list->isVisible());
+    list->close();
+    settle();
+    desktop.statusReply.isRunning = true;
+    runTask(screen->controller().refreshDesktopStatus(true));
+    EXPECT_EQ(screen->openRegionList(), nullptr) << "not while the tunnel runs";
+}
+
 TEST_F(MainScreenTest, DisconnectLocalRouteOnlyWhileSignedOutAndRunning) {
     struct Case {
         bool signedIn;
@@ -328,14 +380,10 @@ TEST_F(MainScreenTest, OpeningTheRegionListMeasuresEachRegionAndShowsItsLatency)
 
     QTest::mouseClick(selector, Qt::LeftButton);
     settle();
-    ASSERT_NE(selector->menu(), nullptr);
+    ASSERT_NE(selector->list(), nullptr);
     EXPECT_EQ(latencyProbe.measured, (QStringList{"fra.vpn.example:443", "hel.vpn.example:443"}));
-    QStringList rows;
-    for (QAction* action : selector->menu()->actions()) {
-        rows << action->text();
-    }
-    EXPECT_EQ(rows, (QStringList{"Region fra\t42 ms", "Region hel\t—"}));
-    selector->menu()->close();
+    EXPECT_EQ(regionRows(selector->model()), (QStringList{"Region fra\t42 ms", "Region hel\t—"}));
+    selector->list()->close();
     settle();
 }
 

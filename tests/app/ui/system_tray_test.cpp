@@ -155,6 +155,60 @@ TEST(TrayViewTest, ListsTheRegionsWithTheSelectedOneAndTheirNotes) {
     EXPECT_EQ(ui::trayViewOf(state, {{"b", "note"}}).regions[1].text, "Region b · note");
 }
 
+QList<VpnServerOption> numberedRegions(int count) {
+    QList<VpnServerOption> list;
+    for (int i = 0; i < count; ++i)
+        list << sampleRegion(QStringLiteral("r%1").arg(i));
+    return list;
+}
+
+TEST(TrayViewTest, ListsTheFirstTenAndTheSelectedRegionAndOffersTheRestInTheWindow) {
+    const struct {
+        int count;
+        const char* selected;
+        QStringList listed;
+        bool more;
+    } rows[] = {
+        {10, "r9", {"r0", "r1", "r2", "r3", "r4", "r5", "r6", "r7", "r8", "r9"}, false},
+        {11, "r3", {"r0", "r1", "r2", "r3", "r4", "r5", "r6", "r7", "r8", "r9"}, true},
+        {10'000,
+         "r7000",
+         {"r0", "r1", "r2", "r3", "r4", "r5", "r6", "r7", "r8", "r9", "r7000"},
+         true},
+        {11, "r10", {"r0", "r1", "r2", "r3", "r4", "r5", "r6", "r7", "r8", "r9", "r10"}, false},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.selected);
+        const ui::TrayView view = ui::trayViewOf(
+            signedInState(numberedRegions(row.count), QString::fromLatin1(row.selected)), {});
+        QStringList listed;
+        QStringList checked;
+        for (const ui::TrayRegionItem& item : view.regions) {
+            listed << item.id;
+            if (item.selected)
+                checked << item.id;
+        }
+        EXPECT_EQ(listed, row.listed);
+        EXPECT_EQ(checked, QStringList{row.selected});
+        EXPECT_EQ(view.moreRegions, row.more);
+    }
+}
+
+// What the host and the core say is cut before it reaches the tray's texts.
+TEST(TrayViewTest, OutsideTextsAreShownShortAndWithoutDirectionControls) {
+    QList<VpnServerOption> regions{sampleRegion("a")};
+    regions[0].label = QString::fromUtf16(u"\u202Eevil") + QString(1000, 'x');
+    WorkbenchState state = signedInState(regions, "a");
+    state.regionLatencies.insert("a", RegionLatency(std::chrono::milliseconds(5)));
+    state.desktopStatus.lastError = QString("core said\n").repeated(10'000);
+    const ui::TrayView view = ui::trayViewOf(state, {});
+    ASSERT_EQ(view.regions.size(), 1);
+    EXPECT_FALSE(view.regions[0].text.contains(QChar(0x202E)));
+    EXPECT_TRUE(view.regions[0].text.endsWith(u"… · 5 ms")) << "the latency stays in view";
+    EXPECT_LE(view.toolTip.size(), 400);
+    EXPECT_FALSE(view.toolTip.contains(u'\n'));
+}
+
 TEST(TrayIconTest, EachStateHasItsOwnPictureAtTraySize) {
     std::set<QByteArray> pictures;
     for (const TrayStatus status :
@@ -333,6 +387,31 @@ TEST_F(SystemTrayTest, TheRegionMenuCountsAsOneListThatEndsEvenUntold) {
         EXPECT_EQ(workbench->measuringRegionLatency(), row.steps.front() == windowListShown)
             << "a tray that goes ends its list";
     }
+}
+
+TEST_F(SystemTrayTest, AllRegionsOpensTheWindowsListAndTheListedOnesAreMeasuredFirst) {
+    tray.reset();
+    // The last region is the selected one.
+    storeSignedIn("ann@example.com", "user", numberedRegions(60));
+    start();
+    tray = std::make_unique<ui::SystemTray>(*workbench, &window, nullptr, kOpenLimit);
+    int opened = 0;
+    tray->setOpenRegionList([&opened] { ++opened; });
+    const QList<QAction*> entries = regionMenu()->actions();
+    ASSERT_EQ(entries.size(), 13) << "ten regions, the selected one, a separator, All regions…";
+    EXPECT_TRUE(entries[10]->isChecked());
+    EXPECT_TRUE(entries[11]->isSeparator());
+
+    emit regionMenu()->aboutToShow();
+    settle();
+    EXPECT_TRUE(latencyProbe.measured.mid(0, 11).contains("r59.vpn.example:443"));
+    emit regionMenu()->aboutToHide();
+
+    window.hide();
+    entry("All regions…", regionMenu())->trigger();
+    EXPECT_TRUE(window.isVisible());
+    settle();
+    EXPECT_EQ(opened, 1);
 }
 
 TEST_F(SystemTrayTest, SigningOutDisablesConnectAndTheRegions) {

@@ -130,6 +130,56 @@ TEST_F(RegionLatencyMonitorTest, NothingIsReportedOnceTheMonitorHasGone) {
     EXPECT_TRUE(reports.isEmpty());
 }
 
+// A list of thousands: a round takes at most 50, those on screen first; what scrolls into view
+// takes the place of what waits elsewhere, and once the round is full it waits for the next.
+TEST_F(RegionLatencyMonitorTest, ARoundMeasuresAtMostFiftyThoseOnScreenFirst) {
+    for (int i = 0; i < 120; ++i)
+        regions << regionAt(QStringLiteral("r%1").arg(i));
+    const auto server = [](int i) {
+        return QStringLiteral("r%1.vpn.example:443").arg(i);
+    };
+    probe.gate = &gate;
+    make(300ms);
+
+    // Told before the list is shown; an id the list does not hold is passed over.
+    monitor->regionsInView({"r90", "r91", "gone"});
+    monitor->listShown();
+    settle();
+    EXPECT_EQ(probe.measured, (QStringList{server(90), server(91), server(0), server(1)}));
+    // Scrolled while those are under way: r60 and r61 go before r2 to r45, which the round had
+    // taken after them; r46 and r47 give their places up.
+    monitor->regionsInView({"r60", "r61", "r91"});
+    gate.open();
+    settle();
+    ASSERT_EQ(probe.measured.size(), RegionLatencyMonitor::kProbesPerRound);
+    EXPECT_EQ(probe.measured.mid(4, 3), (QStringList{server(60), server(61), server(2)}));
+    EXPECT_EQ(probe.measured.last(), server(45));
+    EXPECT_EQ(reports.size(), RegionLatencyMonitor::kProbesPerRound);
+
+    // The round is full: what comes into view now is measured first in the next.
+    monitor->regionsInView({"r100"});
+    settle();
+    EXPECT_EQ(probe.measured.size(), RegionLatencyMonitor::kProbesPerRound);
+    ASSERT_TRUE(QTest::qWaitFor([this] { return probe.measured.size() > 50; }, 2000));
+    EXPECT_EQ(probe.measured.at(50), server(100));
+    monitor->listHidden();
+}
+
+TEST_F(RegionLatencyMonitorTest, WhatWaitsIsNotMeasuredOnceNoListIsShown) {
+    for (int i = 0; i < 10; ++i)
+        regions << regionAt(QStringLiteral("r%1").arg(i));
+    probe.gate = &gate;
+    make();
+    monitor->listShown();
+    settle();
+    monitor->listHidden();
+    gate.open();
+    settle();
+    EXPECT_EQ(probe.measured.size(), RegionLatencyMonitor::kProbesAtOnce);
+    EXPECT_EQ(reports.size(), RegionLatencyMonitor::kProbesAtOnce)
+        << "those under way still report";
+}
+
 TEST(LatencyTextsTest, ReadsAsMillisecondsGradedAt100And250) {
     const struct {
         RegionLatency latency;
@@ -155,12 +205,16 @@ TEST_F(RegionLatencyWorkbenchTest, ResultsLandInTheStateByRegionIdAsEachArrives)
     start();
     EXPECT_TRUE(state().regionLatencies.isEmpty()) << "nothing is measured before a list shows";
     QSignalSpy changes(workbench.get(), &VpnWorkbenchState::stateChanged);
+    QSignalSpy results(workbench.get(), &VpnWorkbenchState::regionLatencyMeasured);
 
     workbench->regionListShown();
     settle();
     EXPECT_EQ(state().regionLatencies,
               (QMap<QString, RegionLatency>{{"fra", 31ms}, {"hel", std::nullopt}}));
-    EXPECT_GE(changes.size(), 2);
+    // Each result on its own, for the rows that show it; the screen is not rebuilt for it.
+    ASSERT_EQ(results.size(), 2);
+    EXPECT_EQ(results[0][0].toString(), "fra");
+    EXPECT_EQ(changes.size(), 0);
     workbench->regionListHidden();
     // No measuring takes part in the flows.
     EXPECT_FALSE(journal.contains("desktop.connect"));

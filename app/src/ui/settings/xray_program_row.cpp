@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QPushButton>
 
+#include "foundation/shown_text.h"
 #include "solvek_liquid_button_surface.h"
 #include "solvek_shell_style.h"
 #include "solvek_shell_tokens.h"
@@ -132,14 +133,15 @@ void XrayProgramRow::refresh() {
         detail = *program.programProblem;
     }
     showText(path_, path);
-    showText(detail_, detail);
+    // The version and the problems are what the core and the host said.
+    showText(detail_, shownText(detail));
 
     // A refused change says why; otherwise, while a tunnel is up, when a change applies.
     const SolvekShellTokens& tokens = solvekShellTokens(this);
     const SolvekTextStyle noteStyle = textTheme(this)[SolvekTextRole::bodySmall];
     if (program.changeProblem) {
         note_->setStyle(noteStyle, tokens.danger);
-        showText(note_, *program.changeProblem);
+        showText(note_, shownText(*program.changeProblem));
     } else {
         note_->setStyle(noteStyle, tokens.textMuted);
         showText(note_, workbench.offersDisconnect()

@@ -13,6 +13,7 @@ namespace tamrel::ui {
 namespace {
 
 const QString kRegions = QStringLiteral("Server region");
+const QString kAllRegions = QStringLiteral("All regions…");
 const QString kShow = QStringLiteral("Show Tamrel");
 const QString kQuit = QStringLiteral("Quit");
 constexpr int kBalloonMilliseconds = 10000;
@@ -72,6 +73,9 @@ SystemTray::SystemTray(VpnWorkbenchState& controller, QWidget* window, QObject* 
             }
         });
     QObject::connect(&controller, &VpnWorkbenchState::stateChanged, this, &SystemTray::refresh);
+    // A result may be for a region the menu lists; the menu lists few, so it is cheap to redo.
+    QObject::connect(&controller, &VpnWorkbenchState::regionLatencyMeasured, this,
+                     &SystemTray::refresh);
 
     icon_.setContextMenu(menu_.get());
     refresh();
@@ -95,6 +99,10 @@ void SystemTray::regionMenuShown() {
     if (regionMenuOpen_ || !controller_)
         return;
     regionMenuOpen_ = true;
+    QStringList listed;
+    for (const TrayRegionItem& item : std::as_const(shownRegions_))
+        listed << item.id;
+    controller_->regionsInView(listed);
     controller_->regionListShown();
 }
 
@@ -130,9 +138,10 @@ void SystemTray::refresh() {
 }
 
 void SystemTray::showRegions() {
-    if (view_.regions == shownRegions_) {
+    if (view_.regions == shownRegions_ && view_.moreRegions == shownMoreRegions_) {
         // Nothing to change in the entries.
-    } else if (sameEntries(view_.regions, shownRegions_)) {
+    } else if (sameEntries(view_.regions, shownRegions_) &&
+               view_.moreRegions == shownMoreRegions_) {
         // New latencies or another choice: the entries change in place, so a host showing the
         // menu is told of changed entries rather than of a new menu.
         const QList<QAction*> actions = regionMenu_->actions();
@@ -154,11 +163,26 @@ void SystemTray::showRegions() {
                     startOperation(controller_->changeRegion(id), this);
             });
         }
+        if (view_.moreRegions) {
+            regionMenu_->addSeparator();
+            QObject::connect(regionMenu_->addAction(kAllRegions), &QAction::triggered, this,
+                             &SystemTray::openAllRegions);
+        }
     }
     shownRegions_ = view_.regions;
+    shownMoreRegions_ = view_.moreRegions;
     regionMenu_->menuAction()->setEnabled(!view_.regions.isEmpty());
     for (QAction* action : regionMenu_->actions())
         action->setEnabled(view_.regionsEnabled);
+}
+
+void SystemTray::openAllRegions() {
+    bringWindowToFront();
+    // Once the tray's menu has gone: a list opened while it closes would close with it.
+    QTimer::singleShot(0, this, [this] {
+        if (openRegionList_)
+            openRegionList_();
+    });
 }
 
 void SystemTray::bringWindowToFront() {

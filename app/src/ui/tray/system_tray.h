@@ -1,7 +1,8 @@
 #pragma once
 
 // The tray icon: shows the tunnel's state as the workbench has it, and offers in its menu
-// connect or disconnect, what the check through the tunnel found, the regions, "Show Tamrel" and
+// connect or disconnect, what the check through the tunnel found, the regions (a few of them,
+// and "All regions…" for the window's list when the account has more), "Show Tamrel" and
 // "Quit". A click on the icon brings the window to the front. Everything it does goes through
 // the workbench controller, as the window's controls do.
 
@@ -12,6 +13,7 @@
 #include <QTimer>
 #include <QWidget>
 #include <chrono>
+#include <functional>
 #include <memory>
 
 #include "services/desktop_notifications/desktop_notifications.h"
@@ -40,6 +42,10 @@ public:
     // Text shown after a region's label in the region menu (for example its round-trip time);
     // an empty text removes it.
     void setRegionNote(const QString& regionId, const QString& note);
+    // What "All regions…" does once the window is in front: opens the window's region list.
+    void setOpenRegionList(std::function<void()> openRegionList) {
+        openRegionList_ = std::move(openRegionList);
+    }
 
     // A balloon at the icon, for desktops without a notification service of their own.
     void showBalloon(const DesktopNotice& notice);
@@ -55,6 +61,7 @@ private:
     void regionMenuShown();
     void regionMenuGone();
     void bringWindowToFront();
+    void openAllRegions();
 
     QPointer<VpnWorkbenchState> controller_;
     QPointer<QWidget> window_;
@@ -68,6 +75,8 @@ private:
     QAction* tunnelCheckNote_ = nullptr;
     QMenu* regionMenu_ = nullptr;
     QList<TrayRegionItem> shownRegions_;
+    bool shownMoreRegions_ = false;
+    std::function<void()> openRegionList_;
     bool regionMenuOpen_ = false;
     QTimer regionMenuOpenLimit_;
     QSystemTrayIcon icon_;

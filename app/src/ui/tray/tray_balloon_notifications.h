@@ -5,6 +5,7 @@
 
 #include <QPointer>
 
+#include "foundation/shown_text.h"
 #include "services/desktop_notifications/desktop_notifications.h"
 #include "ui/tray/system_tray.h"
 
@@ -17,7 +18,7 @@ public:
 
     void show(const DesktopNotice& notice) override {
         if (tray_)
-            tray_->showBalloon(notice);
+            tray_->showBalloon({shownText(notice.title), shownText(notice.body)});
     }
 
 private:

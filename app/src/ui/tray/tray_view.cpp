@@ -2,6 +2,7 @@
 
 #include <optional>
 
+#include "foundation/shown_text.h"
 #include "workbench/latency_texts.h"
 #include "workbench/tunnel_check_texts.h"
 
@@ -29,7 +30,24 @@ std::optional<VpnServerOption> shownRegion(const WorkbenchState& state) {
 }
 
 QString withRegion(const QString& text, const std::optional<VpnServerOption>& region) {
-    return region ? QStringLiteral("%1 (%2)").arg(text, region->label) : text;
+    return region ? QStringLiteral("%1 (%2)").arg(text, shownText(region->label, kShownNameLength))
+                  : text;
+}
+
+TrayRegionItem itemOf(const WorkbenchState& state, const RegionNotes& notes, qsizetype index,
+                      bool selected) {
+    const VpnServerOption& region = state.regions[index];
+    // A note set for the region wins; otherwise its latest measured latency, if any.
+    QString note = notes.value(region.id);
+    if (note.isEmpty()) {
+        if (const auto measured = state.regionLatencies.constFind(region.id);
+            measured != state.regionLatencies.constEnd()) {
+            note = latencyText(*measured);
+        }
+    }
+    const QString label = shownText(region.label, kShownNameLength);
+    return TrayRegionItem{
+        region.id, note.isEmpty() ? label : QStringLiteral("%1 · %2").arg(label, note), selected};
 }
 
 TrayStatus statusOf(const WorkbenchState& state, const QString& lastError) {
@@ -64,7 +82,8 @@ QString toolTipOf(const WorkbenchState& state, TrayStatus status, const QString&
             return kPrefix + withRegion(QStringLiteral("Connected"), region) +
                    QStringLiteral(", but the VPN server did not answer");
         case TrayStatus::failed:
-            return kPrefix + QStringLiteral("Disconnected: ") + lastError;
+            // The host's reason, often what the core said.
+            return kPrefix + QStringLiteral("Disconnected: ") + shownText(lastError);
         case TrayStatus::disconnected:
             break;
     }
@@ -91,18 +110,14 @@ TrayView trayViewOf(const WorkbenchState& state, const RegionNotes& notes) {
     if (state.isRunning())
         view.tunnelCheckNote = tunnelRoundTripNote(state.tunnelCheck).value_or(QString());
     if (const auto selected = shownRegionIndex(state)) {
-        for (qsizetype i = 0; i < state.regions.size(); ++i) {
-            const VpnServerOption& region = state.regions[i];
-            // A note set for the region wins; otherwise its latest measured latency, if any.
-            QString note = notes.value(region.id);
-            if (note.isEmpty() && state.regionLatencies.contains(region.id)) {
-                note = latencyText(state.regionLatencies.value(region.id));
-            }
-            view.regions << TrayRegionItem{
-                region.id,
-                note.isEmpty() ? region.label : QStringLiteral("%1 · %2").arg(region.label, note),
-                i == *selected};
+        const qsizetype listed = std::min(state.regions.size(), kTrayRegionsListed);
+        for (qsizetype i = 0; i < listed; ++i) {
+            view.regions << itemOf(state, notes, i, i == *selected);
         }
+        if (*selected >= listed) {
+            view.regions << itemOf(state, notes, *selected, true);
+        }
+        view.moreRegions = state.regions.size() > view.regions.size();
     }
     // The region of a running tunnel stays until it is disconnected.
     view.regionsEnabled = idle && !view.regions.isEmpty() && !state.isRunning();

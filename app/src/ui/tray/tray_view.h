@@ -2,7 +2,9 @@
 
 // What the tray icon shows for the workbench's state: the tunnel's state as one of five
 // pictures, the tool tip, the connect or disconnect entry, what the check through the tunnel
-// found, and the regions to choose from.
+// found, and the regions to choose from: the first ten and the selected one, with an entry for
+// the window's list of them all when there are more (a tray menu of thousands of entries would
+// take seconds to hand to the desktop, and no one could use it).
 
 #include <QHash>
 #include <QList>
@@ -25,6 +27,9 @@ struct TrayRegionItem {
     bool operator==(const TrayRegionItem&) const = default;
 };
 
+// How many regions the menu lists before the selected one and the entry for all of them.
+inline constexpr qsizetype kTrayRegionsListed = 10;
+
 struct TrayView {
     TrayStatus status = TrayStatus::disconnected;
     QString toolTip;
@@ -36,6 +41,8 @@ struct TrayView {
     // "VPN server answered in … ms" once the check answered; empty otherwise.
     QString tunnelCheckNote;
     QList<TrayRegionItem> regions;
+    // The account has regions the menu does not list: it offers the window's list of them.
+    bool moreRegions = false;
     bool regionsEnabled = false;
 };
 

@@ -6,6 +6,8 @@
 #include <QUrl>
 #include <QVariantMap>
 
+#include "foundation/shown_text.h"
+
 namespace tamrel {
 
 namespace {
@@ -29,8 +31,9 @@ void FreedesktopNotifications::show(const DesktopNotice& notice) {
         QDBusMessage::createMethodCall(kService, kPath, kService, QStringLiteral("Notify"));
     // Each notice stands alone (replaces none); no actions.
     const uint replacesId = 0;
-    notify << kApplicationName << replacesId << appIcon_ << notice.title << notice.body
-           << QStringList() << QVariantMap() << kServerDefaultTimeout;
+    // Notices often carry what the service or the core said.
+    notify << kApplicationName << replacesId << appIcon_ << shownText(notice.title)
+           << shownText(notice.body) << QStringList() << QVariantMap() << kServerDefaultTimeout;
     // The answer (the notice's id) is of no use; a missing service only shows nothing.
     bus.send(notify);
 }
