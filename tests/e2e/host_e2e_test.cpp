@@ -13,6 +13,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLineEdit>
+#include <QListView>
 #include <QMenu>
 #include <QPointer>
 #include <QProcess>
@@ -698,23 +699,22 @@ TEST_F(HostWindowTest, SignInThroughTheWidgetsChooseARegionAndRestartIntoTheSess
         EXPECT_TRUE(login->body.contains(R"("email":"ann@example.com")"));
         EXPECT_TRUE(login->body.contains(R"("password":"correct horse")"));
 
-        // Choose the second region from the selector's menu.
+        // Choose the second region from the selector's list.
         QWidget* selector = visibleChild(window, "regionSelector");
         ASSERT_TRUE(selector);
         // Interactive once both regions are known and nothing is busy.
         ASSERT_TRUE(waitFor([&] { return selector->focusPolicy() == Qt::StrongFocus; }));
         QTest::mouseClick(selector, Qt::LeftButton);
-        QMenu* menu = selector->findChild<QMenu*>();
-        ASSERT_TRUE(menu);
-        ASSERT_TRUE(waitFor([&] { return menu->isVisible(); }));
-        QAction* sweden = nullptr;
-        for (QAction* action : menu->actions()) {
-            if (action->text() == "Sweden") {
-                sweden = action;
-            }
-        }
-        ASSERT_TRUE(sweden);
-        QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(sweden).center());
+        QListView* list = nullptr;
+        ASSERT_TRUE(waitFor([&] {
+            list = selector->findChild<QListView*>();
+            return list != nullptr && list->isVisible();
+        }));
+        const QModelIndexList sweden =
+            list->model()->match(list->model()->index(0, 0), Qt::DisplayRole, "Sweden");
+        ASSERT_EQ(sweden.size(), 1);
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                          list->visualRect(sweden.first()).center());
 
         // Stored: the session protected, the draft with the chosen region.
         QJsonObject stored;
