@@ -1,6 +1,7 @@
 // The users page over a stand-in workbench: it shows what the functions return at its last
 // rebuild, rebuilds after its own actions, refreshes by a pull on the list even while "Refresh"
-// is disabled, lets actions run on after it closed, and keeps the keyboard on itself.
+// is disabled, lets actions run on after it closed, keeps the keyboard on itself, and leaves
+// nothing behind when it goes with its window.
 
 #include "ui/admin/admin_users_page.h"
 
@@ -363,6 +364,44 @@ TEST_F(AdminUsersPageTest, TheKeyboardStaysOnThePage) {
     // Focus that lands on the covered main screen comes back to the page.
     opener->setFocus();
     EXPECT_EQ(QApplication::focusWidget(), row(1)->toggleButton());
+}
+
+// When the window closes, the page goes with the window's content rather than by dismiss():
+// it is deleted while it, or one of its controls, has the focus of the active window, and the
+// window loses its activation afterwards, which sends an event to the focus widget.
+TEST_F(AdminUsersPageTest, GoingWithItsWindowLeavesNoFocusOnWhatIsGone) {
+    for (int i = 3; i < 200; ++i) {
+        workbench.users.append(user(i, QStringLiteral("u%1@example.com").arg(i), true));
+    }
+    const std::pair<const char*, std::function<void(AdminUsersPage&)>> focusOn[] = {
+        {"the page",
+         [](AdminUsersPage& p) {
+             p.setFocus();
+         }},
+        {"a row's button",
+         [](AdminUsersPage& p) {
+             p.card()->rows().first()->toggleButton()->setFocus();
+         }},
+    };
+    for (const auto& [where, focus] : focusOn) {
+        SCOPED_TRACE(where);
+        auto window = std::make_unique<QWidget>();
+        window->resize(900, 700);
+        window->show();
+        window->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+        auto* going = new AdminUsersPage(workbench.inputs(), window.get());
+        settle();
+        focus(*going);
+        QList<QWidget*> gone = going->findChildren<QWidget*>();
+        gone << going;
+        ASSERT_TRUE(gone.contains(QApplication::focusWidget()));
+
+        delete going;
+        EXPECT_FALSE(gone.contains(QApplication::focusWidget()));
+        window.reset();
+        settle();
+    }
 }
 
 using AdminFromMainScreenTest = MainScreenFixture;

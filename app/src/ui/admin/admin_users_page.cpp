@@ -140,7 +140,12 @@ AdminUsersPage::AdminUsersPage(AdminUsersPageInputs inputs, QWidget* host)
     setFocus(Qt::OtherFocusReason);
 }
 
-AdminUsersPage::~AdminUsersPage() = default;
+AdminUsersPage::~AdminUsersPage() {
+    // QWidget's destructor, which runs after this one, takes the focus off the page and its
+    // controls, and the focus watch would then work on a page no longer there (giving the focus
+    // back to it, too, which leaves the application's focus on a deleted widget).
+    disconnect(qApp, &QApplication::focusChanged, this, nullptr);
+}
 
 void AdminUsersPage::start(std::function<QCoro::Task<>()> action) {
     // The application object outlives the page, so the action runs on after the page closes.
@@ -341,6 +346,9 @@ bool AdminUsersPage::isCovered(QWidget* widget) const {
     if (!host_ || widget == this || isAncestorOf(widget) || !host_->isAncestorOf(widget)) {
         return false;
     }
+    if (widget == host_) {
+        return true;
+    }
     QWidget* top = widget;
     while (top->parentWidget() != host_) {
         top = top->parentWidget();
@@ -350,14 +358,14 @@ bool AdminUsersPage::isCovered(QWidget* widget) const {
 }
 
 void AdminUsersPage::focusChanged(QWidget* old, QWidget* now) {
-    if (now != nullptr && isAncestorOf(now)) {
+    if (now != nullptr && now != this && isAncestorOf(now)) {
         lastFocus_ = now;
         return;
     }
-    if (!isVisible()) {
+    if (!isVisible() || dismissed_) {
         return;
     }
-    if (now == nullptr && old != nullptr && isAncestorOf(old) && isActiveWindow()) {
+    if (now == nullptr && old != nullptr && old != this && isAncestorOf(old) && isActiveWindow()) {
         // A control lost the focus (it was disabled, say): the page keeps it, so Escape and Tab
         // still work.
         setFocus(Qt::OtherFocusReason);

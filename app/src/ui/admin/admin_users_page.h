@@ -40,6 +40,7 @@ public:
     // Covers `host` (following its size) and takes the focus; the first build reads the users
     // and busy functions.
     AdminUsersPage(AdminUsersPageInputs inputs, QWidget* host);
+    // Also when the page goes with its host (the window closing), not by dismiss().
     ~AdminUsersPage() override;
 
     // Starts the action, waits for it, then rebuilds the page if it still exists. Catches
