@@ -32,6 +32,7 @@ void FilteredUsers::setFilter(const QString& typed) {
 
 void FilteredUsers::match() {
     const quint64 generation = ++generation_;
+    latest_->store(generation);
     if (filter_.isEmpty()) {
         show(users_, filter_);
     } else if (users_.size() < kWorkerThreshold) {
@@ -44,10 +45,11 @@ void FilteredUsers::match() {
 
 QCoro::Task<> FilteredUsers::matchOnWorker(quint64 generation) {
     QPointer<FilteredUsers> self(this);
-    // The worker gets copies: the list shares its items with this one and is only read.
+    // The worker gets copies: the list shares its items with this one and is only read. A
+    // match whose turn comes after a newer one was asked for is not worth making.
     QString filter = filter_;
-    auto work = [users = users_, filter] {
-        return usersMatching(users, filter);
+    auto work = [users = users_, filter, latest = latest_, generation] {
+        return latest->load() == generation ? usersMatching(users, filter) : QList<AccountUser>();
     };
     QList<AccountUser> matching = co_await runOnWorker(std::move(work), &workers_);
     if (!self || generation != self->generation_) {

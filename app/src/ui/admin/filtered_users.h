@@ -9,6 +9,8 @@
 #include <QObject>
 #include <QString>
 #include <QThreadPool>
+#include <atomic>
+#include <memory>
 
 #include "models/account_session.h"
 
@@ -55,8 +57,10 @@ private:
     QString filter_;
     QList<AccountUser> shown_;
     QString shownFilter_;
-    // Counts the matches started; a result whose number is not the latest is dropped.
+    // Counts the matches started; a result whose number is not the latest is dropped. The
+    // workers read the latest number too.
     quint64 generation_ = 0;
+    std::shared_ptr<std::atomic<quint64>> latest_ = std::make_shared<std::atomic<quint64>>(0);
     bool matching_ = false;
 };
 
