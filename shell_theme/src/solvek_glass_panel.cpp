@@ -10,6 +10,7 @@
 #include <cmath>
 
 #include "solvek_colors.h"
+#include "solvek_paint_cache.h"
 #include "solvek_scaffold_background.h"
 #include "solvek_shadow.h"
 
@@ -76,6 +77,41 @@ SoftLayers backdropUnder(const QImage& backdrop, const QPoint& offset, const QSi
     const int bottom = static_cast<int>(std::ceil((offset.y() + size.height()) * ratio)) + 1;
     const QRect area(left, top, right - left, bottom - top);
     return {clampedCopy(backdrop, area), ratio, QPointF(area.topLeft()) / ratio - QPointF(offset)};
+}
+
+// The own soft layers of a panel at r (its inner shadow and its glass gradient), filling area;
+// the corners are cut afterwards.
+void paintSoftLayers(QPainter& p, const QRectF& r, const QRectF& area, qreal radius,
+                     const SolvekShellTokens& tokens) {
+    paintBoxShadow(p, r, radius, SolvekBoxShadow{QColor::fromRgba(0x22000000), QPointF(0, 12), 18});
+    QLinearGradient gradient(r.topLeft(), r.bottomRight());
+    gradient.setColorAt(0.0, tokens.glassHighlight);
+    gradient.setColorAt(0.58, tokens.glassFill);
+    gradient.setColorAt(1.0, QColor::fromRgba(0x95151A24));
+    p.fillRect(area, gradient);
+}
+
+// Cuts away what lies outside the rounded shape, the edge pixels by the share that lies
+// outside, and lays the hairline inside the edge.
+void finishEdge(QPainter& p, const QRectF& r, qreal radius, const SolvekShellTokens& tokens) {
+    p.setRenderHint(QPainter::Antialiasing);
+    QPainterPath corners;
+    corners.setFillRule(Qt::OddEvenFill);
+    corners.addRect(r);
+    corners.addRoundedRect(r, radius, radius);
+    p.setCompositionMode(QPainter::CompositionMode_DestinationOut);
+    p.fillPath(corners, Qt::black);
+
+    // The ring between the shape and the shape inset by the hairline's width (filled rather
+    // than stroked, which costs a fraction).
+    constexpr qreal hairline = 0.5;
+    QPainterPath ring;
+    ring.setFillRule(Qt::OddEvenFill);
+    ring.addRoundedRect(r, radius, radius);
+    ring.addRoundedRect(r.adjusted(hairline, hairline, -hairline, -hairline), radius - hairline,
+                        radius - hairline);
+    p.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    p.fillPath(ring, tokens.hairline);
 }
 
 // The sheen lies over the panel's content, so it is a widget of its own above the content that
@@ -185,8 +221,6 @@ const QImage& SolvekGlassPanel::currentBody() {
 void SolvekGlassPanel::renderBody(const CacheKey& key, const QImage* behind) {
     const qreal dpr = devicePixelRatioF();
     const QRectF r = QRectF(rect());
-    const qreal radius = key.radius;
-    const SolvekShellTokens& tokens = key.tokens;
 
     // The blurred backdrop, the inner shadow and the glass gradient hold no sharp detail, so they
     // are laid together at the backdrop's own resolution (a quarter of the window's for the page
@@ -197,13 +231,7 @@ void SolvekGlassPanel::renderBody(const CacheKey& key, const QImage* behind) {
         QPainter p(&soft.image);
         p.scale(soft.ratio, soft.ratio);
         p.translate(-soft.origin);
-        paintBoxShadow(p, r, radius,
-                       SolvekBoxShadow{QColor::fromRgba(0x22000000), QPointF(0, 12), 18});
-        QLinearGradient gradient(r.topLeft(), r.bottomRight());
-        gradient.setColorAt(0.0, tokens.glassHighlight);
-        gradient.setColorAt(0.58, tokens.glassFill);
-        gradient.setColorAt(1.0, QColor::fromRgba(0x95151A24));
-        p.fillRect(soft.area(), gradient);
+        paintSoftLayers(p, r, soft.area(), key.radius, key.tokens);
     }
 
     body_ = QImage(key.pixels, QImage::Format_ARGB32_Premultiplied);
@@ -213,27 +241,28 @@ void SolvekGlassPanel::renderBody(const CacheKey& key, const QImage* behind) {
     p.setCompositionMode(QPainter::CompositionMode_Source);
     p.setRenderHint(QPainter::SmoothPixmapTransform);
     p.drawImage(soft.area(), soft.image);
+    finishEdge(p, r, key.radius, key.tokens);
+}
 
-    // The corners outside the rounded shape are cut away, their edge pixels by the share that
-    // lies outside.
-    p.setRenderHint(QPainter::Antialiasing);
-    QPainterPath corners;
-    corners.setFillRule(Qt::OddEvenFill);
-    corners.addRect(r);
-    corners.addRoundedRect(r, radius, radius);
-    p.setCompositionMode(QPainter::CompositionMode_DestinationOut);
-    p.fillPath(corners, Qt::black);
+bool SolvekGlassPanel::hasOuterGlass() const {
+    for (const QWidget* w = parentWidget(); w != nullptr; w = w->parentWidget()) {
+        if (qobject_cast<const SolvekScaffoldBackground*>(w) != nullptr) {
+            return false;
+        }
+        if (qobject_cast<const SolvekGlassPanel*>(w) != nullptr) {
+            return true;
+        }
+    }
+    return false;
+}
 
-    // The hairline lies inside the edge: the ring between the shape and the shape inset by its
-    // width (filled rather than stroked, which costs a fraction).
-    constexpr qreal hairline = 0.5;
-    QPainterPath ring;
-    ring.setFillRule(Qt::OddEvenFill);
-    ring.addRoundedRect(r, radius, radius);
-    ring.addRoundedRect(r.adjusted(hairline, hairline, -hairline, -hairline), radius - hairline,
-                        radius - hairline);
-    p.setCompositionMode(QPainter::CompositionMode_SourceOver);
-    p.fillPath(ring, tokens.hairline);
+void SolvekGlassPanel::setLiesOnOuterGlass(bool lies) {
+    if (liesOnOuterGlass_ == lies) {
+        return;
+    }
+    liesOnOuterGlass_ = lies;
+    body_ = QImage();
+    update();
 }
 
 void SolvekGlassPanel::hideEvent(QHideEvent* event) {
@@ -243,6 +272,18 @@ void SolvekGlassPanel::hideEvent(QHideEvent* event) {
 
 void SolvekGlassPanel::paintEvent(QPaintEvent*) {
     QPainter painter(this);
+    if (liesOnOuterGlass_ && hasOuterGlass()) {
+        const SolvekShellTokens& tokens = solvekShellTokens(this);
+        const qreal radius = borderRadius_;
+        const QString key = QStringLiteral("glass|%1|%2").arg(tokensHash(tokens)).arg(radius);
+        painter.drawImage(QPointF(0, 0),
+                          sharedLargePicture(key, size(), devicePixelRatioF(), [&](QPainter& p) {
+                              const QRectF r = QRectF(rect());
+                              paintSoftLayers(p, r, r, radius, tokens);
+                              finishEdge(p, r, radius, tokens);
+                          }));
+        return;
+    }
     painter.drawImage(QPointF(0, 0), currentBody());
 }
 

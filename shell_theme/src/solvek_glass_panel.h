@@ -32,6 +32,14 @@ public:
     qreal borderRadius() const { return borderRadius_; }
     void setBorderRadius(qreal radius);
 
+    // A panel laid on another glass panel, with nothing opaque between the two, can take the
+    // outer body painted right beneath it as its backdrop: that body holds no detail finer than
+    // the blur, so it shows the same. The panel then draws only its own layers over it, from a
+    // picture shared by every such panel of its size and look, which moving the panel (a list's
+    // rows while it scrolls) leaves as it is.
+    void setLiesOnOuterGlass(bool lies);
+    bool liesOnOuterGlass() const { return liesOnOuterGlass_; }
+
 protected:
     void paintEvent(QPaintEvent* event) override;
     // A hidden panel (a page not shown) keeps no rendered body.
@@ -64,10 +72,13 @@ private:
     // The body for the current size, place, backdrop and tokens, rendered when any changed.
     const QImage& currentBody();
     void renderBody(const CacheKey& key, const QImage* behind);
+    // The nearest surface behind the panel is another glass panel (not the page background).
+    bool hasOuterGlass() const;
 
     QWidget* child_ = nullptr;
     QMarginsF padding_;
     qreal borderRadius_;
+    bool liesOnOuterGlass_ = false;
     QWidget* sheen_ = nullptr;
     CacheKey cacheKey_;
     QImage body_;

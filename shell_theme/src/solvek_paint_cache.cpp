@@ -59,4 +59,18 @@ const QImage& sharedPicture(const QString& key, const QSize& size, qreal dpr,
     return *image;
 }
 
+QImage sharedLargePicture(const QString& key, const QSize& size, qreal dpr,
+                          const std::function<void(QPainter&)>& paint) {
+    // Room for a few window-wide bodies at a high pixel ratio.
+    static QCache<QString, QImage> cache(64 * 1024 * 1024);
+    const QString full = fullKey(key, size, dpr);
+    if (const QImage* hit = cache.object(full)) {
+        return *hit;
+    }
+    QImage image = render(size, dpr, paint);
+    const auto cost = static_cast<qsizetype>(image.sizeInBytes());
+    cache.insert(full, new QImage(image), cost);
+    return image;
+}
+
 }  // namespace tamrel

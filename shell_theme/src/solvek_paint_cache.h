@@ -35,4 +35,10 @@ private:
 const QImage& sharedPicture(const QString& key, const QSize& size, qreal dpr,
                             const std::function<void(QPainter&)>& paint);
 
+// The same for large pictures (panel bodies): bounded by the bytes they take rather than by
+// their number, so that the sizes a resize passes through do not pile up. Returned as a copy
+// (which shares the pixels), since a later picture may push this one out of the cache.
+QImage sharedLargePicture(const QString& key, const QSize& size, qreal dpr,
+                          const std::function<void(QPainter&)>& paint);
+
 }  // namespace tamrel

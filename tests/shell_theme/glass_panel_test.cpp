@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QImage>
 #include <QLinearGradient>
 #include <QPainter>
@@ -162,6 +163,44 @@ TEST(ShellGlassPanel, KeepsItsBackdropPastTheWindowsEdge) {
     // shows what it always did.
     const Comparison inWindow = compare(shown, reference, 20, 200 - 140 - 8);
     EXPECT_LE(inWindow.inside, 4);
+}
+
+// A panel lying on another draws only its own layers over the outer body painted beneath it,
+// from a picture that does not depend on where it lies. The window must show what the panel
+// copying that body as its backdrop showed, wherever the panel is moved to (a list's rows while
+// the list scrolls).
+TEST(ShellGlassPanel, OnAnOuterPanelShowsWhatCopyingItsBackdropShowed) {
+    SolvekScaffoldBackground scaffold;
+    auto* page = new QWidget;
+    scaffold.setChild(page);
+    auto* outer = new SolvekGlassPanel(new QWidget, QMarginsF(18, 18, 18, 18), 34, page);
+    outer->setGeometry(40, 30, 560, 339);
+    auto* inner = new SolvekGlassPanel(nullptr, QMarginsF(16, 16, 16, 16), 22, outer->child());
+    scaffold.resize(640, 400);
+    scaffold.show();
+    QCoreApplication::processEvents();
+    const auto window = [&](bool liesOnOuterGlass) {
+        inner->setLiesOnOuterGlass(liesOnOuterGlass);
+        QImage image(scaffold.size(), QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::black);
+        scaffold.render(&image);
+        return image;
+    };
+    for (const QRect& place :
+         {QRect(10, 20, 480, 140), QRect(10, 91, 480, 140), QRect(3, -60, 480, 140)}) {
+        SCOPED_TRACE(place.y());
+        inner->setGeometry(place);
+        const QImage copying = window(false);
+        const QImage lying = window(true);
+        int worst = 0;
+        for (int y = 0; y < copying.height(); ++y) {
+            for (int x = 0; x < copying.width(); ++x) {
+                worst = std::max(worst, channelDifference(copying.pixel(x, y), lying.pixel(x, y)));
+            }
+        }
+        // What two roundings of the translucent layers apart can differ by.
+        EXPECT_LE(worst, 3);
+    }
 }
 
 }  // namespace

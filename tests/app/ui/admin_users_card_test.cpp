@@ -1,15 +1,25 @@
 // The users card and its rows: what each kind of account shows, the empty list, enablement
-// while busy, the actions the buttons call, and the creation date in the local time zone.
+// while busy, the actions the buttons call, the creation date in the local time zone, and the
+// filter: what it selects, what it says when nothing matches, and a long list matched off the
+// UI thread.
 
 #include "ui/admin/admin_users_card.h"
 
 #include <gtest/gtest.h>
 
+#include <QLineEdit>
+#include <QSemaphore>
+#include <QSignalSpy>
 #include <QTest>
+#include <QThreadPool>
 #include <ctime>
 
 #include "models/instant.h"
 #include "solvek_shell_theme.h"
+#include "ui/admin/admin_user_list.h"
+#include "ui/admin/admin_user_row.h"
+#include "ui/admin/cut_text.h"
+#include "ui/admin/filtered_users.h"
 #include "ui/widgets/status_note.h"
 
 namespace tamrel::test {
@@ -102,6 +112,23 @@ protected:
 
     void set(const QList<AccountUser>& users, bool busy = false) {
         card.setInputs({users, QStringLiteral("root@example.com"), busy});
+    }
+
+    // Lets every match on the filter's worker end and its result arrive.
+    void finishMatches() {
+        card.findChild<ui::FilteredUsers*>()->workers().waitForDone();
+        for (int i = 0; i < 5; ++i) {
+            QTest::qWait(1);
+        }
+    }
+
+    // The e-mails the list holds, in order (not only those with a row).
+    QStringList listed() const {
+        QStringList emails;
+        for (const AccountUser& u : card.list()->users()) {
+            emails << u.email;
+        }
+        return emails;
     }
 
     QList<AdminUserRow*> visibleRows() const {
@@ -203,6 +230,126 @@ TEST_F(AdminUsersCardTest, ButtonsCallTheirActionsWithTheRowsUserAndAreDisabledW
     }
     EXPECT_EQ(calls, (QStringList{"create", "reset root@example.com", "toggle root@example.com 1",
                                   "reset b@example.com", "toggle b@example.com 0"}));
+}
+
+TEST_F(AdminUsersCardTest, TheFilterSelectsByEmailAndSaysWhenNothingMatches) {
+    const QList<AccountUser> users{user(1, "root@example.com", "admin", true),
+                                   user(2, "Ann.Lee@Example.org", "user", true),
+                                   user(3, "bob@example.org", "user", false)};
+    const QString longText = QString(60, u'x');
+    struct Case {
+        QString typed;
+        QStringList listed;
+        QString note;  // none: the note is hidden
+    };
+    const Case cases[] = {
+        {"", {"root@example.com", "Ann.Lee@Example.org", "bob@example.org"}, {}},
+        // Any case, anywhere in the address.
+        {"EXAMPLE.ORG", {"Ann.Lee@Example.org", "bob@example.org"}, {}},
+        {"lee@", {"Ann.Lee@Example.org"}, {}},
+        // The white space around what was typed does not count.
+        {"  bob@ ", {"bob@example.org"}, {}},
+        {"nobody", {}, "No account matches “nobody”."},
+        {"  nobody  ", {}, "No account matches “nobody”."},
+        // What was typed is cut in the sentence, not in the match.
+        {longText, {}, "No account matches “" + QString(39, u'x') + "…”."},
+    };
+    set(users);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed.toStdString());
+        card.filterEdit()->setText(c.typed);
+        EXPECT_EQ(listed(), c.listed);
+        EXPECT_EQ(card.emptyNote()->isHidden(), c.note.isEmpty());
+        if (!c.note.isEmpty()) {
+            EXPECT_EQ(card.emptyNote()->text(), c.note);
+        }
+    }
+    // With no accounts at all, the note says so whatever the filter holds.
+    set({});
+    EXPECT_EQ(card.emptyNote()->text(), "No users loaded yet.");
+    // New accounts keep the filter.
+    set(users);
+    card.filterEdit()->setText("root");
+    set(users + QList<AccountUser>{user(4, "root2@example.net", "user", true)});
+    EXPECT_EQ(listed(), (QStringList{"root@example.com", "root2@example.net"}));
+}
+
+TEST(CutTextTest, KeepsShortTextsAndNeverSplitsACharacter) {
+    const QString pair = QString::fromUtf8("\xF0\x9F\x98\x80");  // one character, two UTF-16 units
+    struct Case {
+        QString text;
+        qsizetype limit;
+        QString cut;
+    };
+    const Case cases[] = {
+        {"abc", 3, "abc"},
+        {"abcd", 3, "ab…"},
+        {"ab" + pair + "cd", 4, "ab…"},
+        {"a" + pair + "cd", 4, "a" + pair + "…"},
+        {"abc", 0, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text.toStdString());
+        EXPECT_EQ(ui::cutText(c.text, c.limit), c.cut);
+    }
+}
+
+// Keeps the filter's worker busy until it goes: matches handed to it wait meanwhile.
+class HeldWorker {
+public:
+    explicit HeldWorker(ui::FilteredUsers& filtered) : pool_(filtered.workers()) {
+        pool_.start([this] { gate_.acquire(); });
+    }
+    ~HeldWorker() { gate_.release(); }
+    HeldWorker(const HeldWorker&) = delete;
+    HeldWorker& operator=(const HeldWorker&) = delete;
+
+private:
+    QThreadPool& pool_;
+    QSemaphore gate_;
+};
+
+TEST_F(AdminUsersCardTest, ALongListIsMatchedOnAWorkerAndOnlyTheLatestMatchIsShown) {
+    QList<AccountUser> users;
+    for (int i = 0; i < ui::FilteredUsers::kWorkerThreshold + 500; ++i) {
+        users << user(i + 1, QStringLiteral("member%1@team%2.example.com").arg(i).arg(i % 10),
+                      "user", true);
+    }
+    set(users);
+    const qsizetype all = users.size();
+    ASSERT_EQ(card.list()->shownCount(), all);
+    auto* filtered = card.findChild<ui::FilteredUsers*>();
+    ASSERT_NE(filtered, nullptr);
+    QSignalSpy shown(filtered, &ui::FilteredUsers::shownChanged);
+
+    // Typed on while the first text's match still waits for a worker.
+    {
+        const HeldWorker held(*filtered);
+        card.filterEdit()->setText("@team3.");
+        card.filterEdit()->setText("@team7.");
+        QTest::qWait(10);
+        EXPECT_TRUE(card.isFiltering());
+        EXPECT_EQ(card.list()->shownCount(), all);
+    }
+    finishMatches();
+    EXPECT_FALSE(card.isFiltering());
+    EXPECT_EQ(shown.count(), 1);
+    EXPECT_EQ(card.list()->shownCount(), all / 10);
+    EXPECT_TRUE(card.list()->users().first().email.endsWith("@team7.example.com"));
+
+    // The accounts change while a match waits: what is shown is the new list, filtered.
+    {
+        const HeldWorker held(*filtered);
+        card.filterEdit()->setText("@team1.");
+        users.removeAt(1);  // member1@team1.example.com
+        set(users);
+    }
+    finishMatches();
+    EXPECT_EQ(card.list()->users().first().email, "member11@team1.example.com");
+    // Clearing the filter needs no match at all.
+    card.filterEdit()->clear();
+    EXPECT_FALSE(card.isFiltering());
+    EXPECT_EQ(card.list()->shownCount(), users.size());
 }
 
 }  // namespace

@@ -1,11 +1,15 @@
 // The users page over a stand-in workbench: it shows what the functions return at its last
 // rebuild, rebuilds after its own actions, refreshes by a pull on the list even while "Refresh"
-// is disabled, lets actions run on after it closed, and keeps the keyboard on itself.
+// is disabled, lets actions run on after it closed, and keeps the keyboard on itself. With many
+// accounts only the rows in sight exist, Tab still reaches every account, a rebuild keeps the
+// filter, the place and the focus, and the page leaves nothing behind when it goes with its
+// window.
 
 #include "ui/admin/admin_users_page.h"
 
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
@@ -24,7 +28,10 @@
 
 #include "solvek_shell_theme.h"
 #include "support/workbench_fakes.h"
+#include "ui/admin/admin_user_list.h"
+#include "ui/admin/admin_user_row.h"
 #include "ui/admin/admin_users_card.h"
+#include "ui/admin/filtered_users.h"
 #include "ui/dialogs/admin_password_reset_dialog.h"
 #include "ui/dialogs/create_user_dialog.h"
 #include "ui/widgets/progress_spinner.h"
@@ -44,6 +51,62 @@ AccountUser user(qint64 id, const QString& email, bool active) {
     u.role = QStringLiteral("user");
     u.isActive = active;
     return u;
+}
+
+// `count` accounts with ids from 1 and addresses in list order.
+QList<AccountUser> manyUsers(int count) {
+    QList<AccountUser> users;
+    for (int i = 0; i < count; ++i) {
+        users << user(i + 1, QStringLiteral("user%1@example.com").arg(i, 5, 10, QChar(u'0')), true);
+    }
+    return users;
+}
+
+// Lets the results of matches that were still running when their page went arrive (the page
+// waited for the matches themselves as it went).
+void finishMatches() {
+    for (int i = 0; i < 5; ++i) {
+        QTest::qWait(1);
+    }
+}
+
+// What an assistive client finds as the user_row(email) of the black-box run does: the showing
+// node named `email` of the role it reads as "filler", whose parent is the row.
+QAccessibleInterface* accessibleRowOf(QWidget* root, const QString& email) {
+    std::function<QAccessibleInterface*(QAccessibleInterface*)> find =
+        [&](QAccessibleInterface* node) -> QAccessibleInterface* {
+        for (int i = 0; i < node->childCount(); ++i) {
+            QAccessibleInterface* child = node->child(i);
+            if (child == nullptr || child->state().invisible) {
+                continue;
+            }
+            if (child->role() == QAccessible::Client && child->text(QAccessible::Name) == email) {
+                return child->parent();
+            }
+            if (QAccessibleInterface* found = find(child)) {
+                return found;
+            }
+        }
+        return nullptr;
+    };
+    return find(QAccessible::queryAccessibleInterface(root));
+}
+
+// The showing push button named `name` under `node`.
+QAccessibleInterface* accessibleButton(QAccessibleInterface* node, const QString& name) {
+    for (int i = 0; i < node->childCount(); ++i) {
+        QAccessibleInterface* child = node->child(i);
+        if (child == nullptr || child->state().invisible) {
+            continue;
+        }
+        if (child->role() == QAccessible::Button && child->text(QAccessible::Name) == name) {
+            return child;
+        }
+        if (QAccessibleInterface* found = accessibleButton(child, name)) {
+            return found;
+        }
+    }
+    return nullptr;
 }
 
 // Holds the actions that wait on it until `open()`, then lets them go on from the event loop,
@@ -159,26 +222,22 @@ public:
 
     AdminUserRow* row(int index) const { return page->card()->rows().at(index); }
 
-    // The widget that a real press at `at` (in list coordinates) lands on.
-    QWidget* listTarget(QPoint at) const {
-        QWidget* viewport = page->list()->viewport();
-        QWidget* child = viewport->childAt(at);
-        return child != nullptr ? child : viewport;
-    }
-
-    // Presses on the list (on the card, not on a button), drags down by `distance`, releases.
-    void pull(int distance) const {
-        QWidget* viewport = page->list()->viewport();
+    // Presses on `surface` (by default the list; on a row, not on a button), drags down by
+    // `distance`, releases.
+    void pull(int distance, QWidget* surface = nullptr) const {
+        if (surface == nullptr) {
+            surface = page->list()->viewport();
+        }
         const QPoint start(30, 30);
-        QWidget* target = listTarget(start);
+        QWidget* target = surface->childAt(start) != nullptr ? surface->childAt(start) : surface;
         ASSERT_EQ(qobject_cast<QAbstractButton*>(target), nullptr);
         const auto local = [&](QPoint p) {
-            return target->mapFrom(viewport, p);
+            return target->mapFrom(surface, p);
         };
         QTest::mousePress(target, Qt::LeftButton, {}, local(start));
         for (int step = 1; step <= 4; ++step) {
             const QPoint p = start + QPoint(0, distance * step / 4);
-            QMouseEvent move(QEvent::MouseMove, local(p), viewport->mapToGlobal(p), Qt::NoButton,
+            QMouseEvent move(QEvent::MouseMove, local(p), surface->mapToGlobal(p), Qt::NoButton,
                              Qt::LeftButton, Qt::NoModifier);
             QApplication::sendEvent(target, &move);
         }
@@ -207,7 +266,7 @@ TEST_F(AdminUsersPageTest, CoversTheMainScreenWithTheTopBarAndTheUsersCard) {
     EXPECT_EQ(page->card()->rows().size(), 2);
     const QRect card = page->card()->geometry();
     EXPECT_EQ(card.topLeft(), QPoint(AdminUsersPage::kListPadding, AdminUsersPage::kListPadding));
-    EXPECT_EQ(card.width(), page->list()->viewport()->width() - 2 * AdminUsersPage::kListPadding);
+    EXPECT_EQ(card.width(), page->width() - 2 * AdminUsersPage::kListPadding);
 
     // It follows the host's size, and a resize rebuilds it from the functions.
     workbench.users.append(user(3, "c@example.com", false));
@@ -254,6 +313,14 @@ TEST_F(AdminUsersPageTest, PullingTheListRefreshesOnlyPastTheDistanceAndFromTheT
         page->dismiss();
         settle();
     }
+
+    // With no accounts there is no list to press on, and a pull on the card loads them.
+    workbench.users.clear();
+    open();
+    workbench.calls.clear();
+    pull(AdminUsersPage::kPullDistance + 20, page->card());
+    settle();
+    EXPECT_TRUE(workbench.calls.contains("refresh"));
 }
 
 TEST_F(AdminUsersPageTest, RefreshIsDisabledWhileBusyButAPullStillRefreshesWithASpinner) {
@@ -269,7 +336,8 @@ TEST_F(AdminUsersPageTest, RefreshIsDisabledWhileBusyButAPullStillRefreshesWithA
     EXPECT_TRUE(page->isPullRefreshing());
     EXPECT_TRUE(page->refreshIndicator()->isVisible());
     EXPECT_TRUE(page->refreshIndicator()->isSpinning());
-    EXPECT_EQ(page->refreshIndicator()->y(), page->list()->y() + 16);
+    // Come down from under the top bar, to a little below it.
+    EXPECT_EQ(page->refreshIndicator()->y(), page->card()->parentWidget()->y() + 16);
     // A second pull while the first runs starts nothing.
     pull(AdminUsersPage::kPullDistance + 20);
     settle();
@@ -342,13 +410,14 @@ TEST_F(AdminUsersPageTest, TheKeyboardStaysOnThePage) {
     // The page itself has the focus at first, so Escape works before anything is chosen.
     EXPECT_EQ(QApplication::focusWidget(), page.data());
     QStringList order;
-    for (int i = 0; i < 8; ++i) {
+    for (int i = 0; i < 9; ++i) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         QWidget* focus = QApplication::focusWidget();
         order << (focus != nullptr ? focus->accessibleName() : QStringLiteral("(none)"));
     }
-    EXPECT_EQ(order, (QStringList{"Close", "Refresh", "Create user", "Reset password", "Disable",
-                                  "Reset password", "Disable", "Close"}));
+    EXPECT_EQ(order,
+              (QStringList{"Close", "Refresh", "Create user", "Filter users by email",
+                           "Reset password", "Disable", "Reset password", "Disable", "Close"}));
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, Qt::ShiftModifier);
     EXPECT_EQ(QApplication::focusWidget(), row(1)->toggleButton());
 
@@ -363,6 +432,210 @@ TEST_F(AdminUsersPageTest, TheKeyboardStaysOnThePage) {
     // Focus that lands on the covered main screen comes back to the page.
     opener->setFocus();
     EXPECT_EQ(QApplication::focusWidget(), row(1)->toggleButton());
+}
+
+TEST_F(AdminUsersPageTest, OnlyTheRowsInSightExistAndTheyFollowTheScroll) {
+    workbench.users = manyUsers(20'000);
+    open();
+    ui::AdminUserList* list = page->list();
+    QScrollBar* bar = list->verticalScrollBar();
+    const int pitch = list->rowHeight() + ui::AdminUserList::kRowGap;
+    ASSERT_GT(list->rowHeight(), 0);
+    const int perScreen = list->viewport()->height() / pitch + 2;
+    // Each row shows the account of its place, consecutive ones, and the rows cover the view.
+    const auto checkRows = [&] {
+        const QList<AdminUserRow*> rows = page->card()->rows();
+        ASSERT_FALSE(rows.isEmpty());
+        EXPECT_LE(page->findChildren<AdminUserRow*>().size(), 3 * perScreen + 2);
+        const qsizetype first = list->indexOfRow(rows.first());
+        for (qsizetype i = 0; i < rows.size(); ++i) {
+            const qsizetype index = first + i;
+            EXPECT_EQ(list->indexOfRow(rows[i]), index);
+            EXPECT_EQ(rows[i]->emailText(), workbench.users[index].email);
+            EXPECT_EQ(rows[i]->y(), index * pitch - bar->value());
+        }
+        EXPECT_LE(rows.first()->y(), 0);
+        EXPECT_GE(rows.last()->geometry().bottom(), list->viewport()->height() - pitch);
+    };
+    checkRows();
+    for (const int value : {bar->maximum() / 2, bar->maximum(), 0}) {
+        SCOPED_TRACE(value);
+        bar->setValue(value);
+        settle();
+        checkRows();
+    }
+    // The card runs on past the page's bottom edge, and its list ends at that edge: what shows
+    // of a row in the window is in the list. At the end, the last row stands clear of the edge.
+    const QWidget* viewport = list->viewport();
+    EXPECT_EQ(viewport->mapTo(page, QPoint(0, viewport->height())).y(), page->height());
+    bar->setValue(bar->maximum());
+    settle();
+    AdminUserRow* lastRow = page->card()->rows().last();
+    EXPECT_EQ(lastRow->emailText(), "user19999@example.com");
+    EXPECT_EQ(lastRow->mapTo(page, QPoint(0, lastRow->height())).y() + AdminUsersPage::kListPadding,
+              page->height());
+
+    // An assistive client finds an account in sight by its e-mail, with its buttons in its row;
+    // one far out of sight has no row at all.
+    QAccessibleInterface* found = accessibleRowOf(page, "user19998@example.com");
+    ASSERT_NE(found, nullptr);
+    EXPECT_NE(accessibleButton(found, "Disable"), nullptr);
+    EXPECT_NE(accessibleButton(found, "Reset password"), nullptr);
+    EXPECT_EQ(accessibleRowOf(page, "user00000@example.com"), nullptr);
+
+    // The row with the focus keeps its account however far the list scrolls: Space on it acts
+    // on that account.
+    workbench.gate->open();
+    AdminUserRow* focused = page->card()->rows().last();
+    focused->toggleButton()->setFocus();
+    bar->setValue(0);
+    settle();
+    EXPECT_EQ(focused->emailText(), "user19999@example.com");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+    settle();
+    EXPECT_EQ(workbench.calls.first(), "toggle user19999@example.com");
+}
+
+TEST_F(AdminUsersPageTest, TabGoesThroughTheAccountsInListOrderScrollingEachIntoView) {
+    workbench.users = manyUsers(20'000);
+    open();
+    ui::AdminUserList* list = page->list();
+    const auto focusedRow = [&] {
+        for (AdminUserRow* row : page->card()->rows()) {
+            if (row->isAncestorOf(QApplication::focusWidget())) {
+                return row;
+            }
+        }
+        return static_cast<AdminUserRow*>(nullptr);
+    };
+    const auto inView = [&](const AdminUserRow* row) {
+        return row->y() >= 0 && row->geometry().bottom() < list->viewport()->height();
+    };
+    // Back from "Close": the last account's last button.
+    page->closeButton()->setFocus();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, Qt::ShiftModifier);
+    AdminUserRow* row = focusedRow();
+    ASSERT_NE(row, nullptr);
+    EXPECT_EQ(row->emailText(), "user19999@example.com");
+    EXPECT_EQ(QApplication::focusWidget(), row->toggleButton());
+    EXPECT_TRUE(inView(row));
+    // From the filter, even with the list scrolled to its end: the first account.
+    page->card()->filterEdit()->setFocus();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    row = focusedRow();
+    ASSERT_NE(row, nullptr);
+    EXPECT_EQ(row->emailText(), "user00000@example.com");
+    EXPECT_EQ(QApplication::focusWidget(), row->resetButton());
+    // On from the last row there is to the account after it, which had no row yet.
+    AdminUserRow* last = page->card()->rows().last();
+    const qsizetype next = list->indexOfRow(last) + 1;
+    last->toggleButton()->setFocus();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    row = focusedRow();
+    ASSERT_NE(row, nullptr);
+    EXPECT_EQ(row->emailText(), workbench.users[next].email);
+    EXPECT_EQ(QApplication::focusWidget(), row->resetButton());
+    EXPECT_TRUE(inView(row));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, Qt::ShiftModifier);
+    EXPECT_EQ(QApplication::focusWidget(), last->toggleButton());
+}
+
+TEST_F(AdminUsersPageTest, ARebuildKeepsTheFilterThePlaceAndTheFocusedAccount) {
+    workbench.users = manyUsers(600);
+    open();
+    ui::AdminUserList* list = page->list();
+    const auto rowOf = [&](const QString& email) {
+        for (AdminUserRow* shown : page->card()->rows()) {
+            if (shown->emailText() == email) {
+                return shown;
+            }
+        }
+        return static_cast<AdminUserRow*>(nullptr);
+    };
+    QTest::keyClicks(page->card()->filterEdit(), "7");
+    const qsizetype matching = list->shownCount();
+    ASSERT_GT(matching, 100);
+    // The 31st match stands 40 pixels above the top of the view.
+    list->verticalScrollBar()->setValue(30 * (list->rowHeight() + ui::AdminUserList::kRowGap) + 40);
+    settle();
+    const QString atTop = list->users().at(30).email;
+    ASSERT_NE(rowOf(atTop), nullptr);
+    ASSERT_EQ(rowOf(atTop)->y(), -40);
+    const QString focused = list->users().at(31).email;
+    rowOf(focused)->toggleButton()->setFocus();
+
+    // The toggle runs; meanwhile a matching account is added at the head of the list.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+    settle();
+    workbench.users.prepend(user(9999, QStringLiteral("first7@example.com"), true));
+    workbench.gate->open();
+    settle();
+
+    EXPECT_EQ(page->card()->filterEdit()->text(), "7");
+    EXPECT_EQ(list->shownCount(), matching + 1);
+    EXPECT_EQ(list->users().first().email, "first7@example.com");
+    ASSERT_NE(rowOf(atTop), nullptr);
+    EXPECT_EQ(rowOf(atTop)->y(), -40);
+    // The focus is still on the toggled account's button, which now offers the opposite.
+    ASSERT_NE(rowOf(focused), nullptr);
+    EXPECT_EQ(QApplication::focusWidget(), rowOf(focused)->toggleButton());
+    EXPECT_EQ(rowOf(focused)->toggleButton()->text(), "Enable");
+}
+
+TEST_F(AdminUsersPageTest, EscapeInTheFilterClearsItBeforeItClosesThePage) {
+    open();
+    page->card()->filterEdit()->setFocus();
+    QTest::keyClicks(page->card()->filterEdit(), "b@");
+    ASSERT_EQ(page->list()->shownCount(), 1);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    settle();
+    ASSERT_FALSE(page.isNull());
+    EXPECT_TRUE(page->card()->filterEdit()->text().isEmpty());
+    EXPECT_EQ(page->list()->shownCount(), 2);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    settle();
+    EXPECT_TRUE(page.isNull());
+}
+
+// When the window closes, the page goes with the window's content rather than by dismiss():
+// it is deleted while it, or one of its controls, has the focus of the active window, and the
+// window loses its activation afterwards, which sends an event to the focus widget.
+TEST_F(AdminUsersPageTest, GoingWithItsWindowLeavesNoFocusOnWhatIsGone) {
+    workbench.users = manyUsers(static_cast<int>(ui::FilteredUsers::kWorkerThreshold) + 1000);
+    const std::pair<const char*, std::function<void(AdminUsersPage&)>> focusOn[] = {
+        {"the page",
+         [](AdminUsersPage& p) {
+             p.setFocus();
+         }},
+        {"a row's button",
+         [](AdminUsersPage& p) {
+             p.card()->rows().first()->toggleButton()->setFocus();
+         }},
+        {"the filter, with its match running",
+         [](AdminUsersPage& p) {
+             QTest::keyClicks(p.card()->filterEdit(), "user01");
+             EXPECT_TRUE(p.card()->isFiltering());
+         }},
+    };
+    for (const auto& [where, focus] : focusOn) {
+        SCOPED_TRACE(where);
+        auto window = std::make_unique<QWidget>();
+        window->resize(900, 700);
+        window->show();
+        window->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+        auto* going = new AdminUsersPage(workbench.inputs(), window.get());
+        settle();
+        focus(*going);
+        QList<QWidget*> gone = going->findChildren<QWidget*>();
+        gone << going;
+        ASSERT_TRUE(gone.contains(QApplication::focusWidget()));
+
+        delete going;
+        EXPECT_FALSE(gone.contains(QApplication::focusWidget()));
+        window.reset();
+        finishMatches();
+    }
 }
 
 using AdminFromMainScreenTest = MainScreenFixture;
@@ -441,6 +714,32 @@ TEST_F(AdminFromMainScreenTest, AnAdministratorManagesAccountsThroughTheRealWidg
     EXPECT_TRUE(page.isNull());
     EXPECT_EQ(cardName(), "signedInCard");
     EXPECT_EQ(QApplication::focusWidget(), button("Manage users"));
+}
+
+TEST_F(AdminFromMainScreenTest, TheWindowClosesWithTheUsersPageOpenOnManyAccounts) {
+    signedInAs("root@example.com", "admin", {sampleRegion("fra")});
+    api.users = {sessions.stored->user};
+    for (int i = 0; i < 3'000; ++i) {
+        AccountUser other = sampleUser(QStringLiteral("user%1@example.com").arg(i), "user");
+        other.id = 100 + i;
+        api.users.append(other);
+    }
+    show();
+    screen->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(screen.get()));
+    QTest::mouseClick(button("Manage users"), Qt::LeftButton);
+    settle();
+    auto* page = screen->findChild<ui::AdminUsersPage*>();
+    ASSERT_NE(page, nullptr);
+    ASSERT_EQ(page->list()->shownCount(), 3'001);
+    page->list()->verticalScrollBar()->setValue(page->list()->verticalScrollBar()->maximum());
+    QTest::keyClicks(page->card()->filterEdit(), "user2");
+
+    // As the host closes the window: off the screen, then the application's widgets go; the
+    // filter's match, still running, finds nothing to show its result in.
+    screen->hide();
+    screen.reset();
+    finishMatches();
 }
 
 }  // namespace

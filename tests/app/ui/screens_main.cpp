@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QDir>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
@@ -18,6 +19,8 @@
 #include "app/workbench/workbench_fixture.h"
 #include "solvek_shell_theme.h"
 #include "support/fake_services.h"
+#include "ui/admin/admin_user_list.h"
+#include "ui/admin/admin_users_card.h"
 #include "ui/admin/admin_users_page.h"
 #include "ui/dialogs/qt_workbench_dialogs.h"
 #include "ui/vpn_workbench.h"
@@ -184,6 +187,19 @@ int main(int argc, char** argv) {
                  bar->setValue(bar->maximum());
              }
              return save(screen, folder, "admin_users_compact_end");
+         }},
+        {"admin_users_no_match",
+         [&](Scene& s) {
+             s.signInAdministrator();
+             VpnWorkbench& screen = s.show(wide);
+             screen.controller().openAdminPage();
+             Scene::settle();
+             if (ui::AdminUsersPage* page = s.page()) {
+                 page->card()->filterEdit()->setFocus();
+                 QTest::keyClicks(page->card()->filterEdit(), QStringLiteral("nobody@"));
+             }
+             Scene::settle();
+             return save(screen, folder, "admin_users_no_match");
          }},
         {"admin_users_busy",
          [&](Scene& s) {

@@ -5,23 +5,26 @@
 #include <QCoro/QCoroTask>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMouseEvent>
-#include <QScrollArea>
 #include <QScrollBar>
 #include <QTimer>
 #include <QToolButton>
 #include <QWheelEvent>
 #include <algorithm>
+#include <iterator>
+#include <utility>
 
 #include "solvek_icons.h"
 #include "solvek_liquid_button_surface.h"
 #include "solvek_scaffold_background.h"
 #include "solvek_shell_style.h"
 #include "solvek_shell_theme.h"
+#include "ui/admin/admin_user_list.h"
+#include "ui/admin/admin_user_row.h"
 #include "ui/admin/admin_users_card.h"
 #include "ui/widgets/buttons.h"
 #include "ui/widgets/progress_spinner.h"
-#include "ui/widgets/scrolling_page.h"
 #include "ui/widgets/text_style.h"
 
 namespace tamrel::ui {
@@ -31,7 +34,7 @@ namespace {
 constexpr int kTopBarHeight = 56;
 constexpr int kIconSize = 22;
 constexpr int kIndicatorDiameter = 40;
-// Where the indicator rests below the top of the list while it spins.
+// Where the indicator rests below the top bar while it spins.
 constexpr int kIndicatorRest = 16;
 // A wheel notch (120 eighths of a degree) pulls this many logical pixels.
 constexpr qreal kPixelsPerNotch = 30;
@@ -48,12 +51,72 @@ QToolButton* iconButton(SolvekIconKind icon, const QString& name) {
 }
 
 bool takesTab(const QWidget* root, const QWidget* candidate) {
-    return root->isAncestorOf(candidate) && candidate->isVisibleTo(root) &&
-           candidate->isEnabled() && (candidate->focusPolicy() & Qt::TabFocus) != 0 &&
-           candidate->focusProxy() == nullptr;
+    return candidate->isVisibleTo(root) && candidate->isEnabled() &&
+           (candidate->focusPolicy() & Qt::TabFocus) != 0;
+}
+
+// The row of the page's list that holds `widget`, if any.
+AdminUserRow* rowOf(QWidget* widget) {
+    for (QWidget* w = widget; w != nullptr; w = w->parentWidget()) {
+        if (auto* row = qobject_cast<AdminUserRow*>(w)) {
+            return row;
+        }
+    }
+    return nullptr;
 }
 
 }  // namespace
+
+class AdminUsersPage::CardColumnLayout : public QLayout {
+public:
+    // A card too tall for the page reaches past the page's bottom edge by its own padding, so
+    // that its list ends at that edge and its lower corners stay out of sight.
+    static constexpr int kCardPadding = 18;
+
+    CardColumnLayout(AdminUsersCard* card, QWidget* parent) : QLayout(parent), card_(card) {
+        setContentsMargins(0, 0, 0, 0);
+        addWidget(card);
+    }
+    ~CardColumnLayout() override { delete item_; }
+
+    void addItem(QLayoutItem* item) override {
+        delete item_;
+        item_ = item;
+    }
+    int count() const override { return item_ != nullptr ? 1 : 0; }
+    QLayoutItem* itemAt(int index) const override { return index == 0 ? item_ : nullptr; }
+    QLayoutItem* takeAt(int index) override {
+        return index == 0 ? std::exchange(item_, nullptr) : nullptr;
+    }
+    Qt::Orientations expandingDirections() const override { return Qt::Horizontal | Qt::Vertical; }
+    QSize sizeHint() const override { return minimumSize(); }
+    QSize minimumSize() const override { return QSize(2 * kListPadding, 2 * kListPadding); }
+
+    void setGeometry(const QRect& rect) override {
+        QLayout::setGeometry(rect);
+        if (item_ == nullptr) {
+            return;
+        }
+        const int width = std::max(rect.width() - 2 * kListPadding, 0);
+        const int natural =
+            item_->hasHeightForWidth() ? item_->heightForWidth(width) : item_->sizeHint().height();
+        const int room = rect.height() - 2 * kListPadding;
+        int height = natural;
+        int trailing = 0;
+        if (natural > room) {
+            height = rect.height() - kListPadding + kCardPadding;
+            // The page's padding, after the last row, goes into the list.
+            trailing = kListPadding;
+        }
+        card_->list()->setTrailingSpace(trailing);
+        item_->setGeometry(
+            QRect(rect.x() + kListPadding, rect.y() + kListPadding, width, std::max(height, 0)));
+    }
+
+private:
+    AdminUsersCard* card_;
+    QLayoutItem* item_ = nullptr;
+};
 
 AdminUsersPage::AdminUsersPage(AdminUsersPageInputs inputs, QWidget* host)
     : QWidget(host),
@@ -62,8 +125,8 @@ AdminUsersPage::AdminUsersPage(AdminUsersPageInputs inputs, QWidget* host)
       focusBefore_(QApplication::focusWidget()),
       close_(iconButton(SolvekIconKind::close, QStringLiteral("Close"))),
       refresh_(iconButton(SolvekIconKind::refresh, QStringLiteral("Refresh"))),
-      scroll_(new QScrollArea),
       card_(nullptr),
+      cardArea_(new QWidget),
       indicator_(nullptr),
       wheelRetract_(new QTimer(this)) {
     setObjectName(QStringLiteral("adminUsersPage"));
@@ -98,16 +161,16 @@ AdminUsersPage::AdminUsersPage(AdminUsersPageInputs inputs, QWidget* host)
     };
     card_ = new AdminUsersCard(std::move(actions));
 
-    auto* column = new QWidget;
-    column->setObjectName(QStringLiteral("adminUsersList"));
-    auto* columnLayout = new QVBoxLayout(column);
-    columnLayout->setContentsMargins(kListPadding, kListPadding, kListPadding, kListPadding);
-    columnLayout->addWidget(card_);
-    columnLayout->addStretch(1);
-
-    scroll_->setObjectName(QStringLiteral("adminUsersScroll"));
-    QWidget* content = makeScrollingPage(topBar, scroll_, column);
-    scroll_->viewport()->installEventFilter(this);
+    cardArea_->setObjectName(QStringLiteral("adminUsersArea"));
+    new CardColumnLayout(card_, cardArea_);
+    auto* content = new QWidget;
+    auto* contentLayout = new QVBoxLayout(content);
+    contentLayout->setContentsMargins(0, 0, 0, 0);
+    contentLayout->setSpacing(0);
+    contentLayout->addWidget(topBar);
+    contentLayout->addWidget(cardArea_, 1);
+    list()->viewport()->installEventFilter(this);
+    card_->installEventFilter(this);
     indicator_ = new ProgressSpinner(kIndicatorDiameter, SpinnerLook::raisedDisc, content);
     indicator_->setObjectName(QStringLiteral("pullRefreshIndicator"));
     indicator_->setAccessibleName(QStringLiteral("Refreshing"));
@@ -140,7 +203,16 @@ AdminUsersPage::AdminUsersPage(AdminUsersPageInputs inputs, QWidget* host)
     setFocus(Qt::OtherFocusReason);
 }
 
-AdminUsersPage::~AdminUsersPage() = default;
+AdminUsersPage::~AdminUsersPage() {
+    // QWidget's destructor, which runs after this one, takes the focus off the page and its
+    // controls, and the focus watch would then work on a page no longer there (giving the focus
+    // back to it, too, which leaves the application's focus on a deleted widget).
+    disconnect(qApp, &QApplication::focusChanged, this, nullptr);
+}
+
+AdminUserList* AdminUsersPage::list() const {
+    return card_->list();
+}
 
 void AdminUsersPage::start(std::function<QCoro::Task<>()> action) {
     // The application object outlives the page, so the action runs on after the page closes.
@@ -171,8 +243,15 @@ void AdminUsersPage::rebuild() {
     card_->setInputs(shown);
     setActionEnabled(refresh_, !busy);
     // The focus was parked on the page while its control was disabled: give it back.
-    if (QApplication::focusWidget() == this && lastFocus_ && lastFocus_->isEnabled() &&
-        lastFocus_->isVisibleTo(this)) {
+    if (QApplication::focusWidget() == this) {
+        restoreFocus();
+    }
+}
+
+void AdminUsersPage::restoreFocus() {
+    if (lastFocusAccount_ >= 0) {
+        list()->focusAccount(lastFocusAccount_, lastFocusOnToggle_);
+    } else if (lastFocus_ && lastFocus_->isEnabled() && lastFocus_->isVisibleTo(this)) {
         lastFocus_->setFocus(Qt::OtherFocusReason);
     }
 }
@@ -210,7 +289,8 @@ QCoro::Task<> AdminUsersPage::pullRefresh() {
 }
 
 bool AdminUsersPage::listAtTop() const {
-    return scroll_->verticalScrollBar()->value() <= scroll_->verticalScrollBar()->minimum();
+    const QScrollBar* bar = list()->verticalScrollBar();
+    return bar->value() <= bar->minimum();
 }
 
 void AdminUsersPage::setPull(qreal distance) {
@@ -221,16 +301,16 @@ void AdminUsersPage::setPull(qreal distance) {
 }
 
 void AdminUsersPage::placeIndicator() {
-    // It comes down from above the list and stops a little below its top.
+    // It comes down from under the top bar and stops a little below it.
     const qreal travel = kIndicatorDiameter + kIndicatorRest;
     const qreal shown = std::min<qreal>(pulled_ / kPullDistance, 1.0);
-    const int y = scroll_->y() - kIndicatorDiameter + qRound(shown * travel);
-    const int x = scroll_->x() + (scroll_->width() - kIndicatorDiameter) / 2;
+    const int y = cardArea_->y() - kIndicatorDiameter + qRound(shown * travel);
+    const int x = cardArea_->x() + (cardArea_->width() - kIndicatorDiameter) / 2;
     indicator_->move(x, y);
     indicator_->raise();
 }
 
-bool AdminUsersPage::handleListEvent(QEvent* event) {
+bool AdminUsersPage::handlePullEvent(QEvent* event) {
     switch (event->type()) {
         case QEvent::MouseButtonPress: {
             const auto* press = static_cast<QMouseEvent*>(event);
@@ -292,7 +372,7 @@ bool AdminUsersPage::handleListEvent(QEvent* event) {
 bool AdminUsersPage::eventFilter(QObject* watched, QEvent* event) {
     if (watched == host_ && event->type() == QEvent::Resize) {
         setGeometry(host_->rect());
-    } else if (watched == scroll_->viewport() && handleListEvent(event)) {
+    } else if ((watched == list()->viewport() || watched == card_) && handlePullEvent(event)) {
         return true;
     }
     return QWidget::eventFilter(watched, event);
@@ -300,7 +380,12 @@ bool AdminUsersPage::eventFilter(QObject* watched, QEvent* event) {
 
 void AdminUsersPage::keyPressEvent(QKeyEvent* event) {
     if (event->key() == Qt::Key_Escape) {
-        dismiss();
+        QLineEdit* filter = card_->filterEdit();
+        if (filter->hasFocus() && !filter->text().isEmpty()) {
+            filter->clear();
+        } else {
+            dismiss();
+        }
         return;
     }
     QWidget::keyPressEvent(event);
@@ -316,21 +401,35 @@ bool AdminUsersPage::focusNextPrevChild(bool next) {
     if (!isVisible()) {
         return QWidget::focusNextPrevChild(next);
     }
-    QWidget* from = QApplication::focusWidget();
-    if (from == nullptr || (from != this && !isAncestorOf(from))) {
-        from = this;
-    }
-    QWidget* candidate = from;
-    for (int guard = 0; guard < 10000; ++guard) {
-        candidate = next ? candidate->nextInFocusChain() : candidate->previousInFocusChain();
-        if (candidate == from) {
-            break;
+    // The stops in order; the list (none here) stands for its rows' buttons.
+    QWidget* const stops[] = {close_, refresh_, card_->createButton(), card_->filterEdit(),
+                              nullptr};
+    const int count = static_cast<int>(std::size(stops));
+    QWidget* focus = QApplication::focusWidget();
+    int at = -1;
+    if (focus != nullptr && rowOf(focus) != nullptr && isAncestorOf(focus)) {
+        if (list()->moveFocus(focus, next)) {
+            return true;
         }
-        if (takesTab(this, candidate)) {
-            candidate->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
-            if (scroll_->widget()->isAncestorOf(candidate)) {
-                scroll_->ensureWidgetVisible(candidate);
+        at = count - 1;
+    } else {
+        for (int i = 0; i < count - 1; ++i) {
+            if (stops[i] == focus) {
+                at = i;
             }
+        }
+    }
+    const Qt::FocusReason reason = next ? Qt::TabFocusReason : Qt::BacktabFocusReason;
+    // From the page itself, Tab starts at the first stop and Shift+Tab at the last.
+    const int from = at >= 0 ? at : (next ? -1 : count);
+    for (int step = 1; step <= count; ++step) {
+        const int i = ((from + (next ? step : -step)) % count + count) % count;
+        if (stops[i] == nullptr) {
+            if (list()->enterFocus(next)) {
+                return true;
+            }
+        } else if (takesTab(this, stops[i])) {
+            stops[i]->setFocus(reason);
             return true;
         }
     }
@@ -341,6 +440,9 @@ bool AdminUsersPage::isCovered(QWidget* widget) const {
     if (!host_ || widget == this || isAncestorOf(widget) || !host_->isAncestorOf(widget)) {
         return false;
     }
+    if (widget == host_) {
+        return true;
+    }
     QWidget* top = widget;
     while (top->parentWidget() != host_) {
         top = top->parentWidget();
@@ -350,24 +452,24 @@ bool AdminUsersPage::isCovered(QWidget* widget) const {
 }
 
 void AdminUsersPage::focusChanged(QWidget* old, QWidget* now) {
-    if (now != nullptr && isAncestorOf(now)) {
+    if (now != nullptr && now != this && isAncestorOf(now)) {
         lastFocus_ = now;
+        const AdminUserRow* row = rowOf(now);
+        lastFocusAccount_ = row != nullptr ? row->user().id : -1;
+        lastFocusOnToggle_ = row != nullptr && now == row->toggleButton();
         return;
     }
-    if (!isVisible()) {
+    if (!isVisible() || dismissed_) {
         return;
     }
-    if (now == nullptr && old != nullptr && isAncestorOf(old) && isActiveWindow()) {
+    if (now == nullptr && old != nullptr && old != this && isAncestorOf(old) && isActiveWindow()) {
         // A control lost the focus (it was disabled, say): the page keeps it, so Escape and Tab
         // still work.
         setFocus(Qt::OtherFocusReason);
     } else if (now != nullptr && isCovered(now)) {
         // The keyboard must never act on the main screen hidden under the page.
-        if (lastFocus_ && lastFocus_->isEnabled() && lastFocus_->isVisibleTo(this)) {
-            lastFocus_->setFocus(Qt::OtherFocusReason);
-        } else {
-            setFocus(Qt::OtherFocusReason);
-        }
+        setFocus(Qt::OtherFocusReason);
+        restoreFocus();
     }
 }
 
