@@ -262,6 +262,7 @@ TEST_F(SettingsPanelTest, TheLocalPortRowStoresATypedPortAndRefusesOthers) {
     EXPECT_NE(named(refused), nullptr);
     EXPECT_EQ(settings.stored.localSocksPort(), 10808);
     EXPECT_EQ(row->field()->text(), "65535") << "what was typed stays to be corrected";
+    EXPECT_NE(panel(), nullptr) << "Enter in a row's field is the row's, not the panel's";
 
     typing->selectAll();
     QTest::keyClicks(typing, "20808");
