@@ -20,6 +20,7 @@
 #include "ui/start_operation.h"
 #include "ui/widgets/scrolling_page.h"
 #include "ui/window_chrome_bar.h"
+#include "workbench/diagnostics.h"
 #include "workbench/local_port_settings.h"
 #include "workbench/tunnel_check_texts.h"
 #include "workbench/xray_program_settings.h"
@@ -120,6 +121,8 @@ public:
           controller_(services, dialogs_, std::move(defaultDraft)),
           xrayProgram_(controller_, services.desktopApi, dialogs_),
           localPort_(controller_),
+          diagnostics_(controller_, services.desktopApi, xrayProgram_,
+                       currentDiagnosticsSetting({})),
           messages_(new ui::MessageBarQueue(owner)),
           chrome_(new ui::WindowChromeBar),
           scroll_(new QScrollArea),
@@ -205,8 +208,10 @@ public:
             return;
         }
         settings_ = ui::openSettingsPanel(
-            owner_, ui::makeSettingsRows({controller_, xrayProgram_, localPort_}));
+            owner_, ui::makeSettingsRows({controller_, xrayProgram_, localPort_, diagnostics_}));
     }
+
+    Diagnostics& diagnostics() { return diagnostics_; }
 
 private:
     void replaceCard(Card wanted, bool compact) {
@@ -294,6 +299,7 @@ private:
     VpnWorkbenchState controller_;
     XrayProgramSettings xrayProgram_;
     LocalPortSettings localPort_;
+    Diagnostics diagnostics_;
     ui::MessageBarQueue* messages_;
     ui::WindowChromeBar* chrome_;
     QScrollArea* scroll_;
@@ -335,6 +341,10 @@ bool VpnWorkbench::isCompact() const {
 void VpnWorkbench::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     screen_->refreshIfLayoutChanged();
+}
+
+void VpnWorkbench::withholdFromReports(const QStringList& texts) {
+    screen_->diagnostics().withhold(texts);
 }
 
 }  // namespace tamrel

@@ -28,9 +28,10 @@ bool DialogKeys::eventFilter(QObject* watched, QEvent* event) {
     if (key->key() != Qt::Key_Return && key->key() != Qt::Key_Enter) {
         return false;
     }
-    // No button is a default one (modal_barrier.h), so a focused button passes Enter on too.
+    // No button is a default one (modal_barrier.h), so a focused button passes Enter on too. A
+    // focused check box does not: Enter is no way to tick it.
     QWidget* focus = QApplication::focusWidget();
-    if (auto* focused = qobject_cast<QAbstractButton*>(focus);
+    if (auto* focused = qobject_cast<QPushButton*>(focus);
         focused != nullptr && dialog_->isAncestorOf(focused)) {
         if (focused->isEnabled()) {
             focused->click();
