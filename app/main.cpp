@@ -111,7 +111,8 @@ std::vector<std::unique_ptr<Composition>>& compositions() {
 
 class RunningApplication final : public engine::RunningApp {
 public:
-    RunningApplication(Composition& services, QWidget* view, DebugAutoConnectConfig debugPass)
+    RunningApplication(Composition& services, QWidget* view, DebugAutoConnectConfig debugPass,
+                       QStringList withheld)
         : app_(VpnAppServices{services.settingsStore, services.sessionStore, services.accountApi,
                               services.whitelistService, services.whitelistIpPruningService,
                               services.desktopApi, services.notifications.get(),
@@ -119,6 +120,7 @@ public:
                               *services.connectivityEvents},
                VpnDraft(buildVpnDraftDefaults())) {
         app_.setDebugAutoConnect(std::move(debugPass));
+        app_.withholdFromReports(std::move(withheld));
         workbench_ = app_.mount(view);
     }
 
@@ -177,7 +179,8 @@ void start(const engine::AppStart& start, engine::AppStartResult& result) {
     compositions().push_back(std::make_unique<Composition>(configuration, *start.messenger));
     Composition& services = *compositions().back();
     auto running = std::make_unique<RunningApplication>(services, start.view,
-                                                        debugAutoConnect(configuration, services));
+                                                        debugAutoConnect(configuration, services),
+                                                        QStringList{configuration.whitelistKey});
     // The content is built and laid out; it is drawn when the host shows the window. Posted so
     // the host sees it only after the entry has returned.
     if (start.firstFrameReady) {

@@ -14,7 +14,7 @@ Steps, each ending with a screenshot in the artifacts folder:
   0. signed out, Settings shows the stand-in found on PATH with its version; a file that is no
      Xray is refused with the host's sentence and nothing is stored; another copy of the
      stand-in is chosen through the file dialog and stored
-  1. sign in as a user; the region list appears
+  1. sign in as a user with the keyboard alone (typed, Tab, Enter); the region list appears
   1b. the open region list shows each region's latency: a local listener's in milliseconds, a
      closed port's as a dash
   1c. signed in, Settings shows the chosen copy; "Use the bundled copy" gives the choice back
@@ -34,8 +34,8 @@ Steps, each ending with a screenshot in the artifacts folder:
   3e. with a core that never starts listening, the connect waits ("Starting Xray...") and
       "Cancel connecting" ends it: "Disconnected.", no error, the user's proxy untouched
   4. connect, kill Tamrel with SIGKILL, start it again: the proxy is restored at start
-  5. as the administrator: create a user, disable it; its sign-in is refused with the service's
-     message
+  5. as the administrator: a create-user dialog cancelled with Escape; create a user, disable
+     it; its sign-in is refused with the service's message
 
 With --gallery, the shell theme's gallery picture is kept beside the screenshots.
 """
@@ -663,6 +663,16 @@ class Suite:
         window.fill("Password", password)
         window.press("Sign in")
 
+    def sign_in_with_keys(self, account):
+        """Signs in as a person at the keyboard does: the e-mail typed, Tab, the password, Enter."""
+        email, password = account
+        window = self.window
+        window.wait("Sign in", "push button")
+        window.fill("Email address", email)
+        self.screen.xdotool("key", "Tab")
+        self.screen.xdotool("type", "--delay", "15", password)
+        self.screen.xdotool("key", "Return")
+
     def sign_out(self):
         self.window.press("Sign out")
         self.window.wait("Sign in", "push button")
@@ -732,7 +742,7 @@ class Suite:
         self.close_settings()
 
     def step_1_sign_in(self):
-        self.sign_in(USER)
+        self.sign_in_with_keys(USER)
         window = self.window
         selector = window.wait("Server region")
         wait_for("the regions to load", lambda: selector.description in REGIONS)
@@ -1013,6 +1023,14 @@ class Suite:
         self.sign_in(ADMIN)
         window.press("Manage users")
         window.wait(USER[0], "filler")
+        # Escape cancels a dialog: nothing is created and the page stays.
+        window.press("Create user")
+        window.fill("Email address", NEW_USER[0])
+        self.screen.xdotool("key", "Escape")
+        window.wait_gone("Create", "push button")
+        window.wait("Create user", "push button")
+        if window.find(NEW_USER[0], "filler") is not None:
+            raise StepFailed("a dialog cancelled with Escape created the user")
         window.press("Create user")
         window.fill("Email address", NEW_USER[0])
         window.fill("Temporary password", NEW_USER[1])

@@ -306,6 +306,14 @@ public:
         raiseIf(removeClientConfigError);
         co_return;
     }
+    // The host's logs; `diagnosticLogsError` refuses them.
+    QList<DiagnosticLog> diagnosticLogsReply{};
+    std::exception_ptr diagnosticLogsError;
+    QCoro::Task<QList<DiagnosticLog>> diagnosticLogs() override {
+        journal_.calls << "desktop.diagnosticLogs";
+        raiseIf(diagnosticLogsError);
+        co_return QList<DiagnosticLog>(diagnosticLogsReply);
+    }
     QCoro::Task<XrayProgram> checkXray(QString binaryPath) override {
         journal_.calls << "desktop.checkXray " + binaryPath;
         co_await passGate(checkGate);

@@ -74,4 +74,8 @@ QString tamrelXrayClientConfigPath() {
     return hostSupportFilePath(QStringLiteral("xray-client.json"));
 }
 
+QString tamrelSystemProxyStatePath() {
+    return hostSupportFilePath(QStringLiteral("system-proxy-state.txt"));
+}
+
 }  // namespace tamrel

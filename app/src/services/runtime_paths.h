@@ -39,5 +39,8 @@ QString tamrelXrayAccessLogPath();
 QString tamrelXrayErrorLogPath();
 // Where the host writes the Xray configuration of a connect ("xray-client.json").
 QString tamrelXrayClientConfigPath();
+// Where the host keeps the user's own proxy setting while a tunnel is up
+// ("system-proxy-state.txt").
+QString tamrelSystemProxyStatePath();
 
 }  // namespace tamrel

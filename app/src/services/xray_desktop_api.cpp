@@ -214,6 +214,19 @@ QCoro::Task<XrayProgram> MethodChannelXrayDesktopApi::checkXray(QString binaryPa
     co_return xrayProgramFromResult(result);
 }
 
+QCoro::Task<QList<DiagnosticLog>> MethodChannelXrayDesktopApi::diagnosticLogs() {
+    const engine::ChannelValue answer = co_await fetchDiagnosticLogs(channel_);
+    QList<DiagnosticLog> logs;
+    if (const auto* map = answer.as<engine::ChannelMap>()) {
+        for (const auto& [name, value] : *map) {
+            if (const auto* text = value.as<std::string>()) {
+                logs.append({QString::fromStdString(name), QString::fromStdString(*text)});
+            }
+        }
+    }
+    co_return logs;
+}
+
 QCoro::Task<> MethodChannelXrayDesktopApi::removeClientConfig() {
     auto remove = [path = tamrelXrayClientConfigPath()] {
         QFile file(path);

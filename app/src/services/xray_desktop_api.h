@@ -68,6 +68,14 @@ struct XrayProgram {
     bool operator==(const XrayProgram&) const = default;
 };
 
+// One of the host's logs of the core: its name ("xray-error.log") and its last lines.
+struct DiagnosticLog {
+    QString name;
+    QString text;
+
+    bool operator==(const DiagnosticLog&) const = default;
+};
+
 class XrayDesktopApi {
 public:
     // Called on the UI thread with a status the host sent without being asked.
@@ -93,6 +101,10 @@ public:
     // ChannelCallException, whose message is the host's sentence, when there is none or Tamrel
     // cannot use it.
     virtual QCoro::Task<XrayProgram> checkXray(QString binaryPath) = 0;
+    // The ends of the core's logs and output, in the host's order; a log the core has not
+    // written is left out. Raises ChannelCallException or ChannelNotImplementedException when
+    // the host gives none.
+    virtual QCoro::Task<QList<DiagnosticLog>> diagnosticLogs() = 0;
 };
 
 // The result of a success reply; raises ChannelCallException for an error reply and
@@ -122,6 +134,8 @@ public:
     // host's data folder: no call to the host, so a file of an earlier run goes too.
     QCoro::Task<> removeClientConfig() override;
     QCoro::Task<XrayProgram> checkXray(QString binaryPath) override;
+    // Entries whose content is no text are left out.
+    QCoro::Task<QList<DiagnosticLog>> diagnosticLogs() override;
 
 private:
     QCoro::Task<DesktopSessionStatus> call(std::string method, engine::ChannelValue arguments);

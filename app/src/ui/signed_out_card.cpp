@@ -1,6 +1,7 @@
 #include "ui/signed_out_card.h"
 
 #include <QBoxLayout>
+#include <QLineEdit>
 #include <QPushButton>
 
 #include "solvek_icons.h"
@@ -36,12 +37,19 @@ SignedOutCard::SignedOutCard(TextFieldController& email, TextFieldController& pa
     column->addWidget(password_);
     column->addWidget(signIn_);
     column->addWidget(disconnect_);
-    // The fields have no submit action: Enter in them does nothing.
     connect(signIn_, &QPushButton::clicked, this, [signIn = std::move(actions.signIn)] {
         if (signIn) {
             signIn();
         }
     });
+    // Enter in either field signs in, as the button would; not while it is disabled.
+    for (SettingsField* field : {email_, password_}) {
+        connect(field->lineEdit(), &QLineEdit::returnPressed, this, [this] {
+            if (signIn_->isEnabled()) {
+                signIn_->click();
+            }
+        });
+    }
     connect(disconnect_, &QPushButton::clicked, this, [disconnect = std::move(actions.disconnect)] {
         if (disconnect) {
             disconnect();

@@ -1,7 +1,7 @@
 #pragma once
 
 // The sign-in card: title, status note, the e-mail and password fields, "Sign in" and, while a
-// tunnel still runs, "Disconnect local route".
+// tunnel still runs, "Disconnect local route". Enter in a field signs in.
 
 #include <QString>
 #include <functional>

@@ -35,6 +35,7 @@ VpnWorkbench* VpnApp::mount(QWidget* view) {
                           services_.latencyProbe, services_.tunnelProbe,
                           services_.connectivityEvents},
         defaultDraft_, view, debugPass_);
+    workbench->withholdFromReports(withheld_);
     // Without a tray the program is the window alone. Looking for one and setting the icon up
     // talk to the desktop over D-Bus, which the first frame need not wait for.
     ui::runAfterFirstFrame(*view, workbench, [this, workbench, window = view->window()] {

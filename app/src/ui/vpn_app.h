@@ -55,8 +55,13 @@ public:
         debugPass_ = std::move(debugPass);
     }
 
+    // Texts the diagnostics report never shows (the whitelist key), besides the account's own
+    // secrets.
+    void withholdFromReports(QStringList texts) { withheld_ = std::move(texts); }
+
 private:
     VpnAppServices services_;
+    QStringList withheld_;
     VpnDraft defaultDraft_;
     DebugAutoConnectConfig debugPass_;
     ui::TrayBalloonNotifications trayBalloons_;

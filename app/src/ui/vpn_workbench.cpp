@@ -22,6 +22,7 @@
 #include "ui/start_operation.h"
 #include "ui/widgets/scrolling_page.h"
 #include "ui/window_chrome_bar.h"
+#include "workbench/diagnostics.h"
 #include "workbench/local_port_settings.h"
 #include "workbench/tunnel_check_texts.h"
 #include "workbench/xray_program_settings.h"
@@ -122,6 +123,8 @@ public:
           controller_(services, dialogs_, std::move(defaultDraft)),
           xrayProgram_(controller_, services.desktopApi, dialogs_),
           localPort_(controller_),
+          diagnostics_(controller_, services.desktopApi, xrayProgram_,
+                       currentDiagnosticsSetting({})),
           messages_(new ui::MessageBarQueue(owner)),
           chrome_(new ui::WindowChromeBar),
           scroll_(new QScrollArea),
@@ -227,8 +230,10 @@ public:
             return;
         }
         settings_ = ui::openSettingsPanel(
-            owner_, ui::makeSettingsRows({controller_, xrayProgram_, localPort_}));
+            owner_, ui::makeSettingsRows({controller_, xrayProgram_, localPort_, diagnostics_}));
     }
+
+    Diagnostics& diagnostics() { return diagnostics_; }
 
 private:
     void replaceCard(Card wanted, bool compact) {
@@ -326,6 +331,7 @@ private:
     VpnWorkbenchState controller_;
     XrayProgramSettings xrayProgram_;
     LocalPortSettings localPort_;
+    Diagnostics diagnostics_;
     ui::MessageBarQueue* messages_;
     ui::WindowChromeBar* chrome_;
     QScrollArea* scroll_;
@@ -375,6 +381,10 @@ ui::RegionListPopup* VpnWorkbench::openRegionList() {
 void VpnWorkbench::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     screen_->refreshIfLayoutChanged();
+}
+
+void VpnWorkbench::withholdFromReports(const QStringList& texts) {
+    screen_->diagnostics().withhold(texts);
 }
 
 }  // namespace tamrel

@@ -3,6 +3,7 @@
 // The main screen: owns its controller, renders the controller's state after every update and
 // forwards each control to one controller operation.
 
+#include <QStringList>
 #include <QWidget>
 #include <memory>
 
@@ -23,6 +24,8 @@ public:
     ~VpnWorkbench() override;
 
     VpnWorkbenchState& controller();
+    // Texts the diagnostics report never shows, besides the account's own secrets.
+    void withholdFromReports(const QStringList& texts);
 
     // Below 700 logical pixels of width the screen uses its compact layout.
     bool isCompact() const;

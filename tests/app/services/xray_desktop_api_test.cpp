@@ -213,6 +213,20 @@ TEST_F(XrayDesktopApiTest, CheckXrayFailsWithTheHostsSentenceOrOnAReplyWithoutAP
 
 // The configuration the host wrote holds the account's credential; it goes without a call to
 // the host, also when an earlier run wrote it.
+TEST_F(XrayDesktopApiTest, DiagnosticLogsKeepTheHostsOrderAndOnlyTexts) {
+    host.replies = {
+        engine::MethodSuccess{ChannelMap{
+            {"xray-error.log", "e1\ne2"}, {"odd", std::int64_t{5}}, {"xray-stdout", "banner"}}},
+        engine::MethodSuccess{},
+        engine::MethodNotImplemented{},
+    };
+    EXPECT_EQ(runTask(api.diagnosticLogs()),
+              (QList<DiagnosticLog>{{"xray-error.log", "e1\ne2"}, {"xray-stdout", "banner"}}));
+    EXPECT_EQ(host.calls[0].method, "diagnosticLogs");
+    EXPECT_TRUE(runTask(api.diagnosticLogs()).isEmpty()) << "nothing written yet";
+    EXPECT_THROW(runTask(api.diagnosticLogs()), ChannelNotImplementedException);
+}
+
 TEST_F(XrayDesktopApiTest, RemovesTheClientConfigurationWhereTheHostKeepsIt) {
     QTemporaryDir dataHome;
     const QByteArray saved = qgetenv("XDG_DATA_HOME");

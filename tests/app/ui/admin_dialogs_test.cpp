@@ -158,6 +158,30 @@ TEST_F(AdminDialogsTest, ResetIsTitledWithTheEmailAndReturnsThePasswordAsTyped) 
     EXPECT_EQ(dialogs.openDialog(), nullptr);
 }
 
+TEST_F(AdminDialogsTest, EnterInAFieldConfirmsButOnTheRoleItOpensTheMenu) {
+    const auto created = askCreate([](CreateUserDialog& dialog) {
+        type(dialog.emailField(), " ann@example.com");
+        QTest::keyClick(dialog.emailField()->lineEdit(), Qt::Key_Return);
+        EXPECT_TRUE(dialog.isVisible()) << "the password is still missing";
+        type(dialog.passwordField(), "pw");
+        dialog.roleField()->setFocus();
+        QTest::keyClick(dialog.roleField(), Qt::Key_Return);
+        EXPECT_FALSE(dialog.request().has_value()) << "Enter on the role chooses a role";
+        chooseRole(dialog, "Admin");
+        QTest::keyClick(dialog.emailField()->lineEdit(), Qt::Key_Return);
+    });
+    ASSERT_TRUE(created.has_value());
+    EXPECT_EQ(created->email, "ann@example.com");
+    EXPECT_EQ(created->role, "admin");
+
+    const auto reset = askReset("ann@example.com", [](AdminPasswordResetDialog& dialog) {
+        type(dialog.newPasswordField(), "new");
+        QTest::keyClick(dialog.newPasswordField()->lineEdit(), Qt::Key_Enter, Qt::KeypadModifier);
+    });
+    ASSERT_TRUE(reset.has_value());
+    EXPECT_EQ(reset->newPassword, "new");
+}
+
 TEST_F(AdminDialogsTest, CancelEscapeAndAClickOutsideDismissBoth) {
     const std::function<void(QDialog&, QPushButton * cancel)> dismissals[] = {
         [](QDialog&, QPushButton* cancel) { QTest::mouseClick(cancel, Qt::LeftButton); },

@@ -121,11 +121,6 @@ TEST_F(MainScreenTest, TypingAndClickingSignInLogsInWithTheTrimmedEmail) {
     QTest::keyClicks(named<QLineEdit>("Password"), " pass word ");
     EXPECT_EQ(screen->controller().emailField().text(), "  ann@example.com ");
 
-    // Enter in a field does not sign in.
-    QTest::keyClick(named<QLineEdit>("Password"), Qt::Key_Return);
-    settle();
-    EXPECT_FALSE(journal.calls.join('\n').contains("login"));
-
     QTest::mouseClick(button("Sign in"), Qt::LeftButton);
     settle();
     EXPECT_TRUE(journal.contains("login ann@example.com  pass word "))
@@ -135,6 +130,34 @@ TEST_F(MainScreenTest, TypingAndClickingSignInLogsInWithTheTrimmedEmail) {
     // The controller cleared the password; the field follows it.
     EXPECT_EQ(screen->controller().passwordField().text(), "");
     EXPECT_NE(named("Account ready. Connect when you want to start routing."), nullptr);
+}
+
+TEST_F(MainScreenTest, EnterInEitherFieldSignsInOnceAndNotWhileBusy) {
+    api.session = sampleSession("ann@example.com", "user", kRegions);
+    show();
+    for (const char* field : {"Email address", "Password"}) {
+        SCOPED_TRACE(field);
+        Gate login;
+        api.loginGate = &login;
+        named<QLineEdit>("Email address")->clear();
+        QTest::keyClicks(named<QLineEdit>("Email address"), "ann@example.com");
+        QTest::keyClicks(named<QLineEdit>("Password"), "secret");
+        QTest::keyClick(named<QLineEdit>(field), Qt::Key_Return);
+        settle();
+        ASSERT_FALSE(button("Sign in")->isEnabled());
+        // A second Enter while the first sign-in runs starts nothing.
+        QTest::keyClick(named<QLineEdit>(field), Qt::Key_Return);
+        login.open();
+        settle();
+        EXPECT_EQ(journal.calls.filter("login ").size(), 1)
+            << journal.calls.join('\n').toStdString();
+        EXPECT_EQ(cardName(), "signedInCard");
+        api.loginGate = nullptr;
+        journal.calls.clear();
+        QTest::mouseClick(button("Sign out"), Qt::LeftButton);
+        settle();
+        ASSERT_EQ(cardName(), "signedOutCard");
+    }
 }
 
 TEST_F(MainScreenTest, WhileSigningInTheButtonsAreDisabledAndTheFieldsStayEditable) {

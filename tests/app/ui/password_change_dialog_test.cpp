@@ -52,13 +52,58 @@ TEST_F(PasswordChangeDialogTest, UpdateWithAnEmptyFieldDoesNothing) {
         QTest::mouseClick(dialog.updateButton(), Qt::LeftButton);
         EXPECT_TRUE(dialog.isVisible());
         EXPECT_FALSE(dialog.request().has_value());
-        // Enter in a field does not confirm either.
-        type(dialog.newPasswordField(), "new");
-        QTest::keyClick(dialog.newPasswordField()->lineEdit(), Qt::Key_Return);
+        // Enter runs the same checks as the button.
+        QTest::keyClick(dialog.currentPasswordField()->lineEdit(), Qt::Key_Return);
         EXPECT_TRUE(dialog.isVisible());
         QTest::mouseClick(dialog.cancelButton(), Qt::LeftButton);
     });
     EXPECT_FALSE(request.has_value());
+}
+
+TEST_F(PasswordChangeDialogTest, EnterUpdatesFromEitherFieldAndPressesAFocusedButton) {
+    struct Case {
+        const char* name;
+        std::function<void(PasswordChangeDialog&)> press;
+        bool answered;
+    };
+    const Case cases[] = {
+        {"Enter in the new password",
+         [](PasswordChangeDialog& dialog) {
+             QTest::keyClick(dialog.newPasswordField()->lineEdit(), Qt::Key_Return);
+         },
+         true},
+        {"keypad Enter in the current password",
+         [](PasswordChangeDialog& dialog) {
+             QTest::keyClick(dialog.currentPasswordField()->lineEdit(), Qt::Key_Enter,
+                             Qt::KeypadModifier);
+         },
+         true},
+        {"Enter on the focused Cancel",
+         [](PasswordChangeDialog& dialog) {
+             dialog.cancelButton()->setFocus();
+             QTest::keyClick(dialog.cancelButton(), Qt::Key_Return);
+         },
+         false},
+        {"Enter while Update is disabled",
+         [](PasswordChangeDialog& dialog) {
+             dialog.updateButton()->setEnabled(false);
+             QTest::keyClick(dialog.newPasswordField()->lineEdit(), Qt::Key_Return);
+             EXPECT_TRUE(dialog.isVisible());
+             EXPECT_FALSE(dialog.request().has_value());
+             QTest::keyClick(dialog.newPasswordField()->lineEdit(), Qt::Key_Escape);
+         },
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto request = ask([&c](PasswordChangeDialog& dialog) {
+            type(dialog.currentPasswordField(), "old");
+            type(dialog.newPasswordField(), "new");
+            c.press(dialog);
+        });
+        EXPECT_EQ(request.has_value(), c.answered);
+        EXPECT_EQ(dialogs.openDialog(), nullptr);
+    }
 }
 
 TEST_F(PasswordChangeDialogTest, CancelEscapeAndAClickOutsideDismissIt) {

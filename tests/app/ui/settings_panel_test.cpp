@@ -129,11 +129,12 @@ TEST_F(SettingsPanelTest, EveryControlHasANameAndTabGoesRoundThePanel) {
     }
     EXPECT_EQ(QApplication::focusWidget(), row()->chooseButton()) << "the first control";
     QStringList order;
-    for (int i = 0; i < 5; ++i) {
+    for (int i = 0; i < 6; ++i) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         order << QApplication::focusWidget()->accessibleName();
     }
-    EXPECT_EQ(order, (QStringList{"Use the bundled copy", "Port", "Apply", "Close", "Choose…"}));
+    EXPECT_EQ(order, (QStringList{"Use the bundled copy", "Port", "Apply", "Show diagnostics…",
+                                  "Close", "Choose…"}));
 }
 
 // Through the real file dialog: the choice is checked, stored and shown; the bundled copy then
@@ -262,6 +263,7 @@ TEST_F(SettingsPanelTest, TheLocalPortRowStoresATypedPortAndRefusesOthers) {
     EXPECT_NE(named(refused), nullptr);
     EXPECT_EQ(settings.stored.localSocksPort(), 10808);
     EXPECT_EQ(row->field()->text(), "65535") << "what was typed stays to be corrected";
+    EXPECT_NE(panel(), nullptr) << "Enter in a row's field is the row's, not the panel's";
 
     typing->selectAll();
     QTest::keyClicks(typing, "20808");

@@ -3,6 +3,7 @@
 #include <QBoxLayout>
 
 #include "solvek_shell_style.h"
+#include "ui/dialogs/dialog_keys.h"
 
 namespace tamrel::ui {
 
@@ -30,6 +31,7 @@ void FormDialog::setForm(const QList<QWidget*>& fields, const QString& confirmTe
     }
     connect(cancel_, &QPushButton::clicked, this, &QDialog::reject);
     connect(confirm_, &QPushButton::clicked, this, [this] { confirm(); });
+    new DialogKeys(this, confirm_);
 
     QWidget* previous = nullptr;
     for (QWidget* next : fields + QList<QWidget*>{cancel_, confirm_}) {

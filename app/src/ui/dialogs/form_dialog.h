@@ -2,7 +2,8 @@
 
 // The frame the workbench's small forms share: a column of fields of one width, then "Cancel"
 // (rejects) and one filled confirming button, in that tab order after the fields. The confirming
-// button calls `confirm()`, which accepts the dialog only when the form is complete.
+// button calls `confirm()`, which accepts the dialog only when the form is complete; Enter in a
+// field presses it, Escape cancels.
 
 #include <QList>
 #include <QPushButton>

@@ -69,7 +69,8 @@ ModalBarrier::ModalBarrier(QWidget* host, QDialog* dialog) : QWidget(host), dial
     setObjectName(QStringLiteral("modalBarrier"));
     dialog->setParent(this, Qt::Widget);
     dialog->setAttribute(Qt::WA_TranslucentBackground);
-    // Enter in a field does nothing: no button of the dialog is a default one.
+    // No button of the dialog is a default one: what Enter presses is the dialog's to say
+    // (dialog_keys.h), not whichever button last had the focus.
     for (auto* button : dialog->findChildren<QPushButton*>()) {
         button->setAutoDefault(false);
         button->setDefault(false);

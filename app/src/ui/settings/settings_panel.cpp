@@ -4,6 +4,7 @@
 
 #include "solvek_liquid_button_surface.h"
 #include "solvek_shell_style.h"
+#include "ui/dialogs/dialog_keys.h"
 #include "ui/dialogs/modal_barrier.h"
 #include "ui/settings/settings_row.h"
 
@@ -30,6 +31,9 @@ SettingsPanel::SettingsPanel(QList<SettingsRow*> rows, QWidget* parent)
     close_->setAutoDefault(false);
     addAction(close_);
     connect(close_, &QPushButton::clicked, this, &QDialog::accept);
+    // Each row acts on its own: Enter in a row's field is that row's (the port's "Apply"), never
+    // the panel's.
+    new DialogKeys(this, nullptr);
 
     QWidget* previous = nullptr;
     for (SettingsRow* row : rows_) {

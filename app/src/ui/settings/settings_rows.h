@@ -6,6 +6,7 @@
 #include <QList>
 
 namespace tamrel {
+class Diagnostics;
 class LocalPortSettings;
 class VpnWorkbenchState;
 class XrayProgramSettings;
@@ -20,6 +21,7 @@ struct SettingsSources {
     VpnWorkbenchState& workbench;
     XrayProgramSettings& xrayProgram;
     LocalPortSettings& localPort;
+    Diagnostics& diagnostics;
 };
 
 QList<SettingsRow*> makeSettingsRows(const SettingsSources& sources);
