@@ -3,6 +3,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QPointer>
 #include <QString>
@@ -10,6 +11,7 @@
 #include <QUrl>
 #include <cstdio>
 #include <exception>
+#include <filesystem>
 #include <memory>
 #include <type_traits>
 #include <utility>
@@ -30,6 +32,7 @@
 #include "services/region_latency_probe.h"
 #include "services/remote_whitelist_service.h"
 #include "services/runtime_paths.h"
+#include "services/session_autostart/session_autostart.h"
 #include "services/session_protection/session_protector.h"
 #include "services/settings_store.h"
 #include "services/tunnel_probe.h"
@@ -66,6 +69,16 @@ QString notificationIconPath() {
     return QFileInfo::exists(path) ? path : QString();
 }
 
+// The program this library runs in: what the start with the session starts.
+std::filesystem::path runningProgram() {
+    const QString path = QDir::toNativeSeparators(QCoreApplication::applicationFilePath());
+#ifdef _WIN32
+    return std::filesystem::path(path.toStdWString());
+#else
+    return std::filesystem::path(QFile::encodeName(path).toStdString());
+#endif
+}
+
 // The services, in the order they are built. Created once per start and never reconfigured.
 struct Composition {
     Composition(const AppConfiguration& configuration, engine::BinaryMessenger& messenger)
@@ -83,7 +96,8 @@ struct Composition {
           desktopApi(channel),
           notifications(createPlatformDesktopNotifications(notificationIconPath())),
           tunnelProbe(tunnelCheckUrl(configuration), httpsOptions(configuration)),
-          connectivityEvents(createSystemConnectivityEvents()) {}
+          connectivityEvents(createSystemConnectivityEvents()),
+          sessionAutostart(createPlatformSessionAutostart(runningProgram())) {}
 
     JsonFilePreferencesStore preferences;
     std::unique_ptr<SessionProtector> protector;
@@ -99,6 +113,7 @@ struct Composition {
     TcpRegionLatencyProbe latencyProbe;
     HttpTunnelProbe tunnelProbe;
     std::unique_ptr<ConnectivityEvents> connectivityEvents;
+    std::unique_ptr<SessionAutostart> sessionAutostart;
 };
 
 // The services live until the process ends: flows that were still waiting when the window
@@ -116,7 +131,7 @@ public:
                               services.whitelistService, services.whitelistIpPruningService,
                               services.desktopApi, services.notifications.get(),
                               services.latencyProbe, services.tunnelProbe,
-                              *services.connectivityEvents},
+                              *services.connectivityEvents, *services.sessionAutostart},
                VpnDraft(buildVpnDraftDefaults())) {
         app_.setDebugAutoConnect(std::move(debugPass));
         workbench_ = app_.mount(view);

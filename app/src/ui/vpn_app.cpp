@@ -34,7 +34,7 @@ VpnWorkbench* VpnApp::mount(QWidget* view) {
                           services_.whitelistService, services_.desktopApi, notifications,
                           services_.latencyProbe, services_.tunnelProbe,
                           services_.connectivityEvents},
-        defaultDraft_, view, debugPass_);
+        services_.sessionAutostart, defaultDraft_, view, debugPass_);
     // Without a tray the program is the window alone. Looking for one and setting the icon up
     // talk to the desktop over D-Bus, which the first frame need not wait for.
     ui::runAfterFirstFrame(*view, workbench, [this, workbench, window = view->window()] {

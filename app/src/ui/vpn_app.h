@@ -9,6 +9,7 @@
 
 #include "models/vpn_draft.h"
 #include "services/desktop_notifications/desktop_notifications.h"
+#include "services/session_autostart/session_autostart.h"
 #include "services/whitelist_ip_pruning_service.h"
 #include "ui/tray/system_tray.h"
 #include "ui/tray/tray_balloon_notifications.h"
@@ -32,6 +33,8 @@ struct VpnAppServices {
     RegionLatencyProbe& latencyProbe;
     TunnelProbe& tunnelProbe;
     ConnectivityEvents& connectivityEvents;
+    // Blocking: used on a worker, so it outlives the application's last work.
+    SessionAutostart& sessionAutostart;
 };
 
 class VpnApp {

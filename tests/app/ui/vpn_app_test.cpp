@@ -22,10 +22,10 @@ TEST(VpnAppTest, MountsTheWorkbenchUnderTheDarkShellThemeTitledTamrel) {
     QApplication::setPalette(QPalette(Qt::white));
     FakeServices fakes;
     ConnectTimeWhitelistIpPruningService pruning;
-    VpnApp app(
-        {fakes.settings, fakes.sessions, fakes.api, fakes.whitelist, pruning, fakes.desktop,
-         &fakes.notifications, fakes.latencyProbe, fakes.tunnelProbe, fakes.connectivityEvents},
-        FakeServices::defaultDraft());
+    VpnApp app({fakes.settings, fakes.sessions, fakes.api, fakes.whitelist, pruning, fakes.desktop,
+                &fakes.notifications, fakes.latencyProbe, fakes.tunnelProbe,
+                fakes.connectivityEvents, fakes.autostart},
+               FakeServices::defaultDraft());
 
     QWidget window;
     VpnWorkbench* workbench = app.mount(&window);

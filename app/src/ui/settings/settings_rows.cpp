@@ -1,6 +1,8 @@
 #include "ui/settings/settings_rows.h"
 
+#include "ui/settings/connect_at_start_row.h"
 #include "ui/settings/local_port_row.h"
+#include "ui/settings/start_with_session_row.h"
 #include "ui/settings/xray_program_row.h"
 
 namespace tamrel::ui {
@@ -9,6 +11,8 @@ QList<SettingsRow*> makeSettingsRows(const SettingsSources& sources) {
     return {
         new XrayProgramRow(sources.workbench, sources.xrayProgram),
         new LocalPortRow(sources.workbench, sources.localPort),
+        new StartWithSessionRow(sources.startWithSession),
+        new ConnectAtStartRow(sources.workbench, sources.connectAtStart),
     };
 }
 

@@ -6,7 +6,9 @@
 #include <QList>
 
 namespace tamrel {
+class ConnectAtStartSetting;
 class LocalPortSettings;
+class StartWithSessionSettings;
 class VpnWorkbenchState;
 class XrayProgramSettings;
 }  // namespace tamrel
@@ -20,6 +22,8 @@ struct SettingsSources {
     VpnWorkbenchState& workbench;
     XrayProgramSettings& xrayProgram;
     LocalPortSettings& localPort;
+    StartWithSessionSettings& startWithSession;
+    ConnectAtStartSetting& connectAtStart;
 };
 
 QList<SettingsRow*> makeSettingsRows(const SettingsSources& sources);
