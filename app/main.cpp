@@ -12,7 +12,9 @@
 #include <cstdio>
 #include <exception>
 #include <filesystem>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <type_traits>
 #include <utility>
 #include <variant>
@@ -126,7 +128,10 @@ std::vector<std::unique_ptr<Composition>>& compositions() {
 
 class RunningApplication final : public engine::RunningApp {
 public:
-    RunningApplication(Composition& services, QWidget* view, DebugAutoConnectConfig debugPass)
+    // `showMinimized`: started with the session, the window stays hidden where there is a tray,
+    // else this shows it; none for an ordinary start.
+    RunningApplication(Composition& services, QWidget* view, DebugAutoConnectConfig debugPass,
+                       std::optional<std::function<void()>> showMinimized)
         : app_(VpnAppServices{services.settingsStore, services.sessionStore, services.accountApi,
                               services.whitelistService, services.whitelistIpPruningService,
                               services.desktopApi, services.notifications.get(),
@@ -134,6 +139,8 @@ public:
                               *services.connectivityEvents, *services.sessionAutostart},
                VpnDraft(buildVpnDraftDefaults())) {
         app_.setDebugAutoConnect(std::move(debugPass));
+        if (showMinimized)
+            app_.startMinimized(std::move(*showMinimized));
         workbench_ = app_.mount(view);
     }
 
@@ -191,13 +198,16 @@ void start(const engine::AppStart& start, engine::AppStartResult& result) {
 
     compositions().push_back(std::make_unique<Composition>(configuration, *start.messenger));
     Composition& services = *compositions().back();
-    auto running = std::make_unique<RunningApplication>(services, start.view,
-                                                        debugAutoConnect(configuration, services));
+    const bool minimized = configuration.startMinimized;
+    auto running = std::make_unique<RunningApplication>(
+        services, start.view, debugAutoConnect(configuration, services),
+        minimized ? std::optional(start.firstFrameReady) : std::nullopt);
     // The content is built and laid out; it is drawn when the host shows the window. Posted so
     // the host sees it only after the entry has returned.
-    if (start.firstFrameReady) {
+    if (!minimized && start.firstFrameReady) {
         QTimer::singleShot(0, running->workbench(), start.firstFrameReady);
     }
+    result.startsHidden = minimized;
     result.app = std::move(running);
 }
 

@@ -6,6 +6,7 @@
 
 #include <QPointer>
 #include <QWidget>
+#include <functional>
 
 #include "models/vpn_draft.h"
 #include "services/desktop_notifications/desktop_notifications.h"
@@ -53,17 +54,30 @@ public:
 
     const VpnAppServices& services() const { return services_; }
 
+    // Started with the session (call before `mount`): where the desktop has a tray the window
+    // stays hidden and the tray icon comes at once; without a tray `showWindow` shows it, as an
+    // ordinary start does.
+    void startMinimized(std::function<void()> showWindow) {
+        minimized_ = true;
+        showWindow_ = std::move(showWindow);
+    }
+
     // The debug pass the workbench arms at start; off unless set.
     void setDebugAutoConnect(DebugAutoConnectConfig debugPass) {
         debugPass_ = std::move(debugPass);
     }
 
 private:
+    // Gives `workbench` a tray icon for `window` when the desktop has a tray; whether it did.
+    bool addTray(VpnWorkbench* workbench, QWidget* window);
+
     VpnAppServices services_;
     VpnDraft defaultDraft_;
     DebugAutoConnectConfig debugPass_;
     ui::TrayBalloonNotifications trayBalloons_;
     QPointer<ui::SystemTray> tray_;
+    bool minimized_ = false;
+    std::function<void()> showWindow_;
 };
 
 }  // namespace tamrel
