@@ -7,6 +7,7 @@
 
 #include "foundation/errors.h"
 #include "services/https_exchange.h"
+#include "services/session_autostart/session_autostart.h"
 
 namespace tamrel {
 namespace {
@@ -14,8 +15,6 @@ namespace {
 constexpr const char* kAccountServiceOption = "--account-service";
 constexpr const char* kExtraCaOption = "--extra-ca";
 constexpr const char* kWhitelistKeyFileOption = "--whitelist-key-file";
-// The start with the session's: the window stays hidden where there is a tray.
-constexpr std::string_view kMinimizedOption = "--minimized";
 
 struct Unusable {
     QString sentence;
