@@ -3,6 +3,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QPointer>
 #include <QString>
@@ -10,7 +11,10 @@
 #include <QUrl>
 #include <cstdio>
 #include <exception>
+#include <filesystem>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <type_traits>
 #include <utility>
 #include <variant>
@@ -30,6 +34,7 @@
 #include "services/region_latency_probe.h"
 #include "services/remote_whitelist_service.h"
 #include "services/runtime_paths.h"
+#include "services/session_autostart/session_autostart.h"
 #include "services/session_protection/session_protector.h"
 #include "services/settings_store.h"
 #include "services/tunnel_probe.h"
@@ -66,6 +71,16 @@ QString notificationIconPath() {
     return QFileInfo::exists(path) ? path : QString();
 }
 
+// The program this library runs in: what the start with the session starts.
+std::filesystem::path runningProgram() {
+    const QString path = QDir::toNativeSeparators(QCoreApplication::applicationFilePath());
+#ifdef _WIN32
+    return std::filesystem::path(path.toStdWString());
+#else
+    return std::filesystem::path(QFile::encodeName(path).toStdString());
+#endif
+}
+
 // The services, in the order they are built. Created once per start and never reconfigured.
 struct Composition {
     Composition(const AppConfiguration& configuration, engine::BinaryMessenger& messenger)
@@ -83,7 +98,8 @@ struct Composition {
           desktopApi(channel),
           notifications(createPlatformDesktopNotifications(notificationIconPath())),
           tunnelProbe(tunnelCheckUrl(configuration), httpsOptions(configuration)),
-          connectivityEvents(createSystemConnectivityEvents()) {}
+          connectivityEvents(createSystemConnectivityEvents()),
+          sessionAutostart(createPlatformSessionAutostart(runningProgram())) {}
 
     JsonFilePreferencesStore preferences;
     std::unique_ptr<SessionProtector> protector;
@@ -99,6 +115,7 @@ struct Composition {
     TcpRegionLatencyProbe latencyProbe;
     HttpTunnelProbe tunnelProbe;
     std::unique_ptr<ConnectivityEvents> connectivityEvents;
+    std::unique_ptr<SessionAutostart> sessionAutostart;
 };
 
 // The services live until the process ends: flows that were still waiting when the window
@@ -111,16 +128,20 @@ std::vector<std::unique_ptr<Composition>>& compositions() {
 
 class RunningApplication final : public engine::RunningApp {
 public:
+    // `showMinimized`: started with the session, the window stays hidden where there is a tray,
+    // else this shows it; none for an ordinary start. `withheld`: what no report may show.
     RunningApplication(Composition& services, QWidget* view, DebugAutoConnectConfig debugPass,
-                       QStringList withheld)
+                       QStringList withheld, std::optional<std::function<void()>> showMinimized)
         : app_(VpnAppServices{services.settingsStore, services.sessionStore, services.accountApi,
                               services.whitelistService, services.whitelistIpPruningService,
                               services.desktopApi, services.notifications.get(),
                               services.latencyProbe, services.tunnelProbe,
-                              *services.connectivityEvents},
+                              *services.connectivityEvents, *services.sessionAutostart},
                VpnDraft(buildVpnDraftDefaults())) {
         app_.setDebugAutoConnect(std::move(debugPass));
         app_.withholdFromReports(std::move(withheld));
+        if (showMinimized)
+            app_.startMinimized(std::move(*showMinimized));
         workbench_ = app_.mount(view);
     }
 
@@ -178,14 +199,17 @@ void start(const engine::AppStart& start, engine::AppStartResult& result) {
 
     compositions().push_back(std::make_unique<Composition>(configuration, *start.messenger));
     Composition& services = *compositions().back();
-    auto running = std::make_unique<RunningApplication>(services, start.view,
-                                                        debugAutoConnect(configuration, services),
-                                                        QStringList{configuration.whitelistKey});
+    const bool minimized = configuration.startMinimized;
+    auto running = std::make_unique<RunningApplication>(
+        services, start.view, debugAutoConnect(configuration, services),
+        QStringList{configuration.whitelistKey},
+        minimized ? std::optional(start.firstFrameReady) : std::nullopt);
     // The content is built and laid out; it is drawn when the host shows the window. Posted so
     // the host sees it only after the entry has returned.
-    if (start.firstFrameReady) {
+    if (!minimized && start.firstFrameReady) {
         QTimer::singleShot(0, running->workbench(), start.firstFrameReady);
     }
+    result.startsHidden = minimized;
     result.app = std::move(running);
 }
 

@@ -35,7 +35,8 @@ struct AppStart {
     // Empty, owned by the host's window; the application fills it with its content.
     QWidget* view = nullptr;
     // Called at most once, on the UI thread, when the application's first frame is ready; the
-    // host shows its window then and not before.
+    // host shows its window then and not before. An application that starts hidden calls it only
+    // when it wants the window shown, and may never call it.
     std::function<void()> firstFrameReady{};
 };
 
@@ -55,6 +56,9 @@ struct AppStartResult {
     // Otherwise the process's exit code and one sentence that says why.
     int exitCode = kExitCodeCannotStart;
     std::string failure{};
+    // The application keeps the window hidden for now (in the tray): a request to show it, such
+    // as another start's, shows it at once rather than waiting for the first frame.
+    bool startsHidden = false;
 };
 
 // The entry never throws: every failure is reported in `result`.

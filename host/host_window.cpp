@@ -101,6 +101,7 @@ std::optional<HostWindow::StartFailure> HostWindow::CreateTopLevel(const QString
         return StartFailure{result.exitCode, QString::fromStdString(result.failure)};
     }
     app_ = std::move(result.app);
+    startsHidden_ = result.startsHidden;
     return std::nullopt;
 }
 
@@ -120,8 +121,15 @@ void HostWindow::ShowWhenFirstFrameReady() {
 }
 
 void HostWindow::BringToFront() {
-    if (!shown_ || !app_) {
+    if (!app_) {
         return;
+    }
+    if (!shown_) {
+        // An ordinary start shows itself with its first frame; one in the tray shows now.
+        if (!startsHidden_) {
+            return;
+        }
+        ShowWhenFirstFrameReady();
     }
     setWindowState(windowState() & ~Qt::WindowMinimized);
     show();
@@ -147,6 +155,11 @@ void HostWindow::FitOuterFrame() {
 
 bool HostWindow::event(QEvent* event) {
     const bool handled = QWidget::event(event);
+    // Shown by the application itself (its tray, after a start in the tray): on screen from now
+    // on like one shown with its first frame.
+    if (event->type() == QEvent::Show && app_) {
+        shown_ = true;
+    }
     // A window system that adds the frame on showing (X11) reports it with a move or a resize;
     // once a frame is fitted, or the user has resized the window, there is nothing to wait for.
     const bool frameAwaited = shown_ && !placedNatively_ && fittedFrame_ &&

@@ -43,7 +43,8 @@ public:
 
     // Shows the window in front of the others, restored when minimised or hidden, as another
     // start of Tamrel asks. Before the application's first frame the window shows itself with
-    // that frame, and once closed it stays closed.
+    // that frame, unless the application started hidden (in the tray): then it shows now. Once
+    // closed it stays closed.
     void BringToFront();
 
     // Quit the event loop once the window has closed (the program's window does; a test's
@@ -81,6 +82,8 @@ private:
     std::unique_ptr<engine::MethodChannel> bridgeChannel_;
     bool quitWhenClosed_ = false;
     bool shown_ = false;
+    // The application keeps the window hidden until it, or a request to show, shows it.
+    bool startsHidden_ = false;
     QRect requestedFrame_;
     std::optional<QMargins> fittedFrame_;
     QSize fittedSize_;

@@ -621,6 +621,22 @@ TEST_F(HostWindowTest, ShowsWithTheFirstFrameAndTearsDownInOrderOnClose) {
     EXPECT_FALSE(QFile::exists(proxyStateFilePath(thisUser())));
 }
 
+// Started with the session where the desktop has no tray (the offscreen window system has
+// none), the window is all there is of Tamrel: it shows as at an ordinary start. Where there is a
+// tray, the window stays hidden until the tray or another start asks for it.
+TEST_F(HostWindowTest, StartedMinimizedWithoutATrayTheWindowStillShows) {
+    ScriptedHttpsServer server;
+    std::vector<std::string> arguments = serviceArguments(server);
+    arguments.push_back("--minimized");
+    HostWindow window(project(arguments));
+    ASSERT_FALSE(create(window));
+    ASSERT_TRUE(waitFor([&] { return window.isVisible(); }));
+    EXPECT_FALSE(window.isMinimized());
+    EXPECT_EQ(window.frameGeometry(), QRect(10, 10, 1280, 720));
+    EXPECT_TRUE(waitFor([&] { return visibleChild(window, "signedOutCard") != nullptr; }));
+    window.close();
+}
+
 // Another start brings the session's window back, from the taskbar or from the tray, and ends.
 TEST_F(HostWindowTest, AnotherStartBringsTheWindowBackToTheFront) {
     ScriptedHttpsServer server;

@@ -26,6 +26,7 @@ struct FakeServices {
     FakeLatencyProbe latencyProbe;
     FakeTunnelProbe tunnelProbe;
     FakeConnectivityEvents connectivityEvents;
+    FakeSessionAutostart autostart;
     ScriptedDialogs dialogs;
 
     FakeServices() = default;

@@ -20,6 +20,7 @@
 #include "services/desktop_notifications/desktop_notifications.h"
 #include "services/region_latency_probe.h"
 #include "services/remote_whitelist_service.h"
+#include "services/session_autostart/session_autostart.h"
 #include "services/settings_store.h"
 #include "services/tunnel_probe.h"
 #include "services/xray_desktop_api.h"
@@ -378,6 +379,32 @@ public:
         const TunnelProbeResult answer = result;
         co_await passGate(gate);
         co_return TunnelProbeResult(answer);
+    }
+};
+
+// The start with the session as an entry in memory. Called on a worker: the test reads and
+// sets it only while no work of it runs.
+class FakeSessionAutostart final : public SessionAutostart {
+public:
+    bool registered = false;
+    // The reason a change fails with; none succeeds.
+    std::optional<std::string> failure{};
+    int changes = 0;
+
+    bool isRegistered() const override { return registered; }
+    bool registerProgram(std::string* error) override { return apply(true, error); }
+    bool unregister(std::string* error) override { return apply(false, error); }
+
+private:
+    bool apply(bool on, std::string* error) {
+        ++changes;
+        if (failure) {
+            if (error != nullptr)
+                *error = *failure;
+            return false;
+        }
+        registered = on;
+        return true;
     }
 };
 

@@ -7,6 +7,7 @@
 
 #include "foundation/errors.h"
 #include "services/https_exchange.h"
+#include "services/session_autostart/session_autostart.h"
 
 namespace tamrel {
 namespace {
@@ -44,6 +45,10 @@ std::vector<std::string> ownArguments(const std::vector<std::string>& arguments)
                 "The whitelist key is not taken from the command line, where other users can "
                 "see it; give it with --whitelist-key-file=FILE or TAMREL_WHITELIST_KEY.")};
         }
+        if (argument == kMinimizedOption) {
+            own.push_back(argument);
+            continue;
+        }
         const std::string_view name = std::string_view(argument).substr(0, argument.find('='));
         if (name == kAccountServiceOption || name == kExtraCaOption ||
             name == kWhitelistKeyFileOption) {
@@ -72,12 +77,12 @@ std::vector<std::string> ownArguments(const std::vector<std::string>& arguments)
         throw Unusable{
             argument.starts_with('-')
                 ? QStringLiteral("The option %1 is not one Tamrel knows; it takes "
-                                 "--account-service=URL, --extra-ca=FILE and "
-                                 "--whitelist-key-file=FILE.")
+                                 "--account-service=URL, --extra-ca=FILE, "
+                                 "--whitelist-key-file=FILE and --minimized.")
                       .arg(QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size())))
                 : QStringLiteral("Tamrel takes no arguments other than its options "
-                                 "--account-service=URL, --extra-ca=FILE and "
-                                 "--whitelist-key-file=FILE.")};
+                                 "--account-service=URL, --extra-ca=FILE, "
+                                 "--whitelist-key-file=FILE and --minimized.")};
     }
     return own;
 }
@@ -201,6 +206,7 @@ std::variant<AppConfiguration, UnusableConfiguration> readAppConfiguration(
         const std::vector<std::string> own = ownArguments(arguments);
 
         AppConfiguration configuration;
+        configuration.startMinimized = std::ranges::find(own, kMinimizedOption) != own.end();
         configuration.accountServiceUrl = accountServiceUrl(
             optionOrVariable(own, kAccountServiceOption, environment, "TAMREL_ACCOUNT_SERVICE_URL")
                 .value_or(defaults.accountServiceUrl));

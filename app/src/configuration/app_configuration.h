@@ -25,6 +25,8 @@ struct AppConfiguration {
     QString whitelistKey;
     // The two public connectivity-check endpoints of the debug pass.
     QStringList connectivityCheckUrls;
+    // Started with the session: the window stays hidden where the desktop has a tray.
+    bool startMinimized = false;
 };
 
 // What the build was configured with (see build_configuration.h).
@@ -41,7 +43,8 @@ struct UnusableConfiguration {
 
 using EnvironmentVariable = std::function<std::optional<QString>(const char* name)>;
 
-// Options: --account-service=URL, --extra-ca=FILE, --whitelist-key-file=FILE. Environment:
+// Options: --account-service=URL, --extra-ca=FILE, --whitelist-key-file=FILE, --minimized.
+// Environment:
 // TAMREL_ACCOUNT_SERVICE_URL, TAMREL_EXTRA_CA_FILE, TAMREL_WHITELIST_KEY,
 // TAMREL_CONNECTIVITY_CHECK_URLS. An empty environment value counts as unset. Qt's own options
 // (-platform NAME, -style=NAME, ...) are left to Qt; any other argument is unusable, so a

@@ -162,6 +162,10 @@ VpnDraft VpnDraft::fromJson(const Json& object, const VpnDraftDefaults& defaults
     draft.localSocksPort_ =
         decodeLocalSocksPort(member("localSocksPort")).value_or(kDefaultLocalSocksPort);
     draft.selectedRegionId_ = textOr("selectedRegionId", QString());
+    // Only a stored true turns it on: records written before it existed start as before.
+    const Json* connectAtStart = member("connectAtStart");
+    draft.connectAtStart_ =
+        connectAtStart != nullptr && connectAtStart->is_boolean() && connectAtStart->get<bool>();
     return draft;
 }
 
@@ -193,6 +197,7 @@ Json VpnDraft::toJson() const {
     json["localSocksHost"] = utf8(localSocksHost_);
     json["localSocksPort"] = localSocksPort_;
     json["selectedRegionId"] = utf8(selectedRegionId_);
+    json["connectAtStart"] = connectAtStart_;
     return json;
 }
 
@@ -220,6 +225,7 @@ VpnDraft VpnDraft::copyWith(const VpnDraftChanges& changes) const {
     replace(copy.whitelistGeneratedAt_, changes.whitelistGeneratedAt);
     replace(copy.xrayBinaryPath_, changes.xrayBinaryPath);
     replace(copy.localSocksPort_, changes.localSocksPort);
+    replace(copy.connectAtStart_, changes.connectAtStart);
     return copy;
 }
 

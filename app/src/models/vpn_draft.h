@@ -70,6 +70,7 @@ struct VpnDraftChanges {
     std::optional<QString> xrayBinaryPath{};
     // The split entry's port the user chose; the caller keeps it within the ports above.
     std::optional<qint64> localSocksPort{};
+    std::optional<bool> connectAtStart{};
 };
 
 class VpnDraft {
@@ -113,6 +114,8 @@ public:
     const QString& localSocksHost() const { return localSocksHost_; }
     qint64 localSocksPort() const { return localSocksPort_; }
     const QString& selectedRegionId() const { return selectedRegionId_; }
+    // Connect once at start, to the region last used, while a session is stored.
+    bool connectAtStart() const { return connectAtStart_; }
 
     bool operator==(const VpnDraft&) const = default;
 
@@ -137,6 +140,7 @@ private:
     // The split entry's port; the full entry listens on the next one.
     qint64 localSocksPort_ = 10808;
     QString selectedRegionId_;
+    bool connectAtStart_ = false;
 };
 
 }  // namespace tamrel

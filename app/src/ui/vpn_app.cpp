@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QLocale>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include "solvek_shell_theme.h"
@@ -34,17 +35,21 @@ VpnWorkbench* VpnApp::mount(QWidget* view) {
                           services_.whitelistService, services_.desktopApi, notifications,
                           services_.latencyProbe, services_.tunnelProbe,
                           services_.connectivityEvents},
-        defaultDraft_, view, debugPass_);
+        services_.sessionAutostart, defaultDraft_, view, debugPass_);
     workbench->withholdFromReports(withheld_);
-    // Without a tray the program is the window alone. Looking for one and setting the icon up
-    // talk to the desktop over D-Bus, which the first frame need not wait for.
-    ui::runAfterFirstFrame(*view, workbench, [this, workbench, window = view->window()] {
-        if (ui::SystemTray::isAvailable()) {
-            tray_ = new ui::SystemTray(workbench->controller(), window, workbench);
-            tray_->setOpenRegionList([workbench] { workbench->openRegionList(); });
-            trayBalloons_.showThrough(tray_);
-        }
-    });
+    QWidget* window = view->window();
+    if (minimized_) {
+        // No frame to wait for: the window shows only when there is no tray to stay in.
+        QTimer::singleShot(0, workbench, [this, workbench, window] {
+            if (!addTray(workbench, window) && showWindow_)
+                showWindow_();
+        });
+    } else {
+        // Without a tray the program is the window alone. Looking for one and setting the icon
+        // up talk to the desktop over D-Bus, which the first frame need not wait for.
+        ui::runAfterFirstFrame(*view, workbench,
+                               [this, workbench, window] { addTray(workbench, window); });
+    }
     QLayout* layout = view->layout();
     if (layout == nullptr) {
         layout = new QVBoxLayout(view);
@@ -53,6 +58,15 @@ VpnWorkbench* VpnApp::mount(QWidget* view) {
     }
     layout->addWidget(workbench);
     return workbench;
+}
+
+bool VpnApp::addTray(VpnWorkbench* workbench, QWidget* window) {
+    if (!ui::SystemTray::isAvailable())
+        return false;
+    tray_ = new ui::SystemTray(workbench->controller(), window, workbench);
+    tray_->setOpenRegionList([workbench] { workbench->openRegionList(); });
+    trayBalloons_.showThrough(tray_);
+    return true;
 }
 
 }  // namespace tamrel

@@ -6,9 +6,11 @@
 
 #include <QPointer>
 #include <QWidget>
+#include <functional>
 
 #include "models/vpn_draft.h"
 #include "services/desktop_notifications/desktop_notifications.h"
+#include "services/session_autostart/session_autostart.h"
 #include "services/whitelist_ip_pruning_service.h"
 #include "ui/tray/system_tray.h"
 #include "ui/tray/tray_balloon_notifications.h"
@@ -32,6 +34,8 @@ struct VpnAppServices {
     RegionLatencyProbe& latencyProbe;
     TunnelProbe& tunnelProbe;
     ConnectivityEvents& connectivityEvents;
+    // Blocking: used on a worker, so it outlives the application's last work.
+    SessionAutostart& sessionAutostart;
 };
 
 class VpnApp {
@@ -50,6 +54,14 @@ public:
 
     const VpnAppServices& services() const { return services_; }
 
+    // Started with the session (call before `mount`): where the desktop has a tray the window
+    // stays hidden and the tray icon comes at once; without a tray `showWindow` shows it, as an
+    // ordinary start does.
+    void startMinimized(std::function<void()> showWindow) {
+        minimized_ = true;
+        showWindow_ = std::move(showWindow);
+    }
+
     // The debug pass the workbench arms at start; off unless set.
     void setDebugAutoConnect(DebugAutoConnectConfig debugPass) {
         debugPass_ = std::move(debugPass);
@@ -60,12 +72,17 @@ public:
     void withholdFromReports(QStringList texts) { withheld_ = std::move(texts); }
 
 private:
+    // Gives `workbench` a tray icon for `window` when the desktop has a tray; whether it did.
+    bool addTray(VpnWorkbench* workbench, QWidget* window);
+
     VpnAppServices services_;
     QStringList withheld_;
     VpnDraft defaultDraft_;
     DebugAutoConnectConfig debugPass_;
     ui::TrayBalloonNotifications trayBalloons_;
     QPointer<ui::SystemTray> tray_;
+    bool minimized_ = false;
+    std::function<void()> showWindow_;
 };
 
 }  // namespace tamrel

@@ -22,8 +22,10 @@
 #include "ui/start_operation.h"
 #include "ui/widgets/scrolling_page.h"
 #include "ui/window_chrome_bar.h"
+#include "workbench/connect_at_start_setting.h"
 #include "workbench/diagnostics.h"
 #include "workbench/local_port_settings.h"
+#include "workbench/start_with_session_settings.h"
 #include "workbench/tunnel_check_texts.h"
 #include "workbench/xray_program_settings.h"
 
@@ -117,12 +119,15 @@ class VpnWorkbench::Screen {
 public:
     enum class Card { none, loading, signedOut, signedIn };
 
-    Screen(VpnWorkbench* owner, WorkbenchServices services, VpnDraft defaultDraft)
+    Screen(VpnWorkbench* owner, WorkbenchServices services, SessionAutostart& sessionAutostart,
+           VpnDraft defaultDraft)
         : owner_(owner),
           dialogs_(owner),
           controller_(services, dialogs_, std::move(defaultDraft)),
           xrayProgram_(controller_, services.desktopApi, dialogs_),
           localPort_(controller_),
+          startWithSession_(sessionAutostart),
+          connectAtStart_(controller_),
           diagnostics_(controller_, services.desktopApi, xrayProgram_,
                        currentDiagnosticsSetting({})),
           messages_(new ui::MessageBarQueue(owner)),
@@ -230,7 +235,8 @@ public:
             return;
         }
         settings_ = ui::openSettingsPanel(
-            owner_, ui::makeSettingsRows({controller_, xrayProgram_, localPort_, diagnostics_}));
+            owner_, ui::makeSettingsRows({controller_, xrayProgram_, localPort_, startWithSession_,
+                                          connectAtStart_, diagnostics_}));
     }
 
     Diagnostics& diagnostics() { return diagnostics_; }
@@ -331,6 +337,8 @@ private:
     VpnWorkbenchState controller_;
     XrayProgramSettings xrayProgram_;
     LocalPortSettings localPort_;
+    StartWithSessionSettings startWithSession_;
+    ConnectAtStartSetting connectAtStart_;
     Diagnostics diagnostics_;
     ui::MessageBarQueue* messages_;
     ui::WindowChromeBar* chrome_;
@@ -343,9 +351,10 @@ private:
     bool compact_ = false;
 };
 
-VpnWorkbench::VpnWorkbench(WorkbenchServices services, VpnDraft defaultDraft, QWidget* parent,
-                           DebugAutoConnectConfig debugPass)
-    : QWidget(parent), screen_(std::make_unique<Screen>(this, services, std::move(defaultDraft))) {
+VpnWorkbench::VpnWorkbench(WorkbenchServices services, SessionAutostart& sessionAutostart,
+                           VpnDraft defaultDraft, QWidget* parent, DebugAutoConnectConfig debugPass)
+    : QWidget(parent),
+      screen_(std::make_unique<Screen>(this, services, sessionAutostart, std::move(defaultDraft))) {
     setObjectName(QStringLiteral("vpnWorkbench"));
     VpnWorkbenchState& state = screen_->controller();
     connect(&state, &VpnWorkbenchState::stateChanged, this, [this] { screen_->refresh(); });

@@ -7,6 +7,7 @@
 #include <QWidget>
 #include <memory>
 
+#include "services/session_autostart/session_autostart.h"
 #include "workbench/vpn_workbench_state.h"
 
 namespace tamrel {
@@ -19,7 +20,9 @@ class VpnWorkbench : public QWidget {
     Q_OBJECT
 public:
     // Creates the controller, arms the debug pass when asked, and runs its start-up.
-    VpnWorkbench(WorkbenchServices services, VpnDraft defaultDraft, QWidget* parent = nullptr,
+    // `sessionAutostart` outlives the screen and the work it starts.
+    VpnWorkbench(WorkbenchServices services, SessionAutostart& sessionAutostart,
+                 VpnDraft defaultDraft, QWidget* parent = nullptr,
                  DebugAutoConnectConfig debugPass = {});
     ~VpnWorkbench() override;
 

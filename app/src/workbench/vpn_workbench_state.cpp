@@ -194,12 +194,21 @@ QCoro::Task<> VpnWorkbenchState::loadState() {
     if (stored.notice)
         showMessage(*stored.notice);
 
-    refreshDesktopStatus(true);
-    refreshWhitelistOnLaunch(loaded);
+    QCoro::Task<> statusRefresh = refreshDesktopStatus(true);
+    QCoro::Task<> whitelistRefresh = refreshWhitelistOnLaunch(loaded);
     debugPass_.reportStateLoaded(session.has_value());
+    std::optional<QCoro::Task<>> accountRefresh;
     if (session)
-        refreshAccountSession();
+        accountRefresh.emplace(refreshAccountSession());
     debugPass_.scheduleIfEnabled(*this);
+
+    // A connect at start takes the account, the region and the whitelist as they now stand.
+    co_await std::move(statusRefresh);
+    co_await std::move(whitelistRefresh);
+    if (accountRefresh)
+        co_await std::move(*accountRefresh);
+    if (flow.attached())
+        connectAtStart_.afterStartRefreshes(*this);
 }
 
 QCoro::Task<> VpnWorkbenchState::refreshWhitelistOnLaunch(VpnDraft loaded) {

@@ -21,6 +21,7 @@
 #include "services/settings_store.h"
 #include "services/tunnel_probe.h"
 #include "services/xray_desktop_api.h"
+#include "workbench/connect_at_start.h"
 #include "workbench/debug_auto_connect.h"
 #include "workbench/region_latency_monitor.h"
 #include "workbench/storage_failure_texts.h"
@@ -210,6 +211,7 @@ private:
     TextFieldController passwordField_;
     QTimer* statusTimer_ = nullptr;
     DebugAutoConnect debugPass_;
+    ConnectAtStart connectAtStart_;
     RegionLatencyMonitor latencyMonitor_;
     TunnelCheckMonitor tunnelCheck_;
     // What the connect said of the tunnel it started, for the status line once its check answers.

@@ -187,23 +187,23 @@ TEST_F(AppConfigurationTest, AnUnusableValueIsOneSentenceThatNeverShowsTheKey) {
          {"--acount-service=https://typo.example"},
          {},
          "The option --acount-service is not one Tamrel knows; it takes --account-service=URL, "
-         "--extra-ca=FILE and --whitelist-key-file=FILE."},
+         "--extra-ca=FILE, --whitelist-key-file=FILE and --minimized."},
         {"one dash instead of two",
          {"-account-service=https://typo.example"},
          {},
          "The option -account-service is not one Tamrel knows; it takes --account-service=URL, "
-         "--extra-ca=FILE and --whitelist-key-file=FILE."},
+         "--extra-ca=FILE, --whitelist-key-file=FILE and --minimized."},
         {"an unknown option after good ones",
          {"--account-service=https://cli.example", "-platform", "offscreen",
           "--whitelist-kye=" + kOtherKey.toStdString()},
          {},
          "The option --whitelist-kye is not one Tamrel knows; it takes --account-service=URL, "
-         "--extra-ca=FILE and --whitelist-key-file=FILE."},
+         "--extra-ca=FILE, --whitelist-key-file=FILE and --minimized."},
         {"a word that is no option",
          {"https://typo.example"},
          {},
          "Tamrel takes no arguments other than its options --account-service=URL, "
-         "--extra-ca=FILE and --whitelist-key-file=FILE."},
+         "--extra-ca=FILE, --whitelist-key-file=FILE and --minimized."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -213,6 +213,17 @@ TEST_F(AppConfigurationTest, AnUnusableValueIsOneSentenceThatNeverShowsTheKey) {
         EXPECT_EQ(sentence, c.sentence);
         EXPECT_FALSE(sentence.contains(kOtherKey));
     }
+}
+
+TEST_F(AppConfigurationTest, MinimizedIsAFlagAmongTheOtherOptions) {
+    const auto plain = read({"--account-service=https://cli.example"});
+    ASSERT_TRUE(std::holds_alternative<AppConfiguration>(plain));
+    EXPECT_FALSE(std::get<AppConfiguration>(plain).startMinimized);
+    const auto minimized = read({"-platform", "offscreen", "--minimized"});
+    ASSERT_TRUE(std::holds_alternative<AppConfiguration>(minimized));
+    EXPECT_TRUE(std::get<AppConfiguration>(minimized).startMinimized);
+    const auto withValue = read({"--minimized=yes"});
+    ASSERT_TRUE(std::holds_alternative<UnusableConfiguration>(withValue));
 }
 
 TEST_F(AppConfigurationTest, QtsOwnOptionsAndTheirValuesAreLeftToQt) {

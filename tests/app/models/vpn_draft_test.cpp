@@ -29,7 +29,7 @@ TEST(VpnDraftTest, TheEmptyObjectAndUnusableMembersGiveTheDefaults) {
     EXPECT_EQ(VpnDraft::fromJson(Json::array(), kDefaults), defaults);
     EXPECT_EQ(read(R"({"serverAddress":" ","serverPort":443.5,"serverName":"","flow":7,
         "clientId":null,"localSocksPort":null,"whitelistEntries":"a.example",
-        "whitelistIpUsage":[],"useFullAccess":true})"),
+        "whitelistIpUsage":[],"useFullAccess":true,"connectAtStart":"true"})"),
               defaults);
     EXPECT_EQ(defaults.toJson().dump(),
               R"({"whitelistEntries":[],"whitelistSuffixRules":[],"whitelistPayloadSha256":"",)"
@@ -37,7 +37,8 @@ TEST(VpnDraftTest, TheEmptyObjectAndUnusableMembersGiveTheDefaults) {
               R"("serverAddress":"now.example","serverPort":8443,"serverName":"sni-now.example",)"
               R"("flow":"xtls-rprx-vision","fingerprint":"chrome","transportSecurity":"reality",)"
               R"("network":"tcp","clientId":"","realityPassword":"","shortId":"",)"
-              R"("localSocksHost":"127.0.0.1","localSocksPort":10808,"selectedRegionId":""})");
+              R"("localSocksHost":"127.0.0.1","localSocksPort":10808,"selectedRegionId":"",)"
+              R"("connectAtStart":false})");
 }
 
 TEST(VpnDraftTest, ReadsMembersLeniently) {
@@ -196,9 +197,10 @@ TEST(VpnDraftTest, RoundTripsThroughJson) {
         "serverPort":9443,"serverName":"own-sni.example","flow":"f","fingerprint":"firefox",
         "transportSecurity":"tls","network":"grpc","clientId":"c","realityPassword":"p",
         "shortId":"s","localSocksHost":"127.0.0.2","localSocksPort":1080,"selectedRegionId":"r",
-        "whitelistIpUsage":{"1.1.1.1":{"firstSeenAt":"2026-01-02T03:04:05Z"}}})");
+        "connectAtStart":true,"whitelistIpUsage":{"1.1.1.1":{"firstSeenAt":"2026-01-02T03:04:05Z"}}})");
     EXPECT_EQ(VpnDraft::fromJson(draft.toJson(), kDefaults), draft);
     EXPECT_EQ(draft.xrayBinaryPath(), "/opt/xray");
+    EXPECT_TRUE(draft.connectAtStart());
 
     // Blank texts come back as defaults; the first former name is migrated again.
     const VpnDraft blanked = draft.copyWith({.clientId = QString(),

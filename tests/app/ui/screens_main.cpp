@@ -45,7 +45,7 @@ struct Scene : FakeServices {
     }
 
     VpnWorkbench& show(QSize size) {
-        screen = std::make_unique<VpnWorkbench>(services(), defaultDraft());
+        screen = std::make_unique<VpnWorkbench>(services(), autostart, defaultDraft());
         screen->resize(size);
         screen->show();
         settle();

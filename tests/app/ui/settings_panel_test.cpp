@@ -5,13 +5,16 @@
 #include "ui/settings/settings_panel.h"
 
 #include <QAccessible>
+#include <QCheckBox>
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QToolButton>
 
+#include "ui/settings/connect_at_start_row.h"
 #include "ui/settings/local_port_row.h"
+#include "ui/settings/start_with_session_row.h"
 #include "ui/settings/xray_program_dialog.h"
 #include "ui/settings/xray_program_row.h"
 #include "ui/signed_in_card.h"
@@ -129,12 +132,13 @@ TEST_F(SettingsPanelTest, EveryControlHasANameAndTabGoesRoundThePanel) {
     }
     EXPECT_EQ(QApplication::focusWidget(), row()->chooseButton()) << "the first control";
     QStringList order;
-    for (int i = 0; i < 6; ++i) {
+    for (int i = 0; i < 8; ++i) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         order << QApplication::focusWidget()->accessibleName();
     }
-    EXPECT_EQ(order, (QStringList{"Use the bundled copy", "Port", "Apply", "Show diagnostics…",
-                                  "Close", "Choose…"}));
+    EXPECT_EQ(order,
+              (QStringList{"Use the bundled copy", "Port", "Apply", "Start Tamrel when I log in",
+                           "Connect when Tamrel starts", "Show diagnostics…", "Close", "Choose…"}));
 }
 
 // Through the real file dialog: the choice is checked, stored and shown; the bundled copy then
@@ -294,6 +298,82 @@ TEST_F(SettingsPanelTest, TheFileDialogsFieldsHaveNames) {
     EXPECT_EQ(buttons, (QStringList{"Choose", "Cancel"}));
     fileDialog()->reject();
     settle();
+}
+
+// The row's look or change runs on a worker; the box is disabled until it has answered.
+void waitForAnswer(ui::StartWithSessionRow* row) {
+    EXPECT_TRUE(QTest::qWaitFor([row] { return row->checkBox()->isEnabled(); }));
+}
+
+// Clicks a box where a person does: on its mark (the box spans the row, its text does not).
+void clickBox(QCheckBox* box) {
+    QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(8, box->height() / 2));
+}
+
+// Clicks the row's box and waits for the change to be shown.
+void toggle(ui::StartWithSessionRow* row) {
+    clickBox(row->checkBox());
+    waitForAnswer(row);
+}
+
+// The row shows whether the entry is there as the panel opens, also when something outside
+// Tamrel put it there or took it away, and what a change left there.
+TEST_F(SettingsPanelTest, TheStartWithTheSessionRowShowsTheEntryThatIsThere) {
+    show();
+    autostart.registered = true;
+    openSettings();
+    auto* start = panel()->findChild<ui::StartWithSessionRow*>();
+    ASSERT_NE(start, nullptr);
+    waitForAnswer(start);
+    EXPECT_TRUE(start->checkBox()->isChecked());
+    EXPECT_TRUE(start->checkBox()->isEnabled());
+
+    toggle(start);
+    EXPECT_FALSE(autostart.registered);
+    EXPECT_FALSE(start->checkBox()->isChecked());
+
+    autostart.failure = "/home/ann/.config/autostart/tamrel.desktop: Permission denied";
+    toggle(start);
+    EXPECT_FALSE(start->checkBox()->isChecked()) << "nothing is there";
+    EXPECT_EQ(start->shownNote(),
+              "Tamrel could not set itself to start when you log in: "
+              "/home/ann/.config/autostart/tamrel.desktop: Permission denied.");
+
+    autostart.failure.reset();
+    toggle(start);
+    EXPECT_TRUE(autostart.registered);
+    EXPECT_TRUE(start->checkBox()->isChecked());
+    EXPECT_EQ(start->shownNote(), "");
+
+    // Taken away outside Tamrel: the next opening says so.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    settle();
+    autostart.registered = false;
+    openSettings();
+    start = panel()->findChild<ui::StartWithSessionRow*>();
+    waitForAnswer(start);
+    EXPECT_FALSE(start->checkBox()->isChecked());
+}
+
+TEST_F(SettingsPanelTest, TheConnectAtStartRowStoresTheChoiceAndSaysWhenItCannot) {
+    show();
+    openSettings();
+    auto* connectRow = panel()->findChild<ui::ConnectAtStartRow*>();
+    ASSERT_NE(connectRow, nullptr);
+    EXPECT_FALSE(connectRow->checkBox()->isChecked()) << "off by default";
+
+    clickBox(connectRow->checkBox());
+    settle();
+    EXPECT_TRUE(settings.stored.connectAtStart());
+    EXPECT_TRUE(connectRow->checkBox()->isChecked());
+
+    settings.saveError = std::make_exception_ptr(StateException("The disk is full."));
+    clickBox(connectRow->checkBox());
+    settle();
+    EXPECT_TRUE(settings.stored.connectAtStart());
+    EXPECT_TRUE(connectRow->checkBox()->isChecked()) << "the stored choice";
+    EXPECT_EQ(connectRow->shownNote(),
+              "Tamrel could not store this setting, so nothing changed. The disk is full.");
 }
 
 }  // namespace

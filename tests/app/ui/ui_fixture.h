@@ -29,7 +29,7 @@ protected:
     static void SetUpTestSuite() { SolvekShellTheme::install(); }
 
     VpnWorkbench& show(int width = 1280, int height = 720) {
-        screen = std::make_unique<VpnWorkbench>(services(), defaultDraft());
+        screen = std::make_unique<VpnWorkbench>(services(), autostart, defaultDraft());
         screen->resize(width, height);
         screen->show();
         settle();

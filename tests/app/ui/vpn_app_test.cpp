@@ -22,10 +22,10 @@ TEST(VpnAppTest, MountsTheWorkbenchUnderTheDarkShellThemeTitledTamrel) {
     QApplication::setPalette(QPalette(Qt::white));
     FakeServices fakes;
     ConnectTimeWhitelistIpPruningService pruning;
-    VpnApp app(
-        {fakes.settings, fakes.sessions, fakes.api, fakes.whitelist, pruning, fakes.desktop,
-         &fakes.notifications, fakes.latencyProbe, fakes.tunnelProbe, fakes.connectivityEvents},
-        FakeServices::defaultDraft());
+    VpnApp app({fakes.settings, fakes.sessions, fakes.api, fakes.whitelist, pruning, fakes.desktop,
+                &fakes.notifications, fakes.latencyProbe, fakes.tunnelProbe,
+                fakes.connectivityEvents, fakes.autostart},
+               FakeServices::defaultDraft());
 
     QWidget window;
     VpnWorkbench* workbench = app.mount(&window);
@@ -43,6 +43,27 @@ TEST(VpnAppTest, MountsTheWorkbenchUnderTheDarkShellThemeTitledTamrel) {
     EXPECT_EQ(workbench->geometry(), window.rect());
     // The workbench's start-up ran: the stored state was read.
     EXPECT_TRUE(fakes.journal.contains("settings.load"));
+}
+
+// The offscreen window system has no tray: a start in the tray asks for the window once, as an
+// ordinary start's first frame does, and makes no tray icon.
+TEST(VpnAppTest, StartedMinimizedWithoutATrayAsksForTheWindow) {
+    ASSERT_FALSE(ui::SystemTray::isAvailable());
+    FakeServices fakes;
+    ConnectTimeWhitelistIpPruningService pruning;
+    VpnApp app({fakes.settings, fakes.sessions, fakes.api, fakes.whitelist, pruning, fakes.desktop,
+                &fakes.notifications, fakes.latencyProbe, fakes.tunnelProbe,
+                fakes.connectivityEvents, fakes.autostart},
+               FakeServices::defaultDraft());
+    int asked = 0;
+    app.startMinimized([&asked] { ++asked; });
+    QWidget window;
+    app.mount(&window);
+    EXPECT_EQ(asked, 0) << "not before the entry has returned";
+    QTest::qWait(20);
+    EXPECT_EQ(asked, 1);
+    EXPECT_FALSE(window.isVisible()) << "the host shows it";
+    EXPECT_EQ(app.tray(), nullptr);
 }
 
 }  // namespace

@@ -1,7 +1,9 @@
 #include "ui/settings/settings_rows.h"
 
+#include "ui/settings/connect_at_start_row.h"
 #include "ui/settings/diagnostics_row.h"
 #include "ui/settings/local_port_row.h"
+#include "ui/settings/start_with_session_row.h"
 #include "ui/settings/xray_program_row.h"
 
 namespace tamrel::ui {
@@ -10,6 +12,8 @@ QList<SettingsRow*> makeSettingsRows(const SettingsSources& sources) {
     return {
         new XrayProgramRow(sources.workbench, sources.xrayProgram),
         new LocalPortRow(sources.workbench, sources.localPort),
+        new StartWithSessionRow(sources.startWithSession),
+        new ConnectAtStartRow(sources.workbench, sources.connectAtStart),
         new DiagnosticsRow(sources.workbench, sources.xrayProgram, sources.diagnostics),
     };
 }

@@ -6,8 +6,10 @@
 #include <QList>
 
 namespace tamrel {
+class ConnectAtStartSetting;
 class Diagnostics;
 class LocalPortSettings;
+class StartWithSessionSettings;
 class VpnWorkbenchState;
 class XrayProgramSettings;
 }  // namespace tamrel
@@ -21,6 +23,8 @@ struct SettingsSources {
     VpnWorkbenchState& workbench;
     XrayProgramSettings& xrayProgram;
     LocalPortSettings& localPort;
+    StartWithSessionSettings& startWithSession;
+    ConnectAtStartSetting& connectAtStart;
     Diagnostics& diagnostics;
 };
 
