@@ -54,7 +54,7 @@ void BM_ServiceErrorOnScreen(benchmark::State& state) {
         test::FakeServices fakes;
         fakes.api.loginError =
             std::make_exception_ptr(AccountApiException(500, QStringLiteral("busy"), message));
-        VpnWorkbench window(fakes.services(), fakes.defaultDraft());
+        VpnWorkbench window(fakes.services(), fakes.autostart, fakes.defaultDraft());
         window.resize(900, 700);
         window.show();
         if (!QTest::qWaitFor([&] { return !window.controller().state().loading; })) {

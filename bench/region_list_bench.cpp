@@ -69,7 +69,7 @@ void BM_SignIn(benchmark::State& state) {
         session.vpnAccess.servers = regions(count);
         fakes.api.session = session;
         fakes.api.regions = session.vpnAccess.servers;
-        VpnWorkbench window(fakes.services(), fakes.defaultDraft());
+        VpnWorkbench window(fakes.services(), fakes.autostart, fakes.defaultDraft());
         ui::SystemTray tray(window.controller(), &window);
         window.resize(900, 700);
         window.show();
