@@ -9,6 +9,8 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QToolButton>
 
@@ -374,6 +376,34 @@ TEST_F(SettingsPanelTest, TheConnectAtStartRowStoresTheChoiceAndSaysWhenItCannot
     EXPECT_TRUE(connectRow->checkBox()->isChecked()) << "the stored choice";
     EXPECT_EQ(connectRow->shownNote(),
               "Tamrel could not store this setting, so nothing changed. The disk is full.");
+}
+
+TEST_F(SettingsPanelTest, InALowWindowTheRowsScrollAndCloseStaysInReach) {
+    show(1280, 480);
+    openSettings();
+    const QRect inWindow = QRect(panel()->mapTo(screen.get(), QPoint(0, 0)), panel()->size());
+    EXPECT_TRUE(screen->rect().contains(inWindow)) << "the panel fits the window";
+    QPushButton* close = panel()->closeButton();
+    EXPECT_TRUE(
+        screen->rect().contains(QRect(close->mapTo(screen.get(), QPoint(0, 0)), close->size())));
+    // The last row's control is reached by Tab, which scrolls it into view.
+    auto* rows = panel()->findChild<QScrollArea*>(QStringLiteral("settingsRows"));
+    ASSERT_NE(rows, nullptr);
+    EXPECT_TRUE(rows->verticalScrollBar()->isVisible());
+    QAbstractButton* last = nullptr;
+    for (QAbstractButton* candidate : panel()->findChildren<QAbstractButton*>()) {
+        if (candidate->accessibleName() == QStringLiteral("Show diagnostics…"))
+            last = candidate;
+    }
+    ASSERT_NE(last, nullptr);
+    last->setFocus(Qt::TabFocusReason);
+    rows->ensureWidgetVisible(last);
+    settle();
+    EXPECT_TRUE(rows->viewport()->rect().contains(
+        QRect(last->mapTo(rows->viewport(), QPoint(0, 0)), last->size())));
+    QTest::mouseClick(close, Qt::LeftButton);
+    settle();
+    EXPECT_EQ(panel(), nullptr);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
+#include <algorithm>
 
 namespace tamrel::ui {
 
@@ -14,6 +15,8 @@ namespace {
 
 // The usual barrier of a modal dialog: black at 54 %.
 constexpr QRgb kScrimColor = 0x8A000000;
+// Room kept between a dialog and the window's top and bottom edges.
+constexpr int kEdgeRoom = 16;
 
 // The first widget inside `root` that takes focus with Tab, searching from `from` forward or
 // backward along the window's focus chain.
@@ -122,6 +125,10 @@ void ModalBarrier::place() {
     if (dialog_) {
         dialog_->adjustSize();
         QRect area = dialog_->rect();
+        // A dialog taller than the window is made to fit: one whose content scrolls (settings)
+        // keeps its buttons in reach rather than past the window's edge.
+        area.setHeight(std::max(dialog_->minimumSizeHint().height(),
+                                std::min(area.height(), height() - 2 * kEdgeRoom)));
         area.moveCenter(rect().center());
         dialog_->setGeometry(area);
     }

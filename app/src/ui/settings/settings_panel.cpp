@@ -1,6 +1,8 @@
 #include "ui/settings/settings_panel.h"
 
 #include <QBoxLayout>
+#include <QScrollArea>
+#include <QScrollBar>
 
 #include "solvek_liquid_button_surface.h"
 #include "solvek_shell_style.h"
@@ -24,7 +26,22 @@ SettingsPanel::SettingsPanel(QList<SettingsRow*> rows, QWidget* parent)
     for (SettingsRow* row : rows_) {
         layout->addWidget(row);
     }
-    contentLayout()->addWidget(column);
+    // The rows scroll when the window is too low for all of them; "Close" stays in reach.
+    auto* scroll = new QScrollArea;
+    scroll->setObjectName(QStringLiteral("settingsRows"));
+    scroll->setFrameShape(QFrame::NoFrame);
+    // Tab goes to the rows' controls, which it scrolls into view; the area itself takes none.
+    scroll->setFocusPolicy(Qt::NoFocus);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setSizeAdjustPolicy(QAbstractScrollArea::AdjustToContents);
+    scroll->setWidgetResizable(true);
+    scroll->viewport()->setAutoFillBackground(false);
+    scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
+    scroll->setWidget(column);
+    scroll->setMinimumHeight(0);
+    // Room for the bar beside the rows, so that scrolling never cuts them.
+    scroll->setMinimumWidth(kContentWidth + scroll->verticalScrollBar()->sizeHint().width());
+    contentLayout()->addWidget(scroll);
 
     setSolvekButtonVariant(close_, SolvekLiquidButtonVariant::text);
     close_->setAccessibleName(close_->text());
