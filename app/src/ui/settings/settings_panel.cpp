@@ -40,7 +40,7 @@ SettingsPanel::SettingsPanel(QList<SettingsRow*> rows, QWidget* parent)
     scroll->setWidget(column);
     scroll->setMinimumHeight(0);
     // Room for the bar beside the rows, so that scrolling never cuts them.
-    scroll->setMinimumWidth(kContentWidth + scroll->verticalScrollBar()->sizeHint().width());
+    scroll->setFixedWidth(kContentWidth + scroll->verticalScrollBar()->sizeHint().width());
     contentLayout()->addWidget(scroll);
 
     setSolvekButtonVariant(close_, SolvekLiquidButtonVariant::text);
