@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#ifndef _WIN32
+#include <signal.h>
+#endif
+
 #include <atomic>
 #include <chrono>
 #include <fstream>
@@ -324,6 +328,31 @@ TEST_F(DesktopBridgeTest, SwitchesTheProxyOnlyOnceTheSplitEntryAccepts) {
         std::chrono::nanoseconds(listened.at("listenedAtNs").get<std::int64_t>()));
     EXPECT_GE(platform_.LastWriteAt(), listenedAt);
 }
+
+#ifndef _WIN32
+// A core that ignores SIGTERM is waited for through its whole grace time, on the bridge's thread:
+// the caller's thread is free at once, and the user's proxy is back before the core goes.
+TEST_F(DesktopBridgeTest, DisconnectFromAStuckCoreLeavesTheCallerFreeAndRestoresFirst) {
+    const std::filesystem::path report = folder_.path() / "stuck.json";
+    status("connect", connectArguments(
+                          coreConfig({{"ignoreSigterm", true}, {"reportFile", report.string()}})));
+    const Json core = testing::WaitForReport(report);
+    ASSERT_TRUE(core.is_object());
+    const auto pid = static_cast<pid_t>(core.at("pid").get<int>());
+
+    const auto disconnected = send("disconnect");
+    EXPECT_FALSE(disconnected->has_value());
+    EXPECT_EQ(::kill(pid, 0), 0) << "the core ended before the call returned";
+    const auto deadline = std::chrono::steady_clock::now() + 5s;
+    while (platform_.Current() != kUserSetting && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(5ms);
+    }
+    EXPECT_EQ(platform_.Current(), kUserSetting);
+    EXPECT_EQ(::kill(pid, 0), 0) << "restored only once the core had gone";
+    const ChannelValue stopped(std::get<engine::MethodSuccess>(await(disconnected)).result);
+    EXPECT_EQ(*stopped.find("isRunning"), ChannelValue(false));
+}
+#endif
 
 TEST_F(DesktopBridgeTest, ACoreThatNeverListensIsNeverConnected) {
     bridge_.reset();
