@@ -258,6 +258,8 @@ TEST_F(SettingsPanelTest, TheLocalPortRowStoresATypedPortAndRefusesOthers) {
     EXPECT_EQ(row->shownNote(), later);
 
     QLineEdit* typing = row->field()->lineEdit();
+    // Typed where a person types: in the focused field (what Enter presses follows the focus).
+    typing->setFocus(Qt::TabFocusReason);
     typing->selectAll();
     QTest::keyClicks(typing, "65535");
     QTest::keyClick(typing, Qt::Key_Return);
@@ -270,6 +272,7 @@ TEST_F(SettingsPanelTest, TheLocalPortRowStoresATypedPortAndRefusesOthers) {
     EXPECT_EQ(settings.stored.localSocksPort(), 10808);
     EXPECT_EQ(row->field()->text(), "65535") << "what was typed stays to be corrected";
     EXPECT_NE(panel(), nullptr) << "Enter in a row's field is the row's, not the panel's";
+    EXPECT_EQ(fileDialog(), nullptr) << "nor another row's button's";
 
     typing->selectAll();
     QTest::keyClicks(typing, "20808");

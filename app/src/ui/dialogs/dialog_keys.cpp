@@ -38,8 +38,10 @@ bool DialogKeys::eventFilter(QObject* watched, QEvent* event) {
         }
         return true;
     }
+    // The field has had its Enter; without a primary button no other button takes it (the
+    // dialog would press its first button, "Choose…" in the settings).
     if (primary_ == nullptr) {
-        return false;
+        return true;
     }
     if (primary_->isEnabled() && primary_->isVisible()) {
         primary_->click();

@@ -2,7 +2,7 @@
 
 // Enter and Escape in a dialog as people expect them from a form: Enter presses the focused
 // button, or else, from a field, the dialog's primary button, and only while that button is
-// enabled; Escape cancels. Without a primary button, Enter in a field is left to the field.
+// enabled; Escape cancels. Without a primary button, Enter in a field is the field's alone.
 
 #include <QObject>
 #include <QPointer>
