@@ -30,6 +30,7 @@
 #include "services/connectivity_events/connectivity_events.h"
 #include "services/desktop_notifications/desktop_notifications.h"
 #include "services/https_exchange.h"
+#include "services/language_choice_store.h"
 #include "services/preferences_store.h"
 #include "services/region_latency_probe.h"
 #include "services/remote_whitelist_service.h"
@@ -40,6 +41,7 @@
 #include "services/tunnel_probe.h"
 #include "services/whitelist_ip_pruning_service.h"
 #include "services/xray_desktop_api.h"
+#include "ui/language/app_language.h"
 #include "ui/vpn_app.h"
 #include "ui/vpn_workbench.h"
 #include "workbench/debug_auto_connect.h"
@@ -99,7 +101,12 @@ struct Composition {
           notifications(createPlatformDesktopNotifications(notificationIconPath())),
           tunnelProbe(tunnelCheckUrl(configuration), httpsOptions(configuration)),
           connectivityEvents(createSystemConnectivityEvents()),
-          sessionAutostart(createPlatformSessionAutostart(runningProgram())) {}
+          sessionAutostart(createPlatformSessionAutostart(runningProgram())),
+          languageChoice(
+              QDir(tamrelApplicationSupportDirectoryPath()).filePath(QStringLiteral("language"))) {
+        // Before anything is built: the first frame is already in the user's language.
+        language.apply(configuration.language.value_or(languageChoice.load()));
+    }
 
     JsonFilePreferencesStore preferences;
     std::unique_ptr<SessionProtector> protector;
@@ -116,6 +123,8 @@ struct Composition {
     HttpTunnelProbe tunnelProbe;
     std::unique_ptr<ConnectivityEvents> connectivityEvents;
     std::unique_ptr<SessionAutostart> sessionAutostart;
+    FileLanguageChoiceStore languageChoice;
+    ui::AppLanguage language;
 };
 
 // The services live until the process ends: flows that were still waiting when the window
@@ -138,6 +147,7 @@ public:
                               services.latencyProbe, services.tunnelProbe,
                               *services.connectivityEvents, *services.sessionAutostart},
                VpnDraft(buildVpnDraftDefaults())) {
+        app_.useLanguage(services.language, services.languageChoice);
         app_.setDebugAutoConnect(std::move(debugPass));
         app_.withholdFromReports(std::move(withheld));
         if (showMinimized)

@@ -16,6 +16,7 @@
 #include <QTest>
 
 #include "solvek_shell_theme.h"
+#include "support/fake_language.h"
 #include "support/fake_services.h"
 #include "ui/vpn_workbench.h"
 #include "ui/widgets/status_note.h"
@@ -54,7 +55,9 @@ void BM_ServiceErrorOnScreen(benchmark::State& state) {
         test::FakeServices fakes;
         fakes.api.loginError =
             std::make_exception_ptr(AccountApiException(500, QStringLiteral("busy"), message));
-        VpnWorkbench window(fakes.services(), fakes.autostart, fakes.defaultDraft());
+        test::FakeLanguage language;
+        VpnWorkbench window(fakes.services(), fakes.autostart, language.setting,
+                            fakes.defaultDraft());
         window.resize(900, 700);
         window.show();
         if (!QTest::qWaitFor([&] { return !window.controller().state().loading; })) {

@@ -11,6 +11,7 @@
 #include <chrono>
 
 #include "solvek_shell_theme.h"
+#include "support/fake_language.h"
 #include "support/fake_services.h"
 #include "ui/region_selector.h"
 #include "ui/signed_in_card.h"
@@ -69,7 +70,9 @@ void BM_SignIn(benchmark::State& state) {
         session.vpnAccess.servers = regions(count);
         fakes.api.session = session;
         fakes.api.regions = session.vpnAccess.servers;
-        VpnWorkbench window(fakes.services(), fakes.autostart, fakes.defaultDraft());
+        test::FakeLanguage language;
+        VpnWorkbench window(fakes.services(), fakes.autostart, language.setting,
+                            fakes.defaultDraft());
         ui::SystemTray tray(window.controller(), &window);
         window.resize(900, 700);
         window.show();

@@ -1,16 +1,34 @@
 #include "solvek_text_theme.h"
 
+#include <QGuiApplication>
+#include <QStringList>
 #include <cmath>
 
 namespace tamrel {
 
+namespace {
+
+// Roboto has Latin and Cyrillic only: Persian and Chinese take their glyphs from these, in this
+// order, where they are installed (Linux: Vazirmatn or Noto, Windows: its own UI fonts).
+const QStringList kFallbackFamilies{
+    QStringLiteral("Vazirmatn"),          QStringLiteral("Noto Sans Arabic"),
+    QStringLiteral("Noto Sans CJK SC"),   QStringLiteral("Segoe UI"),
+    QStringLiteral("Microsoft YaHei UI"), QStringLiteral("Microsoft YaHei"),
+};
+
+}  // namespace
+
 QFont SolvekTextStyle::font() const {
     QFont result;
-    result.setFamilies({family});
+    QStringList families{family};
+    families << kFallbackFamilies;
+    result.setFamilies(families);
     result.setStyleHint(QFont::SansSerif);
     result.setPixelSize(static_cast<int>(std::lround(size)));
     result.setWeight(static_cast<QFont::Weight>(weight));
-    result.setLetterSpacing(QFont::AbsoluteSpacing, letterSpacing);
+    // Spacing letters apart breaks the joined letters of Persian script.
+    const bool joinedScript = QGuiApplication::layoutDirection() == Qt::RightToLeft;
+    result.setLetterSpacing(QFont::AbsoluteSpacing, joinedScript ? 0 : letterSpacing);
     result.setUnderline(false);
     result.setStrikeOut(false);
     return result;

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "foundation/errors.h"
+#include "models/offered_languages.h"
 #include "services/https_exchange.h"
 #include "services/session_autostart/session_autostart.h"
 
@@ -15,6 +16,7 @@ namespace {
 constexpr const char* kAccountServiceOption = "--account-service";
 constexpr const char* kExtraCaOption = "--extra-ca";
 constexpr const char* kWhitelistKeyFileOption = "--whitelist-key-file";
+constexpr const char* kLanguageOption = "--language";
 
 struct Unusable {
     QString sentence;
@@ -51,7 +53,7 @@ std::vector<std::string> ownArguments(const std::vector<std::string>& arguments)
         }
         const std::string_view name = std::string_view(argument).substr(0, argument.find('='));
         if (name == kAccountServiceOption || name == kExtraCaOption ||
-            name == kWhitelistKeyFileOption) {
+            name == kWhitelistKeyFileOption || name == kLanguageOption) {
             own.push_back(argument);
             continue;
         }
@@ -78,11 +80,11 @@ std::vector<std::string> ownArguments(const std::vector<std::string>& arguments)
             argument.starts_with('-')
                 ? QStringLiteral("The option %1 is not one Tamrel knows; it takes "
                                  "--account-service=URL, --extra-ca=FILE, "
-                                 "--whitelist-key-file=FILE and --minimized.")
+                                 "--whitelist-key-file=FILE, --language=CODE and --minimized.")
                       .arg(QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size())))
                 : QStringLiteral("Tamrel takes no arguments other than its options "
                                  "--account-service=URL, --extra-ca=FILE, "
-                                 "--whitelist-key-file=FILE and --minimized.")};
+                                 "--whitelist-key-file=FILE, --language=CODE and --minimized.")};
     }
     return own;
 }
@@ -94,10 +96,11 @@ std::optional<QString> optionValue(const std::vector<std::string>& arguments, co
     std::optional<QString> value;
     for (const std::string& argument : arguments) {
         if (argument == name || argument == prefix) {
+            const std::string_view option(name);
             throw Unusable{QStringLiteral("The option %1 needs a value, as in %1=%2.")
-                               .arg(QLatin1String(name), name == std::string(kAccountServiceOption)
-                                                             ? QStringLiteral("URL")
-                                                             : QStringLiteral("FILE"))};
+                               .arg(QLatin1String(name), option == kAccountServiceOption ? "URL"
+                                                         : option == kLanguageOption     ? "CODE"
+                                                                                         : "FILE")};
         }
         if (argument.starts_with(prefix)) {
             value = QString::fromStdString(argument.substr(prefix.size()));
@@ -235,6 +238,14 @@ std::variant<AppConfiguration, UnusableConfiguration> readAppConfiguration(
             configuration.connectivityCheckUrls =
                 connectivityCheckUrls(defaults.connectivityCheckUrls,
                                       QStringLiteral("The build's connectivity-check list"));
+        }
+        if (const std::optional<QString> code = optionValue(own, kLanguageOption)) {
+            if (!isOfferedLanguage(*code)) {
+                throw Unusable{
+                    QStringLiteral("The option --language takes one of the languages "
+                                   "Tamrel speaks: en, ru, fa or zh_CN.")};
+            }
+            configuration.language = *code;
         }
         return configuration;
     } catch (const Unusable& unusable) {

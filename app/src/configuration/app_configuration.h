@@ -27,6 +27,9 @@ struct AppConfiguration {
     QStringList connectivityCheckUrls;
     // Started with the session: the window stays hidden where the desktop has a tray.
     bool startMinimized = false;
+    // Speak this language whatever was chosen in Settings (for tests and support); none: the
+    // choice in Settings.
+    std::optional<QString> language;
 };
 
 // What the build was configured with (see build_configuration.h).
@@ -43,7 +46,8 @@ struct UnusableConfiguration {
 
 using EnvironmentVariable = std::function<std::optional<QString>(const char* name)>;
 
-// Options: --account-service=URL, --extra-ca=FILE, --whitelist-key-file=FILE, --minimized.
+// Options: --account-service=URL, --extra-ca=FILE, --whitelist-key-file=FILE, --language=CODE
+// (en, ru, fa, zh_CN), --minimized.
 // Environment:
 // TAMREL_ACCOUNT_SERVICE_URL, TAMREL_EXTRA_CA_FILE, TAMREL_WHITELIST_KEY,
 // TAMREL_CONNECTIVITY_CHECK_URLS. An empty environment value counts as unset. Qt's own options

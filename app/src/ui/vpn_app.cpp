@@ -25,7 +25,9 @@ VpnWorkbench* VpnApp::mount(QWidget* view) {
     // The shell theme is dark only and sets its own palette, so the system's light or dark
     // preference never shows through.
     SolvekShellTheme::install();
-    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    if (language_ == &ownLanguage_)
+        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    languageSetting_ = std::make_unique<ui::LanguageSetting>(*language_, *languageStore_);
     view->window()->setWindowTitle(kTitle);
 
     DesktopNotifications& notifications =
@@ -35,7 +37,7 @@ VpnWorkbench* VpnApp::mount(QWidget* view) {
                           services_.whitelistService, services_.desktopApi, notifications,
                           services_.latencyProbe, services_.tunnelProbe,
                           services_.connectivityEvents},
-        services_.sessionAutostart, defaultDraft_, view, debugPass_);
+        services_.sessionAutostart, *languageSetting_, defaultDraft_, view, debugPass_);
     workbench->withholdFromReports(withheld_);
     QWidget* window = view->window();
     if (minimized_) {

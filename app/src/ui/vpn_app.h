@@ -10,8 +10,11 @@
 
 #include "models/vpn_draft.h"
 #include "services/desktop_notifications/desktop_notifications.h"
+#include "services/language_choice_store.h"
 #include "services/session_autostart/session_autostart.h"
 #include "services/whitelist_ip_pruning_service.h"
+#include "ui/language/app_language.h"
+#include "ui/language/language_setting.h"
 #include "ui/tray/system_tray.h"
 #include "ui/tray/tray_balloon_notifications.h"
 #include "workbench/vpn_workbench_state.h"
@@ -42,8 +45,9 @@ class VpnApp {
 public:
     VpnApp(VpnAppServices services, VpnDraft defaultDraft);
 
-    // Applies title "Tamrel", the dark shell theme (whatever the system prefers) and the en-US
-    // locale to the application, then fills `view` with a new workbench and returns it (owned
+    // Applies title "Tamrel" and the dark shell theme (whatever the system prefers) to the
+    // application (and the en-US locale, unless it speaks a language set with `useLanguage`),
+    // then fills `view` with a new workbench and returns it (owned
     // by `view`). Where the desktop has a tray, the workbench gets a tray icon that goes with
     // it, once the window's first frame is on screen; the window it raises and closes is
     // `view`'s.
@@ -62,6 +66,14 @@ public:
         showWindow_ = std::move(showWindow);
     }
 
+    // The language the application speaks, already applied, and where a choice in Settings is
+    // kept (call before `mount`; both outlive the application). Without it the application
+    // speaks English and keeps no choice.
+    void useLanguage(ui::AppLanguage& language, LanguageChoiceStore& store) {
+        language_ = &language;
+        languageStore_ = &store;
+    }
+
     // The debug pass the workbench arms at start; off unless set.
     void setDebugAutoConnect(DebugAutoConnectConfig debugPass) {
         debugPass_ = std::move(debugPass);
@@ -75,7 +87,19 @@ private:
     // Gives `workbench` a tray icon for `window` when the desktop has a tray; whether it did.
     bool addTray(VpnWorkbench* workbench, QWidget* window);
 
+    // Keeps nothing: the language chosen lasts for this run.
+    class UnkeptLanguageChoice final : public LanguageChoiceStore {
+    public:
+        QString load() const override { return {}; }
+        QCoro::Task<> save(QString) override { co_return; }
+    };
+
     VpnAppServices services_;
+    ui::AppLanguage ownLanguage_;
+    UnkeptLanguageChoice unkeptChoice_;
+    ui::AppLanguage* language_ = &ownLanguage_;
+    LanguageChoiceStore* languageStore_ = &unkeptChoice_;
+    std::unique_ptr<ui::LanguageSetting> languageSetting_;
     QStringList withheld_;
     VpnDraft defaultDraft_;
     DebugAutoConnectConfig debugPass_;

@@ -6,6 +6,7 @@
 #include <QLayout>
 #include <QPointer>
 #include <QScrollArea>
+#include <QTimer>
 #include <algorithm>
 
 #include "foundation/shown_text.h"
@@ -120,8 +121,9 @@ public:
     enum class Card { none, loading, signedOut, signedIn };
 
     Screen(VpnWorkbench* owner, WorkbenchServices services, SessionAutostart& sessionAutostart,
-           VpnDraft defaultDraft)
+           ui::LanguageSetting& language, VpnDraft defaultDraft)
         : owner_(owner),
+          language_(language),
           dialogs_(owner),
           controller_(services, dialogs_, std::move(defaultDraft)),
           xrayProgram_(controller_, services.desktopApi, dialogs_),
@@ -235,13 +237,45 @@ public:
             return;
         }
         settings_ = ui::openSettingsPanel(
-            owner_, ui::makeSettingsRows({controller_, xrayProgram_, localPort_, startWithSession_,
-                                          connectAtStart_, diagnostics_}));
+            owner_, ui::makeSettingsRows({controller_, language_, xrayProgram_, localPort_,
+                                          startWithSession_, connectAtStart_, diagnostics_}));
+    }
+
+    // The language changed: what was built from texts is built again, once for all the
+    // translators that changed together, after the control that changed it has returned.
+    void retranslateSoon() {
+        if (retranslating_) {
+            return;
+        }
+        retranslating_ = true;
+        QTimer::singleShot(0, owner_, [this] {
+            retranslating_ = false;
+            retranslate();
+        });
     }
 
     Diagnostics& diagnostics() { return diagnostics_; }
 
 private:
+    void retranslate() {
+        controller_.restateStatus();
+        if (shown_ != Card::none) {
+            replaceCard(shown_, compact_);
+        }
+        refresh();
+        if (settings_) {
+            // Opened again where it was: on the language just chosen.
+            ui::ModalBarrier* old = settings_.data();
+            old->hide();
+            old->deleteLater();
+            settings_ = nullptr;
+            openSettings();
+            if (auto* panel = qobject_cast<ui::SettingsPanel*>(settings_->dialog())) {
+                panel->focusRow(QStringLiteral("languageRow"));
+            }
+        }
+    }
+
     void replaceCard(Card wanted, bool compact) {
         QWidget* focus = QApplication::focusWidget();
         const bool hadFocus = card_ && focus != nullptr && card_->isAncestorOf(focus);
@@ -332,6 +366,7 @@ private:
     }
 
     VpnWorkbench* owner_;
+    ui::LanguageSetting& language_;
     // Declared before the controller, which holds a reference to it.
     ui::QtWorkbenchDialogs dialogs_;
     VpnWorkbenchState controller_;
@@ -349,12 +384,15 @@ private:
     QPointer<ui::ModalBarrier> settings_;
     Card shown_ = Card::none;
     bool compact_ = false;
+    bool retranslating_ = false;
 };
 
 VpnWorkbench::VpnWorkbench(WorkbenchServices services, SessionAutostart& sessionAutostart,
-                           VpnDraft defaultDraft, QWidget* parent, DebugAutoConnectConfig debugPass)
+                           ui::LanguageSetting& language, VpnDraft defaultDraft, QWidget* parent,
+                           DebugAutoConnectConfig debugPass)
     : QWidget(parent),
-      screen_(std::make_unique<Screen>(this, services, sessionAutostart, std::move(defaultDraft))) {
+      screen_(std::make_unique<Screen>(this, services, sessionAutostart, language,
+                                       std::move(defaultDraft))) {
     setObjectName(QStringLiteral("vpnWorkbench"));
     VpnWorkbenchState& state = screen_->controller();
     connect(&state, &VpnWorkbenchState::stateChanged, this, [this] { screen_->refresh(); });
@@ -390,6 +428,13 @@ ui::RegionListPopup* VpnWorkbench::openRegionList() {
 void VpnWorkbench::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     screen_->refreshIfLayoutChanged();
+}
+
+void VpnWorkbench::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::LanguageChange) {
+        screen_->retranslateSoon();
+    }
 }
 
 void VpnWorkbench::withholdFromReports(const QStringList& texts) {

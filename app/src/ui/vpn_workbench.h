@@ -13,16 +13,18 @@
 namespace tamrel {
 
 namespace ui {
+class LanguageSetting;
 class RegionListPopup;
-}
+}  // namespace ui
 
 class VpnWorkbench : public QWidget {
     Q_OBJECT
 public:
     // Creates the controller, arms the debug pass when asked, and runs its start-up.
-    // `sessionAutostart` outlives the screen and the work it starts.
+    // `sessionAutostart` outlives the screen and the work it starts; `language` outlives the
+    // screen.
     VpnWorkbench(WorkbenchServices services, SessionAutostart& sessionAutostart,
-                 VpnDraft defaultDraft, QWidget* parent = nullptr,
+                 ui::LanguageSetting& language, VpnDraft defaultDraft, QWidget* parent = nullptr,
                  DebugAutoConnectConfig debugPass = {});
     ~VpnWorkbench() override;
 
@@ -39,6 +41,7 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
     class Screen;

@@ -309,6 +309,12 @@ void VpnWorkbenchState::showReportedStatus(DesktopSessionStatus status, bool nob
     }
 }
 
+void VpnWorkbenchState::restateStatus() {
+    if (state_.loading || state_.busy)
+        return;
+    showReportedStatus(state_.desktopStatus, false);
+}
+
 QString VpnWorkbenchState::idleStatusMessage(const std::optional<AccountSession>& session,
                                              const DesktopSessionStatus& status) const {
     if (startNotice_ && !session && !status.isRunning)

@@ -75,6 +75,10 @@ public:
     TextFieldController& emailField() { return emailField_; }
     TextFieldController& passwordField() { return passwordField_; }
 
+    // The language changed: the status line says the tunnel's state again, in the new language,
+    // unless an operation is under way (its next text comes in the new language).
+    void restateStatus();
+
     // User operations, called by the screen's controls.
     QCoro::Task<> signIn();
     QCoro::Task<> signOut();

@@ -187,23 +187,31 @@ TEST_F(AppConfigurationTest, AnUnusableValueIsOneSentenceThatNeverShowsTheKey) {
          {"--acount-service=https://typo.example"},
          {},
          "The option --acount-service is not one Tamrel knows; it takes --account-service=URL, "
-         "--extra-ca=FILE, --whitelist-key-file=FILE and --minimized."},
+         "--extra-ca=FILE, --whitelist-key-file=FILE, --language=CODE and --minimized."},
         {"one dash instead of two",
          {"-account-service=https://typo.example"},
          {},
          "The option -account-service is not one Tamrel knows; it takes --account-service=URL, "
-         "--extra-ca=FILE, --whitelist-key-file=FILE and --minimized."},
+         "--extra-ca=FILE, --whitelist-key-file=FILE, --language=CODE and --minimized."},
         {"an unknown option after good ones",
          {"--account-service=https://cli.example", "-platform", "offscreen",
           "--whitelist-kye=" + kOtherKey.toStdString()},
          {},
          "The option --whitelist-kye is not one Tamrel knows; it takes --account-service=URL, "
-         "--extra-ca=FILE, --whitelist-key-file=FILE and --minimized."},
+         "--extra-ca=FILE, --whitelist-key-file=FILE, --language=CODE and --minimized."},
+        {"a language Tamrel does not speak",
+         {"--language=de"},
+         {},
+         "The option --language takes one of the languages Tamrel speaks: en, ru, fa or zh_CN."},
+        {"a language option without its code",
+         {"--language"},
+         {},
+         "The option --language needs a value, as in --language=CODE."},
         {"a word that is no option",
          {"https://typo.example"},
          {},
          "Tamrel takes no arguments other than its options --account-service=URL, "
-         "--extra-ca=FILE, --whitelist-key-file=FILE and --minimized."},
+         "--extra-ca=FILE, --whitelist-key-file=FILE, --language=CODE and --minimized."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -224,6 +232,15 @@ TEST_F(AppConfigurationTest, MinimizedIsAFlagAmongTheOtherOptions) {
     EXPECT_TRUE(std::get<AppConfiguration>(minimized).startMinimized);
     const auto withValue = read({"--minimized=yes"});
     ASSERT_TRUE(std::holds_alternative<UnusableConfiguration>(withValue));
+}
+
+TEST_F(AppConfigurationTest, LanguageIsTakenOnlyWhenGiven) {
+    EXPECT_EQ(std::get<AppConfiguration>(read({})).language, std::nullopt);
+    for (const char* code : {"en", "ru", "fa", "zh_CN"}) {
+        const auto result = read({std::string("--language=") + code});
+        ASSERT_TRUE(std::holds_alternative<AppConfiguration>(result)) << code;
+        EXPECT_EQ(std::get<AppConfiguration>(result).language, QString::fromLatin1(code));
+    }
 }
 
 TEST_F(AppConfigurationTest, QtsOwnOptionsAndTheirValuesAreLeftToQt) {

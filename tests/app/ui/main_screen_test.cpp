@@ -80,7 +80,8 @@ TEST_F(MainScreenTest, LayoutBreakpointAndContentWidth) {
 TEST_F(MainScreenTest, IsLaidOutForTheWindowsWidthWhenFirstShown) {
     for (const int width : {1280, 699}) {
         SCOPED_TRACE(width);
-        screen = std::make_unique<VpnWorkbench>(services(), autostart, defaultDraft());
+        screen =
+            std::make_unique<VpnWorkbench>(services(), autostart, language.setting, defaultDraft());
         screen->resize(width, 720);
         screen->show();
         const ui::WindowChromeBar* bar = chrome(*screen);

@@ -1,5 +1,5 @@
 // Renders the main screen in each of its states, on fake services, into PNG files for review.
-// Usage: app_ui_screens OUTPUT_FOLDER
+// Usage: app_ui_screens OUTPUT_FOLDER [LANGUAGE]   (en, ru, fa, zh_CN; English by default)
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -18,6 +18,7 @@
 
 #include "app/workbench/workbench_fixture.h"
 #include "solvek_shell_theme.h"
+#include "support/fake_language.h"
 #include "support/fake_services.h"
 #include "ui/admin/admin_user_list.h"
 #include "ui/admin/admin_users_card.h"
@@ -31,6 +32,7 @@ using namespace tamrel::test;
 namespace {
 
 struct Scene : FakeServices {
+    FakeLanguage language;
     Gate held;
     std::unique_ptr<VpnWorkbench> screen;
 
@@ -45,7 +47,8 @@ struct Scene : FakeServices {
     }
 
     VpnWorkbench& show(QSize size) {
-        screen = std::make_unique<VpnWorkbench>(services(), autostart, defaultDraft());
+        screen =
+            std::make_unique<VpnWorkbench>(services(), autostart, language.setting, defaultDraft());
         screen->resize(size);
         screen->show();
         settle();
@@ -96,11 +99,15 @@ bool save(VpnWorkbench& screen, const QString& folder, const QString& name) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: %s OUTPUT_FOLDER\n", argv[0]);
+    if (argc != 2 && argc != 3) {
+        std::fprintf(stderr, "usage: %s OUTPUT_FOLDER [LANGUAGE]\n", argv[0]);
         return 2;
     }
     QApplication app(argc, argv);
+    ui::AppLanguage language;
+    if (argc == 3) {
+        language.apply(QString::fromLatin1(argv[2]));
+    }
     SolvekShellTheme::install();
     const QString folder = QString::fromLocal8Bit(argv[1]);
     QDir().mkpath(folder);

@@ -15,6 +15,7 @@
 #include <QToolButton>
 
 #include "ui/settings/connect_at_start_row.h"
+#include "ui/settings/language_row.h"
 #include "ui/settings/local_port_row.h"
 #include "ui/settings/start_with_session_row.h"
 #include "ui/settings/xray_program_dialog.h"
@@ -132,15 +133,16 @@ TEST_F(SettingsPanelTest, EveryControlHasANameAndTabGoesRoundThePanel) {
             EXPECT_FALSE(widget->accessibleName().isEmpty()) << widget->metaObject()->className();
         }
     }
-    EXPECT_EQ(QApplication::focusWidget(), row()->chooseButton()) << "the first control";
+    EXPECT_EQ(QApplication::focusWidget(), panel()->findChild<ui::LanguageRow*>()->field())
+        << "the first control";
     QStringList order;
-    for (int i = 0; i < 8; ++i) {
+    for (int i = 0; i < 9; ++i) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         order << QApplication::focusWidget()->accessibleName();
     }
-    EXPECT_EQ(order,
-              (QStringList{"Use the bundled copy", "Port", "Apply", "Start Tamrel when I log in",
-                           "Connect when Tamrel starts", "Show diagnostics…", "Close", "Choose…"}));
+    EXPECT_EQ(order, (QStringList{"Choose…", "Use the bundled copy", "Port", "Apply",
+                                  "Start Tamrel when I log in", "Connect when Tamrel starts",
+                                  "Show diagnostics…", "Close", "Language"}));
 }
 
 // Through the real file dialog: the choice is checked, stored and shown; the bundled copy then

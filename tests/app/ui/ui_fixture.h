@@ -15,6 +15,7 @@
 
 #include "app/workbench/workbench_fixture.h"
 #include "solvek_shell_theme.h"
+#include "support/fake_language.h"
 #include "support/fake_services.h"
 #include "ui/dialogs/qt_workbench_dialogs.h"
 #include "ui/vpn_workbench.h"
@@ -24,12 +25,15 @@ namespace tamrel::test {
 
 class MainScreenFixture : public ::testing::Test, protected FakeServices {
 protected:
+    // Declared before the screen, which speaks through it.
+    FakeLanguage language;
     std::unique_ptr<VpnWorkbench> screen;
 
     static void SetUpTestSuite() { SolvekShellTheme::install(); }
 
     VpnWorkbench& show(int width = 1280, int height = 720) {
-        screen = std::make_unique<VpnWorkbench>(services(), autostart, defaultDraft());
+        screen =
+            std::make_unique<VpnWorkbench>(services(), autostart, language.setting, defaultDraft());
         screen->resize(width, height);
         screen->show();
         settle();

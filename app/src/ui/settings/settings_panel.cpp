@@ -66,6 +66,15 @@ SettingsPanel::SettingsPanel(QList<SettingsRow*> rows, QWidget* parent)
     }
 }
 
+void SettingsPanel::focusRow(const QString& objectName) {
+    for (SettingsRow* row : rows_) {
+        if (row->objectName() == objectName && !row->focusOrder().isEmpty()) {
+            row->focusOrder().first()->setFocus(Qt::OtherFocusReason);
+            return;
+        }
+    }
+}
+
 QPointer<ModalBarrier> openSettingsPanel(QWidget* host, QList<SettingsRow*> rows) {
     auto* panel = new SettingsPanel(std::move(rows));
     auto* barrier = new ModalBarrier(host, panel);

@@ -26,6 +26,8 @@ public:
 
     const QList<SettingsRow*>& rows() const { return rows_; }
     QPushButton* closeButton() const { return close_; }
+    // Gives the first control of the row named `objectName` the focus.
+    void focusRow(const QString& objectName);
 
 private:
     QList<SettingsRow*> rows_;

@@ -2,6 +2,7 @@
 
 #include "ui/settings/connect_at_start_row.h"
 #include "ui/settings/diagnostics_row.h"
+#include "ui/settings/language_row.h"
 #include "ui/settings/local_port_row.h"
 #include "ui/settings/start_with_session_row.h"
 #include "ui/settings/xray_program_row.h"
@@ -10,6 +11,7 @@ namespace tamrel::ui {
 
 QList<SettingsRow*> makeSettingsRows(const SettingsSources& sources) {
     return {
+        new LanguageRow(sources.language),
         new XrayProgramRow(sources.workbench, sources.xrayProgram),
         new LocalPortRow(sources.workbench, sources.localPort),
         new StartWithSessionRow(sources.startWithSession),

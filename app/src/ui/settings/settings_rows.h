@@ -16,11 +16,13 @@ class XrayProgramSettings;
 
 namespace tamrel::ui {
 
+class LanguageSetting;
 class SettingsRow;
 
 // What the rows read and act on; every one outlives the panel.
 struct SettingsSources {
     VpnWorkbenchState& workbench;
+    LanguageSetting& language;
     XrayProgramSettings& xrayProgram;
     LocalPortSettings& localPort;
     StartWithSessionSettings& startWithSession;
