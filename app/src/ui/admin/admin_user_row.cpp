@@ -76,7 +76,7 @@ constexpr int kRowPadding = 16;
 constexpr int kPillGap = 8;
 constexpr int kButtonGap = 12;
 
-// Pill texts; translated where shown, as they outlive any change of language.
+// Made before any translator is installed: kept untranslated here, translated where shown.
 //: Pill: the account may sign in
 const char* const kActive = QT_TRANSLATE_NOOP("AdminUserRow", "Active");
 //: Pill: the account may not sign in
