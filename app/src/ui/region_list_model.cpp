@@ -92,7 +92,8 @@ QVariant RegionListModel::data(const QModelIndex& index, int role) const {
         case Qt::AccessibleTextRole: {
             const QString label = shownText(region.label, kShownNameLength);
             const auto latency = latencyOf(region.id);
-            return latency ? QStringLiteral("%1, %2").arg(label, latencyText(*latency)) : label;
+            //: Accessible text of a region: its name, then its round-trip time
+            return latency ? tr("%1, %2").arg(label, latencyText(*latency)) : label;
         }
         case IdRole:
             return region.id;

@@ -1,6 +1,7 @@
 #include "ui/region_list_popup.h"
 
 #include <QBoxLayout>
+#include <QCoreApplication>
 #include <QKeyEvent>
 #include <QListView>
 #include <QPainter>
@@ -17,7 +18,8 @@ namespace tamrel::ui {
 
 namespace {
 
-const QString kName = QStringLiteral("Server region");
+// Made before any translator is installed: kept untranslated here, translated where shown.
+const char* const kName = QT_TRANSLATE_NOOP("RegionListPopup", "Server region");
 // The list's body starts this far below the box it opens from.
 constexpr int kGap = 4;
 
@@ -60,14 +62,14 @@ RegionListPopup::RegionListPopup(RegionListModel& model, OnChosen onChosen,
       onRegionsInView_(std::move(onRegionsInView)),
       anchor_(anchor) {
     setObjectName(QStringLiteral("regionList"));
-    setAccessibleName(kName);
+    setAccessibleName(QCoreApplication::translate("RegionListPopup", kName));
     setAttribute(Qt::WA_DeleteOnClose);
     // The rounded body and the shadow around it, as a menu's.
     setAttribute(Qt::WA_TranslucentBackground);
 
     view_ =
         new RegionListView([this] { choose(view_->currentIndex().row()); }, [this] { close(); });
-    view_->setAccessibleName(kName);
+    view_->setAccessibleName(QCoreApplication::translate("RegionListPopup", kName));
     view_->setModel(&model_);
     view_->setItemDelegate(new RegionRowDelegate(view_));
     view_->setUniformItemSizes(true);

@@ -1,5 +1,6 @@
 #include "ui/region_selector.h"
 
+#include <QCoreApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -17,9 +18,15 @@ namespace tamrel::ui {
 
 namespace {
 
-const QString kCaption = QStringLiteral("Server region");
-const QString kLoading = QStringLiteral("Loading…");
-const QString kTooltip = QStringLiteral("Switch region");
+// Made before any translator is installed: kept untranslated here, translated where shown.
+const char* const kCaption = QT_TRANSLATE_NOOP("RegionSelector", "Server region");
+//: Shown in place of the region while the regions are not known yet
+const char* const kLoading = QT_TRANSLATE_NOOP("RegionSelector", "Loading…");
+const char* const kTooltip = QT_TRANSLATE_NOOP("RegionSelector", "Switch region");
+
+QString translated(const char* text) {
+    return QCoreApplication::translate("RegionSelector", text);
+}
 
 constexpr qreal kGlobeSize = 22;
 constexpr qreal kUnfoldSize = 20;
@@ -41,7 +48,7 @@ Metrics metricsFor(bool compact) {
 RegionSelector::RegionSelector(OnChosen onChosen, QWidget* parent)
     : QWidget(parent), onChosen_(std::move(onChosen)) {
     setObjectName(QStringLiteral("regionSelector"));
-    setAccessibleName(kCaption);
+    setAccessibleName(translated(kCaption));
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     refresh();
 }
@@ -86,12 +93,12 @@ bool RegionSelector::isInteractive() const {
 
 QString RegionSelector::valueText() const {
     const VpnServerOption* shown = shownRegion();
-    return shown != nullptr ? shownText(shown->label, kShownNameLength) : kLoading;
+    return shown != nullptr ? shownText(shown->label, kShownNameLength) : translated(kLoading);
 }
 
 void RegionSelector::refresh() {
     const bool interactive = isInteractive();
-    setToolTip(interactive ? kTooltip : QString());
+    setToolTip(interactive ? translated(kTooltip) : QString());
     setFocusPolicy(interactive ? Qt::StrongFocus : Qt::NoFocus);
     setCursor(interactive ? Qt::PointingHandCursor : Qt::ArrowCursor);
     setAccessibleDescription(valueText());
@@ -194,9 +201,9 @@ void RegionSelector::paintEvent(QPaintEvent*) {
         painter.setFont(line.font());
         painter.setPen(tokens.textMuted);
         const QRectF row(left, content.top(), right - left, content.height());
-        painter.drawText(row, Qt::AlignRight | Qt::AlignVCenter, kLoading);
+        painter.drawText(row, Qt::AlignRight | Qt::AlignVCenter, translated(kLoading));
         painter.setPen(tokens.textPrimary);
-        painter.drawText(row, Qt::AlignLeft | Qt::AlignVCenter, kCaption);
+        painter.drawText(row, Qt::AlignLeft | Qt::AlignVCenter, translated(kCaption));
         return;
     }
     const qreal textHeight = caption.lineHeight() + kCaptionGap + value.lineHeight();
@@ -204,7 +211,7 @@ void RegionSelector::paintEvent(QPaintEvent*) {
     painter.setFont(caption.font());
     painter.setPen(tokens.textMuted);
     painter.drawText(QRectF(left, top, right - left, caption.lineHeight()),
-                     Qt::AlignLeft | Qt::AlignVCenter, kCaption);
+                     Qt::AlignLeft | Qt::AlignVCenter, translated(kCaption));
     const qreal valueTop = top + caption.lineHeight() + kCaptionGap;
     const VpnServerOption* shown = shownRegion();
     if (const auto latency = shown != nullptr ? model_.latencyOf(shown->id) : std::nullopt) {

@@ -34,17 +34,18 @@ SignedInCard::SignedInCard(Actions actions, bool compact, QWidget* parent)
               actions_.regionChosen(id);
           }
       })),
-      main_(makeButton(SolvekIconKind::power, QStringLiteral("Connect"),
-                       SolvekLiquidButtonVariant::filled)),
+      //: Button: starts the tunnel
+      main_(makeButton(SolvekIconKind::power, tr("Connect"), SolvekLiquidButtonVariant::filled)),
       tunnelFacts_(new QWidget),
       serverAnswer_(new QLabel),
       xrayVersion_(new QLabel),
       accountRow_(new QWidget),
-      password_(makeButton(SolvekIconKind::password, QStringLiteral("Password"),
-                           SolvekLiquidButtonVariant::filled)),
-      signOut_(makeButton(SolvekIconKind::logout, QStringLiteral("Sign out"),
-                          SolvekLiquidButtonVariant::filled)),
-      manageUsers_(makeButton(SolvekIconKind::admin, QStringLiteral("Manage users"),
+      //: Button: opens the change of the account's password
+      password_(
+          makeButton(SolvekIconKind::password, tr("Password"), SolvekLiquidButtonVariant::filled)),
+      signOut_(
+          makeButton(SolvekIconKind::logout, tr("Sign out"), SolvekLiquidButtonVariant::filled)),
+      manageUsers_(makeButton(SolvekIconKind::admin, tr("Manage users"),
                               SolvekLiquidButtonVariant::filled)) {
     setObjectName(QStringLiteral("signedInCard"));
     main_->setObjectName(QStringLiteral("mainButton"));
@@ -114,9 +115,13 @@ void SignedInCard::setInputs(const Inputs& inputs) {
     // A start the host is still waiting for is ended like a running tunnel, under a name of its
     // own: nothing runs yet that could be disconnected.
     offersDisconnect_ = inputs.running || inputs.startWaiting;
-    const QString mainText = inputs.running        ? QStringLiteral("Disconnect")
-                             : inputs.startWaiting ? QStringLiteral("Cancel connecting")
-                                                   : QStringLiteral("Connect");
+    //: Button: stops the tunnel
+    const QString disconnect = tr("Disconnect");
+    //: Button: gives up a start the host is still waiting for
+    const QString cancel = tr("Cancel connecting");
+    //: Button: starts the tunnel
+    const QString connect = tr("Connect");
+    const QString mainText = inputs.running ? disconnect : inputs.startWaiting ? cancel : connect;
     if (main_->text() != mainText) {
         main_->setText(mainText);
         main_->setAccessibleName(mainText);
@@ -125,7 +130,8 @@ void SignedInCard::setInputs(const Inputs& inputs) {
     }
     setActionEnabled(main_, !inputs.busy || inputs.startWaiting);
     const QString version = inputs.running && inputs.xrayVersion && !inputs.xrayVersion->isEmpty()
-                                ? QStringLiteral("Xray %1").arg(*inputs.xrayVersion)
+                                //: The version of the Xray core in use
+                                ? tr("Xray %1").arg(*inputs.xrayVersion)
                                 : QString();
     const QString answer = inputs.running ? inputs.serverAnswer : QString();
     for (const auto& [fact, text] : {std::pair{xrayVersion_, version}, {serverAnswer_, answer}}) {

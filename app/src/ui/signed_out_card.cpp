@@ -18,15 +18,15 @@ SignedOutCard::SignedOutCard(TextFieldController& email, TextFieldController& pa
                              Actions actions, bool compact, QWidget* parent)
     : GlassPanel(new QWidget, compact, parent),
       title_(new SectionTitle(
-          QStringLiteral("Sign in"),
-          QStringLiteral("Use your Orvaldmoor account to unlock the managed route."), compact)),
+          //: Title of the sign-in card
+          tr("Sign in"), tr("Use your Orvaldmoor account to unlock the managed route."), compact)),
       note_(new StatusNote),
-      email_(new SettingsField(&email, QStringLiteral("Email address"), KeyboardType::email)),
-      password_(new SettingsField(&password, QStringLiteral("Password"), KeyboardType::text,
+      email_(new SettingsField(&email, tr("Email address"), KeyboardType::email)),
+      password_(new SettingsField(&password, tr("Password"), KeyboardType::text,
                                   /*masked=*/true)),
-      signIn_(makeButton(SolvekIconKind::login, QStringLiteral("Sign in"),
-                         SolvekLiquidButtonVariant::filled)),
-      disconnect_(makeButton(SolvekIconKind::stop, QStringLiteral("Disconnect local route"),
+      //: Button: signs in with the e-mail and password
+      signIn_(makeButton(SolvekIconKind::login, tr("Sign in"), SolvekLiquidButtonVariant::filled)),
+      disconnect_(makeButton(SolvekIconKind::stop, tr("Disconnect local route"),
                              SolvekLiquidButtonVariant::filled)) {
     setObjectName(QStringLiteral("signedOutCard"));
     auto* column = new QVBoxLayout(child());

@@ -151,8 +151,8 @@ WindowChromeBar::WindowChromeBar(QWidget* parent)
     settings_->setObjectName(QStringLiteral("settingsButton"));
     settings_->setIcon(solvekIcon(SolvekIconKind::settings));
     settings_->setIconSize(QSize(kSettingsIconSize, kSettingsIconSize));
-    settings_->setToolTip(QStringLiteral("Settings"));
-    settings_->setAccessibleName(QStringLiteral("Settings"));
+    settings_->setToolTip(tr("Settings"));
+    settings_->setAccessibleName(tr("Settings"));
     settings_->setFocusPolicy(Qt::StrongFocus);
     setSolvekButtonVariant(settings_, SolvekLiquidButtonVariant::icon);
     connect(settings_, &QToolButton::clicked, this, [this] {
@@ -194,7 +194,8 @@ void WindowChromeBar::setInputs(const std::optional<QString>& email, bool busy, 
         // it now, or it learns of it only after the next frame has been drawn with the old one.
         updateGeometry();
     }
-    account_->setFullText(email.value_or(QStringLiteral("Sign in")));
+    //: Shown in place of the account's e-mail while no one is signed in
+    account_->setFullText(email.value_or(tr("Sign in")));
     // "Settings" stays as it is: viewing them is no operation, so it is offered while one runs
     // (the panel's own controls wait), and the bar is drawn once during the start.
     spinner_->setVisible(busy);

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <QTest>
+#include <QTranslator>
 #include <set>
 
 #include "app/workbench/workbench_fixture.h"
@@ -98,6 +99,28 @@ TEST(TrayViewTest, FollowsTheTunnelAndTheAccount) {
              s.desktopStatus.isRunning = true;
          },
          TrayStatus::connected, "Tamrel — Connected", true, true, false},
+        {"signed out, route being checked",
+         [](WorkbenchState& s) {
+             s.session.reset();
+             s.desktopStatus.isRunning = true;
+             s.tunnelCheck = TunnelChecking{};
+         },
+         TrayStatus::connecting, "Tamrel — Checking the VPN server…", true, true, false},
+        {"signed out, the server did not answer",
+         [](WorkbenchState& s) {
+             s.session.reset();
+             s.desktopStatus.isRunning = true;
+             s.tunnelCheck = TunnelNotAnswered{"Connection closed"};
+         },
+         TrayStatus::warning, "Tamrel — Connected, but the VPN server did not answer", true, true,
+         false},
+        {"signed out, route starting",
+         [](WorkbenchState& s) {
+             s.session.reset();
+             s.busy = true;
+             s.tunnelChange = TunnelChange::starting;
+         },
+         TrayStatus::connecting, "Tamrel — Connecting…", false, false, false},
         {"loading",
          [](WorkbenchState& s) {
              s.loading = true;
@@ -117,6 +140,29 @@ TEST(TrayViewTest, FollowsTheTunnelAndTheAccount) {
         EXPECT_EQ(view.regionsEnabled, row.regionsEnabled);
         EXPECT_EQ(view.regions.isEmpty(), !state.session.has_value());
     }
+}
+
+// Each tool tip is one text for a translator, the region a placeholder in it: a language puts
+// the region and the product's name where its word order wants them.
+TEST(TrayViewTest, ATranslationPlacesTheRegionWithinItsSentence) {
+    class ReorderingTranslator : public QTranslator {
+    public:
+        bool isEmpty() const override { return false; }
+        QString translate(const char* context, const char* source, const char*,
+                          int) const override {
+            if (qstrcmp(context, "TrayView") != 0)
+                return {};
+            const QHash<QString, QString> texts{{"Tamrel — %1", "%1 :Tamrel"},
+                                                {"Connected (%1)", "[%1] verbunden"}};
+            return texts.value(QString::fromUtf8(source));
+        }
+    } translator;
+    QCoreApplication::installTranslator(&translator);
+    WorkbenchState state = signedInState({sampleRegion("a"), sampleRegion("b")}, "b");
+    state.desktopStatus.isRunning = true;
+    const QString toolTip = ui::trayViewOf(state, {}).toolTip;
+    QCoreApplication::removeTranslator(&translator);
+    EXPECT_EQ(toolTip, "[Region b] verbunden :Tamrel");
 }
 
 TEST(TrayViewTest, TheTunnelEntryNamesWhatItDoes) {

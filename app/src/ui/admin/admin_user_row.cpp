@@ -1,6 +1,7 @@
 #include "ui/admin/admin_user_row.h"
 
 #include <QBoxLayout>
+#include <QCoreApplication>
 #include <QFontMetricsF>
 #include <QLabel>
 #include <QPainter>
@@ -75,11 +76,21 @@ constexpr int kRowPadding = 16;
 constexpr int kPillGap = 8;
 constexpr int kButtonGap = 12;
 
-const QString kActive = QStringLiteral("Active");
-const QString kDisabled = QStringLiteral("Disabled");
-const QString kAdmin = QStringLiteral("Admin");
-const QString kUser = QStringLiteral("User");
-const QString kThisAccount = QStringLiteral("This account");
+// Made before any translator is installed: kept untranslated here, translated where shown.
+//: Pill: the account may sign in
+const char* const kActive = QT_TRANSLATE_NOOP("AdminUserRow", "Active");
+//: Pill: the account may not sign in
+const char* const kDisabled = QT_TRANSLATE_NOOP("AdminUserRow", "Disabled");
+//: Pill: the account's role is administrator
+const char* const kAdmin = QT_TRANSLATE_NOOP("AdminUserRow", "Admin");
+//: Pill: the account's role is ordinary user
+const char* const kUser = QT_TRANSLATE_NOOP("AdminUserRow", "User");
+//: Pill: the account is the one signed in here
+const char* const kThisAccount = QT_TRANSLATE_NOOP("AdminUserRow", "This account");
+
+QString translated(const char* text) {
+    return QCoreApplication::translate("AdminUserRow", text);
+}
 
 void call(const std::function<void(const AccountUser&)>& action, const AccountUser& user) {
     if (action) {
@@ -106,17 +117,17 @@ AdminUserRow::AdminUserRow(std::function<void(const AccountUser&)> toggle,
       email_(new EmailLine),
       created_(new QLabel),
       factRow_(wrappingRow(kPillGap)),
-      reset_(makeButton(SolvekIconKind::password, QStringLiteral("Reset password"),
+      reset_(makeButton(SolvekIconKind::password, tr("Reset password"),
                         SolvekLiquidButtonVariant::filled)),
-      toggle_(makeButton(SolvekIconKind::pause, QStringLiteral("Disable"),
-                         SolvekLiquidButtonVariant::filled)) {
+      //: Button: stops the account from signing in
+      toggle_(makeButton(SolvekIconKind::pause, tr("Disable"), SolvekLiquidButtonVariant::filled)) {
     setObjectName(QStringLiteral("adminUserRow"));
     // The rows lie on the users card: one picture of the glass serves them all.
     setLiesOnOuterGlass(true);
     reset_->setObjectName(QStringLiteral("resetPasswordButton"));
     toggle_->setObjectName(QStringLiteral("toggleActiveButton"));
-    for (const QString& label : {kActive, kUser, kThisAccount}) {
-        auto* pill = new SolvekPill(label);
+    for (const char* label : {kActive, kUser, kThisAccount}) {
+        auto* pill = new SolvekPill(translated(label));
         pills_.append(pill);
         pillRow_->layout()->addWidget(pill);
     }
@@ -146,8 +157,8 @@ AdminUserRow::AdminUserRow(std::function<void(const AccountUser&)> toggle,
 
 void AdminUserRow::setInputs(const Inputs& inputs) {
     user_ = inputs.user;
-    const QString status = user_.isActive ? kActive : kDisabled;
-    const QString role = user_.isAdmin() ? kAdmin : kUser;
+    const QString status = translated(user_.isActive ? kActive : kDisabled);
+    const QString role = translated(user_.isAdmin() ? kAdmin : kUser);
     pills_[0]->setLabel(status);
     pills_[1]->setLabel(role);
     pills_[2]->setVisible(inputs.ownAccount);
@@ -156,12 +167,17 @@ void AdminUserRow::setInputs(const Inputs& inputs) {
     }
 
     email_->setEmail(user_.email);
-    created_->setText(QStringLiteral("Created ") + inputs.createdText);
+    //: The account's creation date
+    created_->setText(tr("Created %1").arg(inputs.createdText));
     created_->setAccessibleName(created_->text());
 
     // Fact pills have no setters: the three are made anew when a text changes.
-    const QString labels[] = {QStringLiteral("Status"), QStringLiteral("Role"),
-                              QStringLiteral("Created")};
+    //: Fact label: whether the account is active
+    const QString labels[] = {tr("Status"),
+                              //: Fact label: administrator or user
+                              tr("Role"),
+                              //: Fact label: the account's creation date
+                              tr("Created")};
     const QString values[] = {status, role, inputs.createdText};
     bool same = facts_.size() == 3;
     for (qsizetype i = 0; same && i < facts_.size(); ++i) {
@@ -175,14 +191,18 @@ void AdminUserRow::setInputs(const Inputs& inputs) {
         facts_.clear();
         for (int i = 0; i < 3; ++i) {
             auto* fact = new SolvekFactPill(labels[i], values[i]);
-            fact->setAccessibleName(labels[i] + QStringLiteral(": ") + values[i]);
+            //: Accessible name of a fact: its label, then its value
+            fact->setAccessibleName(tr("%1: %2").arg(labels[i], values[i]));
             facts_.append(fact);
             factRow_->layout()->addWidget(fact);
         }
     }
 
-    const QString toggleText =
-        user_.isActive ? QStringLiteral("Disable") : QStringLiteral("Enable");
+    //: Button: stops the account from signing in
+    const QString disable = tr("Disable");
+    //: Button: lets the account sign in again
+    const QString enable = tr("Enable");
+    const QString toggleText = user_.isActive ? disable : enable;
     if (toggle_->text() != toggleText) {
         toggle_->setText(toggleText);
         toggle_->setAccessibleName(toggleText);

@@ -26,9 +26,9 @@ constexpr int kButtonGap = 12;
 AdminUsersCard::AdminUsersCard(Actions actions, QWidget* parent)
     : GlassPanel(new QWidget, /*compact=*/false, parent),
       actions_(std::move(actions)),
-      create_(makeButton(SolvekIconKind::addPerson, QStringLiteral("Create user"),
+      create_(makeButton(SolvekIconKind::addPerson, tr("Create user"),
                          SolvekLiquidButtonVariant::filled)),
-      filter_(new SolvekTextField({QString(), QStringLiteral("Filter by email")})),
+      filter_(new SolvekTextField({QString(), tr("Filter by email")})),
       empty_(new StatusNote),
       list_(new AdminUserList({actions_.toggleActive, actions_.resetPassword})),
       filtered_(new FilteredUsers(this)) {
@@ -36,13 +36,13 @@ AdminUsersCard::AdminUsersCard(Actions actions, QWidget* parent)
     create_->setObjectName(QStringLiteral("createUserButton"));
     filter_->setObjectName(QStringLiteral("userFilter"));
     // The line edit takes the focus, so it carries the name a screen reader reads.
-    filterEdit()->setAccessibleName(QStringLiteral("Filter users by email"));
+    filterEdit()->setAccessibleName(tr("Filter users by email"));
     filterEdit()->setInputMethodHints(Qt::ImhEmailCharactersOnly | Qt::ImhNoAutoUppercase);
     empty_->hide();
 
     auto* header = new QWidget;
     new WrapLayout(kButtonGap, header);
-    auto* usersPill = new SolvekPill(QStringLiteral("Users"));
+    auto* usersPill = new SolvekPill(tr("Users"));
     usersPill->setAccessibleName(usersPill->label());
     header->layout()->addWidget(usersPill);
     header->layout()->addWidget(create_);
@@ -92,10 +92,10 @@ void AdminUsersCard::showMatches() {
     listedFilter_ = filtered_->shownFilter();
     list_->setUsers(shown, sameFilter);
     if (filtered_->users().isEmpty()) {
-        empty_->setText(QStringLiteral("No users loaded yet."));
+        empty_->setText(tr("No users loaded yet."));
     } else if (shown.isEmpty()) {
-        empty_->setText(QStringLiteral("No account matches “%1”.")
-                            .arg(cutText(listedFilter_, kShownFilterLength)));
+        empty_->setText(
+            tr("No account matches “%1”.").arg(cutText(listedFilter_, kShownFilterLength)));
     }
     empty_->setVisible(shown.isEmpty());
     list_->setVisible(!shown.isEmpty());

@@ -123,14 +123,14 @@ AdminUsersPage::AdminUsersPage(AdminUsersPageInputs inputs, QWidget* host)
       inputs_(std::move(inputs)),
       host_(host),
       focusBefore_(QApplication::focusWidget()),
-      close_(iconButton(SolvekIconKind::close, QStringLiteral("Close"))),
-      refresh_(iconButton(SolvekIconKind::refresh, QStringLiteral("Refresh"))),
+      close_(iconButton(SolvekIconKind::close, tr("Close"))),
+      refresh_(iconButton(SolvekIconKind::refresh, tr("Refresh"))),
       card_(nullptr),
       cardArea_(new QWidget),
       indicator_(nullptr),
       wheelRetract_(new QTimer(this)) {
     setObjectName(QStringLiteral("adminUsersPage"));
-    setAccessibleName(QStringLiteral("Manage users"));
+    setAccessibleName(tr("Manage users"));
     close_->setObjectName(QStringLiteral("closeButton"));
     refresh_->setObjectName(QStringLiteral("refreshButton"));
 
@@ -138,7 +138,7 @@ AdminUsersPage::AdminUsersPage(AdminUsersPageInputs inputs, QWidget* host)
     auto* topBar = new QWidget;
     topBar->setObjectName(QStringLiteral("adminTopBar"));
     topBar->setFixedHeight(kTopBarHeight);
-    auto* title = new QLabel(QStringLiteral("Manage users"), topBar);
+    auto* title = new QLabel(tr("Manage users"), topBar);
     const SolvekTopBarLook& barLook = solvekThemeOrDefault(this).topBar;
     applyTextStyle(title, barLook.titleStyle, barLook.foreground);
     title->setObjectName(QStringLiteral("pageTitle"));
@@ -173,7 +173,7 @@ AdminUsersPage::AdminUsersPage(AdminUsersPageInputs inputs, QWidget* host)
     card_->installEventFilter(this);
     indicator_ = new ProgressSpinner(kIndicatorDiameter, SpinnerLook::raisedDisc, content);
     indicator_->setObjectName(QStringLiteral("pullRefreshIndicator"));
-    indicator_->setAccessibleName(QStringLiteral("Refreshing"));
+    indicator_->setAccessibleName(tr("Refreshing"));
     indicator_->setSpinning(false);
     indicator_->hide();
 

@@ -7,13 +7,15 @@
 namespace tamrel::ui {
 
 AdminPasswordResetDialog::AdminPasswordResetDialog(const QString& email, QWidget* parent)
-    : FormDialog(QStringLiteral("Reset password for ") + email, parent),
-      new_(new SettingsField(nullptr, QStringLiteral("New password"), KeyboardType::text,
+    : FormDialog(tr("Reset password for %1").arg(email), parent),
+      new_(new SettingsField(nullptr, tr("New password"), KeyboardType::text,
                              /*masked=*/true)) {
     setObjectName(QStringLiteral("adminPasswordResetDialog"));
     setAccessibleName(titleLabel()->text());
 
-    setForm({new_}, QStringLiteral("Reset"));
+    setForm({new_},
+            //: Button: sets the account's new password
+            tr("Reset"));
 }
 
 void AdminPasswordResetDialog::confirm() {

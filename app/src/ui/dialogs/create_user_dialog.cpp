@@ -5,25 +5,29 @@
 namespace tamrel::ui {
 
 CreateUserDialog::CreateUserDialog(QWidget* parent)
-    : FormDialog(QStringLiteral("Create user"), parent),
-      email_(new SettingsField(nullptr, QStringLiteral("Email address"), KeyboardType::email)),
-      password_(new SettingsField(nullptr, QStringLiteral("Temporary password"), KeyboardType::text,
+    : FormDialog(tr("Create user"), parent),
+      email_(new SettingsField(nullptr, tr("Email address"), KeyboardType::email)),
+      password_(new SettingsField(nullptr, tr("Temporary password"), KeyboardType::text,
                                   /*masked=*/true)),
       roleField_(new SolvekSelectField<QString>(
-          {{QStringLiteral("user"), QStringLiteral("User")},
-           {QStringLiteral("admin"), QStringLiteral("Admin")}},
+          //: Role of a new account: an ordinary user
+          {{QStringLiteral("user"), tr("User")},
+           //: Role of a new account: an administrator
+           {QStringLiteral("admin"), tr("Admin")}},
           [this](const QString& role) {
               role_ = role;
               roleField_->setAccessibleDescription(roleField_->currentLabel());
           },
-          role_, SolvekInputDecoration{QStringLiteral("Role"), {}}, kRoleMenuSize)) {
+          role_, SolvekInputDecoration{tr("Role"), {}}, kRoleMenuSize)) {
     setObjectName(QStringLiteral("createUserDialog"));
-    setAccessibleName(QStringLiteral("Create user"));
+    setAccessibleName(tr("Create user"));
     roleField_->setObjectName(QStringLiteral("roleField"));
-    roleField_->setAccessibleName(QStringLiteral("Role"));
+    roleField_->setAccessibleName(tr("Role"));
     roleField_->setAccessibleDescription(roleField_->currentLabel());
 
-    setForm({email_, password_, roleField_}, QStringLiteral("Create"));
+    setForm({email_, password_, roleField_},
+            //: Button: creates the account
+            tr("Create"));
 }
 
 void CreateUserDialog::confirm() {

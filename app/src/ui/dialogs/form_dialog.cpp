@@ -1,6 +1,7 @@
 #include "ui/dialogs/form_dialog.h"
 
 #include <QBoxLayout>
+#include <QCoreApplication>
 
 #include "solvek_shell_style.h"
 #include "ui/dialogs/dialog_keys.h"
@@ -20,7 +21,7 @@ void FormDialog::setForm(const QList<QWidget*>& fields, const QString& confirmTe
     }
     contentLayout()->addWidget(column);
 
-    cancel_ = new QPushButton(QStringLiteral("Cancel"));
+    cancel_ = new QPushButton(QCoreApplication::translate("FormDialog", "Cancel"));
     confirm_ = new QPushButton(confirmText);
     setSolvekButtonVariant(cancel_, SolvekLiquidButtonVariant::text);
     setSolvekButtonVariant(confirm_, SolvekLiquidButtonVariant::filled);

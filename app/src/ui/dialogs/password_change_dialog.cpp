@@ -5,14 +5,16 @@
 namespace tamrel::ui {
 
 PasswordChangeDialog::PasswordChangeDialog(QWidget* parent)
-    : FormDialog(QStringLiteral("Change password"), parent),
-      current_(new SettingsField(nullptr, QStringLiteral("Current password"), KeyboardType::text,
+    : FormDialog(tr("Change password"), parent),
+      current_(new SettingsField(nullptr, tr("Current password"), KeyboardType::text,
                                  /*masked=*/true)),
-      new_(new SettingsField(nullptr, QStringLiteral("New password"), KeyboardType::text,
+      new_(new SettingsField(nullptr, tr("New password"), KeyboardType::text,
                              /*masked=*/true)) {
     setObjectName(QStringLiteral("passwordChangeDialog"));
-    setAccessibleName(QStringLiteral("Change password"));
-    setForm({current_, new_}, QStringLiteral("Update"));
+    setAccessibleName(tr("Change password"));
+    setForm({current_, new_},
+            //: Button: changes the password
+            tr("Update"));
 }
 
 void PasswordChangeDialog::confirm() {

@@ -15,13 +15,13 @@ namespace tamrel::ui {
 
 ConnectAtStartRow::ConnectAtStartRow(VpnWorkbenchState& workbench, ConnectAtStartSetting& setting,
                                      QWidget* parent)
-    : SettingsRow(QStringLiteral("Connect at start"),
-                  QStringLiteral("When Tamrel starts signed in, it connects to the region you "
-                                 "used last. If that connect fails, Tamrel waits for you."),
+    : SettingsRow(tr("Connect at start"),
+                  tr("When Tamrel starts signed in, it connects to the region you "
+                     "used last. If that connect fails, Tamrel waits for you."),
                   parent),
       workbench_(workbench),
       setting_(setting),
-      check_(new QCheckBox(QStringLiteral("Connect when Tamrel starts"))),
+      check_(new QCheckBox(tr("Connect when Tamrel starts"))),
       note_(new WrappingText) {
     setObjectName(QStringLiteral("connectAtStartRow"));
     check_->setObjectName(QStringLiteral("connectAtStartCheck"));

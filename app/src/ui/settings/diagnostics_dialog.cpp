@@ -63,19 +63,19 @@ QCoro::Task<std::optional<QString>> askSavePath(QPointer<QWidget> host) {
 
 DiagnosticsDialog::DiagnosticsDialog(Diagnostics& diagnostics, VpnWorkbenchState& workbench,
                                      XrayProgramSettings& program, QWidget* host, QWidget* parent)
-    : SolvekDialog(QStringLiteral("Diagnostics"), parent),
+    : SolvekDialog(tr("Diagnostics"), parent),
       diagnostics_(diagnostics),
       host_(host),
       report_(new QPlainTextEdit),
-      hideEmail_(new QCheckBox(QStringLiteral("Hide my e-mail"))),
+      hideEmail_(new QCheckBox(tr("Hide my e-mail"))),
       note_(new WrappingText),
-      close_(actionButton(QStringLiteral("Close"), SolvekLiquidButtonVariant::text)),
-      save_(actionButton(QStringLiteral("Save report…"), SolvekLiquidButtonVariant::outlined)),
-      copy_(actionButton(QStringLiteral("Copy report"), SolvekLiquidButtonVariant::filled)) {
+      close_(actionButton(tr("Close"), SolvekLiquidButtonVariant::text)),
+      save_(actionButton(tr("Save report…"), SolvekLiquidButtonVariant::outlined)),
+      copy_(actionButton(tr("Copy report"), SolvekLiquidButtonVariant::filled)) {
     setObjectName(QStringLiteral("diagnosticsDialog"));
-    setAccessibleName(QStringLiteral("Diagnostics"));
+    setAccessibleName(tr("Diagnostics"));
     report_->setObjectName(QStringLiteral("diagnosticsReport"));
-    report_->setAccessibleName(QStringLiteral("Diagnostics report"));
+    report_->setAccessibleName(tr("Diagnostics report"));
     report_->setReadOnly(true);
     report_->setLineWrapMode(QPlainTextEdit::NoWrap);
     report_->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
@@ -139,15 +139,15 @@ void DiagnosticsDialog::refresh() {
     const SolvekTextStyle noteStyle = textTheme(this)[SolvekTextRole::bodySmall];
     QString note;
     if (state.gathering) {
-        note = QStringLiteral("Asking Tamrel's host for the core's logs...");
+        note = tr("Asking Tamrel's host for the core's logs...");
     } else if (state.saving) {
-        note = QStringLiteral("Saving the report...");
+        note = tr("Saving the report...");
     } else if (!copiedNote_.isEmpty()) {
         note = copiedNote_;
     } else if (state.saveProblem) {
-        note = QStringLiteral("The report was not saved. %1").arg(*state.saveProblem);
+        note = tr("The report was not saved. %1").arg(*state.saveProblem);
     } else if (state.saved) {
-        note = QStringLiteral("Report saved to %1.").arg(QDir::toNativeSeparators(*state.saved));
+        note = tr("Report saved to %1.").arg(QDir::toNativeSeparators(*state.saved));
     }
     note_->setStyle(noteStyle, state.saveProblem && copiedNote_.isEmpty() && !state.saving
                                    ? tokens.danger
@@ -160,7 +160,7 @@ void DiagnosticsDialog::refresh() {
 
 void DiagnosticsDialog::copy() {
     QApplication::clipboard()->setText(report_->toPlainText());
-    copiedNote_ = QStringLiteral("Report copied.");
+    copiedNote_ = tr("Report copied.");
     refresh();
 }
 

@@ -12,15 +12,15 @@ namespace tamrel::ui {
 
 DiagnosticsRow::DiagnosticsRow(VpnWorkbenchState& workbench, XrayProgramSettings& program,
                                Diagnostics& diagnostics, QWidget* parent)
-    : SettingsRow(QStringLiteral("Diagnostics"),
-                  QStringLiteral("What to send along when Tamrel misbehaves: its version, the "
-                                 "core, the tunnel and the core's last log lines, without your "
-                                 "password or keys."),
+    : SettingsRow(tr("Diagnostics"),
+                  tr("What to send along when Tamrel misbehaves: its version, the "
+                     "core, the tunnel and the core's last log lines, without your "
+                     "password or keys."),
                   parent),
       workbench_(workbench),
       program_(program),
       diagnostics_(diagnostics),
-      show_(new QPushButton(QStringLiteral("Show diagnostics…"))) {
+      show_(new QPushButton(tr("Show diagnostics…"))) {
     setObjectName(QStringLiteral("diagnosticsRow"));
     show_->setObjectName(QStringLiteral("showDiagnosticsButton"));
     setSolvekButtonVariant(show_, SolvekLiquidButtonVariant::filled);

@@ -18,15 +18,17 @@
 namespace tamrel::ui {
 
 LocalPortRow::LocalPortRow(VpnWorkbenchState& workbench, LocalPortSettings& port, QWidget* parent)
-    : SettingsRow(QStringLiteral("Local port"),
-                  QStringLiteral("Where the apps Tamrel routes reach the tunnel on this computer; "
-                                 "Tamrel also uses the next port. Change it when another program "
-                                 "needs this one."),
+    : SettingsRow(tr("Local port"),
+                  tr("Where the apps Tamrel routes reach the tunnel on this computer; "
+                     "Tamrel also uses the next port. Change it when another program "
+                     "needs this one."),
                   parent),
       workbench_(workbench),
       port_(port),
-      field_(new SettingsField(nullptr, QStringLiteral("Port"))),
-      apply_(new QPushButton(QStringLiteral("Apply"))),
+      //: Field label: the local port number
+      field_(new SettingsField(nullptr, tr("Port"))),
+      //: Button: stores the typed port
+      apply_(new QPushButton(tr("Apply"))),
       note_(new WrappingText) {
     setObjectName(QStringLiteral("localPortRow"));
     field_->setObjectName(QStringLiteral("localPortField"));
@@ -80,7 +82,7 @@ void LocalPortRow::refresh() {
     const SolvekTextStyle noteStyle = textTheme(this)[SolvekTextRole::bodySmall];
     const QString note = port_.state().problem ? *port_.state().problem
                          : workbench.offersDisconnect()
-                             ? QStringLiteral("A change here takes effect at the next connect.")
+                             ? tr("A change here takes effect at the next connect.")
                              : QString();
     note_->setStyle(noteStyle, port_.state().problem ? tokens.danger : tokens.textMuted);
     note_->setText(note);

@@ -7,10 +7,10 @@
 namespace tamrel::ui {
 
 SaveReportDialog::SaveReportDialog(const QString& fileName, QSize fileArea, QWidget* parent)
-    : SolvekDialog(QStringLiteral("Save the diagnostics report"), parent),
+    : SolvekDialog(tr("Save the diagnostics report"), parent),
       files_(new QFileDialog(this, QString(), QDir::homePath())) {
     setObjectName(QStringLiteral("saveReportDialog"));
-    setAccessibleName(QStringLiteral("Save the diagnostics report"));
+    setAccessibleName(tr("Save the diagnostics report"));
     // Set before anything else asks the dialog for its widgets, so it never tries the
     // platform's own.
     files_->setOption(QFileDialog::DontUseNativeDialog);
@@ -20,13 +20,14 @@ SaveReportDialog::SaveReportDialog(const QString& fileName, QSize fileArea, QWid
     files_->setWindowFlags(Qt::Widget);
     files_->setFileMode(QFileDialog::AnyFile);
     files_->setAcceptMode(QFileDialog::AcceptSave);
-    files_->setLabelText(QFileDialog::Accept, QStringLiteral("Save"));
-    files_->setLabelText(QFileDialog::Reject, QStringLiteral("Cancel"));
+    //: Button: saves the report under the chosen name
+    files_->setLabelText(QFileDialog::Accept, tr("Save"));
+    files_->setLabelText(QFileDialog::Reject, tr("Cancel"));
     files_->setSizeGripEnabled(false);
     files_->setFixedSize(fileArea);
     files_->selectFile(fileName);
     if (auto* name = files_->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))) {
-        name->setAccessibleName(QStringLiteral("File name"));
+        name->setAccessibleName(tr("File name"));
     }
     contentLayout()->addWidget(files_);
     connect(files_, &QDialog::finished, this, [this](int result) {

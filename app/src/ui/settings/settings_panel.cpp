@@ -13,11 +13,11 @@
 namespace tamrel::ui {
 
 SettingsPanel::SettingsPanel(QList<SettingsRow*> rows, QWidget* parent)
-    : SolvekDialog(QStringLiteral("Settings"), parent),
+    : SolvekDialog(tr("Settings"), parent),
       rows_(std::move(rows)),
-      close_(new QPushButton(QStringLiteral("Close"))) {
+      close_(new QPushButton(tr("Close"))) {
     setObjectName(QStringLiteral("settingsPanel"));
-    setAccessibleName(QStringLiteral("Settings"));
+    setAccessibleName(tr("Settings"));
     auto* column = new QWidget;
     column->setFixedWidth(kContentWidth);
     auto* layout = new QVBoxLayout(column);

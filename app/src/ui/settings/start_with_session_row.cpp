@@ -13,12 +13,12 @@
 namespace tamrel::ui {
 
 StartWithSessionRow::StartWithSessionRow(StartWithSessionSettings& setting, QWidget* parent)
-    : SettingsRow(QStringLiteral("Start with your session"),
-                  QStringLiteral("Tamrel starts in the tray when you log in to this computer, "
-                                 "or shows its window where there is no tray."),
+    : SettingsRow(tr("Start with your session"),
+                  tr("Tamrel starts in the tray when you log in to this computer, "
+                     "or shows its window where there is no tray."),
                   parent),
       setting_(setting),
-      check_(new QCheckBox(QStringLiteral("Start Tamrel when I log in"))),
+      check_(new QCheckBox(tr("Start Tamrel when I log in"))),
       note_(new WrappingText) {
     setObjectName(QStringLiteral("startWithSessionRow"));
     check_->setObjectName(QStringLiteral("startWithSessionCheck"));

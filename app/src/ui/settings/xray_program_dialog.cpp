@@ -17,10 +17,10 @@ QString existingFolderOr(const QString& folder, const QString& fallback) {
 }  // namespace
 
 XrayProgramDialog::XrayProgramDialog(const QString& startFolder, QSize fileArea, QWidget* parent)
-    : SolvekDialog(QStringLiteral("Choose the Xray program"), parent),
+    : SolvekDialog(tr("Choose the Xray program"), parent),
       files_(new QFileDialog(this, QString(), existingFolderOr(startFolder, QDir::homePath()))) {
     setObjectName(QStringLiteral("xrayProgramDialog"));
-    setAccessibleName(QStringLiteral("Choose the Xray program"));
+    setAccessibleName(tr("Choose the Xray program"));
     // Set before anything else asks the dialog for its widgets, so it never tries the
     // platform's own.
     files_->setOption(QFileDialog::DontUseNativeDialog);
@@ -30,13 +30,14 @@ XrayProgramDialog::XrayProgramDialog(const QString& startFolder, QSize fileArea,
     // a window outside the barrier with an event loop of its own.
     files_->setFileMode(QFileDialog::AnyFile);
     files_->setAcceptMode(QFileDialog::AcceptOpen);
-    files_->setLabelText(QFileDialog::Accept, QStringLiteral("Choose"));
-    files_->setLabelText(QFileDialog::Reject, QStringLiteral("Cancel"));
+    //: Button: takes the selected file as the Xray program
+    files_->setLabelText(QFileDialog::Accept, tr("Choose"));
+    files_->setLabelText(QFileDialog::Reject, tr("Cancel"));
     files_->setSizeGripEnabled(false);
     files_->setFixedSize(fileArea);
     // Found by its name, as the rest of the window's fields are.
     if (auto* name = files_->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))) {
-        name->setAccessibleName(QStringLiteral("File name"));
+        name->setAccessibleName(tr("File name"));
     }
     contentLayout()->addWidget(files_);
     connect(files_, &QDialog::finished, this, [this](int result) {

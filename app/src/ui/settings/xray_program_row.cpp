@@ -40,17 +40,18 @@ void showText(WrappingText* text, const QString& value) {
 
 XrayProgramRow::XrayProgramRow(VpnWorkbenchState& workbench, XrayProgramSettings& program,
                                QWidget* parent)
-    : SettingsRow(QStringLiteral("Xray program"),
-                  QStringLiteral("The Xray core that carries the tunnel. Tamrel runs the copy it "
-                                 "ships with unless you choose another."),
+    : SettingsRow(tr("Xray program"),
+                  tr("The Xray core that carries the tunnel. Tamrel runs the copy it "
+                     "ships with unless you choose another."),
                   parent),
       workbench_(workbench),
       program_(program),
       path_(new WrappingText),
       detail_(new WrappingText),
       note_(new WrappingText),
-      choose_(rowButton(QStringLiteral("Choose…"))),
-      bundled_(rowButton(QStringLiteral("Use the bundled copy"))) {
+      //: Button: picks another Xray program file
+      choose_(rowButton(tr("Choose…"))),
+      bundled_(rowButton(tr("Use the bundled copy"))) {
     setObjectName(QStringLiteral("xrayProgramRow"));
     path_->setObjectName(QStringLiteral("xrayProgramPath"));
     detail_->setObjectName(QStringLiteral("xrayProgramDetail"));
@@ -118,18 +119,16 @@ void XrayProgramRow::refresh() {
     QString path;
     QString detail;
     if (program.working || checkWaiting_) {
-        path = QStringLiteral("Checking the Xray program...");
+        path = tr("Checking the Xray program...");
     } else if (program.program) {
         path = QDir::toNativeSeparators(program.program->path);
-        detail = !chosen.isEmpty()
-                     ? QStringLiteral("Version %1, chosen here.").arg(program.program->version)
-                     : QStringLiteral(
-                           "Version %1, found by Tamrel: the bundled copy, else the "
-                           "search path.")
-                           .arg(program.program->version);
+        detail = !chosen.isEmpty() ? tr("Version %1, chosen here.").arg(program.program->version)
+                                   : tr("Version %1, found by Tamrel: the bundled copy, else the "
+                                        "search path.")
+                                         .arg(program.program->version);
     } else if (program.programProblem) {
         path = !chosen.isEmpty() ? QDir::toNativeSeparators(chosen)
-                                 : QStringLiteral("No usable Xray program was found.");
+                                 : tr("No usable Xray program was found.");
         detail = *program.programProblem;
     }
     showText(path_, path);
@@ -145,7 +144,7 @@ void XrayProgramRow::refresh() {
     } else {
         note_->setStyle(noteStyle, tokens.textMuted);
         showText(note_, workbench.offersDisconnect()
-                            ? QStringLiteral("A change here takes effect at the next connect.")
+                            ? tr("A change here takes effect at the next connect.")
                             : QString());
     }
 

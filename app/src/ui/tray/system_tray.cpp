@@ -1,6 +1,7 @@
 #include "ui/tray/system_tray.h"
 
 #include <QActionGroup>
+#include <QCoreApplication>
 #include <QCoro/QCoroTask>
 #include <QTimer>
 #include <algorithm>
@@ -12,10 +13,14 @@ namespace tamrel::ui {
 
 namespace {
 
-const QString kRegions = QStringLiteral("Server region");
-const QString kAllRegions = QStringLiteral("All regions…");
-const QString kShow = QStringLiteral("Show Tamrel");
-const QString kQuit = QStringLiteral("Quit");
+// Made before any translator is installed: kept untranslated here, translated where shown.
+//: Tray submenu listing the regions
+const char* const kRegions = QT_TRANSLATE_NOOP("SystemTray", "Server region");
+//: Tray menu entry: opens the window's full region list
+const char* const kAllRegions = QT_TRANSLATE_NOOP("SystemTray", "All regions…");
+const char* const kShow = QT_TRANSLATE_NOOP("SystemTray", "Show Tamrel");
+//: Tray menu entry: ends the program
+const char* const kQuit = QT_TRANSLATE_NOOP("SystemTray", "Quit");
 constexpr int kBalloonMilliseconds = 10000;
 
 // Same entries in the same order: only their texts or checks may differ.
@@ -36,7 +41,8 @@ SystemTray::SystemTray(VpnWorkbenchState& controller, QWidget* window, QObject* 
     : QObject(parent), controller_(&controller), window_(window), menu_(std::make_unique<QMenu>()) {
     setObjectName(QStringLiteral("systemTray"));
 
-    tunnelAction_ = menu_->addAction(QStringLiteral("Connect"));
+    //: Tray menu entry: starts the tunnel
+    tunnelAction_ = menu_->addAction(tr("Connect"));
     QObject::connect(tunnelAction_, &QAction::triggered, this, [this] {
         if (!controller_)
             return;
@@ -46,7 +52,7 @@ SystemTray::SystemTray(VpnWorkbenchState& controller, QWidget* window, QObject* 
     tunnelCheckNote_ = menu_->addAction(QString());
     tunnelCheckNote_->setEnabled(false);
     tunnelCheckNote_->setVisible(false);
-    regionMenu_ = menu_->addMenu(kRegions);
+    regionMenu_ = menu_->addMenu(QCoreApplication::translate("SystemTray", kRegions));
     // An open region list is measured, as the window's is. The whole menu closing closes it too:
     // a host may report only that.
     regionMenuOpenLimit_.setSingleShot(true);
@@ -56,14 +62,16 @@ SystemTray::SystemTray(VpnWorkbenchState& controller, QWidget* window, QObject* 
     QObject::connect(regionMenu_, &QMenu::aboutToHide, this, &SystemTray::regionMenuGone);
     QObject::connect(menu_.get(), &QMenu::aboutToHide, this, &SystemTray::regionMenuGone);
     menu_->addSeparator();
-    QObject::connect(menu_->addAction(kShow), &QAction::triggered, this,
-                     &SystemTray::bringWindowToFront);
-    QObject::connect(menu_->addAction(kQuit), &QAction::triggered, this, [this] {
-        // Closed once the menu's own handling is over: the close tears down the application,
-        // this tray with it.
-        if (window_)
-            QTimer::singleShot(0, window_, [window = window_] { window->close(); });
-    });
+    QObject::connect(menu_->addAction(QCoreApplication::translate("SystemTray", kShow)),
+                     &QAction::triggered, this, &SystemTray::bringWindowToFront);
+    QObject::connect(menu_->addAction(QCoreApplication::translate("SystemTray", kQuit)),
+                     &QAction::triggered, this, [this] {
+                         // Closed once the menu's own handling is over: the close tears down the
+                         // application, this tray with it.
+                         if (window_)
+                             QTimer::singleShot(0, window_,
+                                                [window = window_] { window->close(); });
+                     });
 
     QObject::connect(
         &icon_, &QSystemTrayIcon::activated, this,
@@ -165,8 +173,9 @@ void SystemTray::showRegions() {
         }
         if (view_.moreRegions) {
             regionMenu_->addSeparator();
-            QObject::connect(regionMenu_->addAction(kAllRegions), &QAction::triggered, this,
-                             &SystemTray::openAllRegions);
+            QObject::connect(
+                regionMenu_->addAction(QCoreApplication::translate("SystemTray", kAllRegions)),
+                &QAction::triggered, this, &SystemTray::openAllRegions);
         }
     }
     shownRegions_ = view_.regions;

@@ -1,5 +1,6 @@
 #include "ui/tray/tray_view.h"
 
+#include <QCoreApplication>
 #include <optional>
 
 #include "foundation/shown_text.h"
@@ -9,8 +10,6 @@
 namespace tamrel::ui {
 
 namespace {
-
-const QString kPrefix = QStringLiteral("Tamrel — ");
 
 // The position of the region the record selects, else of the first; none without regions or
 // account (a signed-out route's region is not known).
@@ -29,9 +28,8 @@ std::optional<VpnServerOption> shownRegion(const WorkbenchState& state) {
     return index ? std::optional(state.regions[*index]) : std::nullopt;
 }
 
-QString withRegion(const QString& text, const std::optional<VpnServerOption>& region) {
-    return region ? QStringLiteral("%1 (%2)").arg(text, shownText(region->label, kShownNameLength))
-                  : text;
+QString nameOf(const VpnServerOption& region) {
+    return shownText(region.label, kShownNameLength);
 }
 
 TrayRegionItem itemOf(const WorkbenchState& state, const RegionNotes& notes, qsizetype index,
@@ -46,8 +44,9 @@ TrayRegionItem itemOf(const WorkbenchState& state, const RegionNotes& notes, qsi
         }
     }
     const QString label = shownText(region.label, kShownNameLength);
-    return TrayRegionItem{
-        region.id, note.isEmpty() ? label : QStringLiteral("%1 · %2").arg(label, note), selected};
+    //: Tray menu entry of a region: its name, then its note (such as its round-trip time)
+    const QString withNote = QCoreApplication::translate("TrayView", "%1 · %2").arg(label, note);
+    return TrayRegionItem{region.id, note.isEmpty() ? label : withNote, selected};
 }
 
 TrayStatus statusOf(const WorkbenchState& state, const QString& lastError) {
@@ -64,30 +63,48 @@ TrayStatus statusOf(const WorkbenchState& state, const QString& lastError) {
     return lastError.isEmpty() ? TrayStatus::disconnected : TrayStatus::failed;
 }
 
-QString toolTipOf(const WorkbenchState& state, TrayStatus status, const QString& lastError) {
+// Each state is one whole text with and one without the region, so that a translation places
+// the region where its language wants it.
+QString tunnelTextOf(const WorkbenchState& state, TrayStatus status, const QString& lastError) {
     const auto region = shownRegion(state);
     if (state.loading)
-        return kPrefix + QStringLiteral("Loading…");
+        return QCoreApplication::translate("TrayView", "Loading…");
     switch (status) {
         case TrayStatus::connecting:
             if (state.tunnelChange == TunnelChange::none)
-                return kPrefix + withRegion(QStringLiteral("Checking the VPN server"), region) +
-                       u'…';
-            return state.tunnelChange == TunnelChange::starting
-                       ? kPrefix + withRegion(QStringLiteral("Connecting"), region) + u'…'
-                       : kPrefix + QStringLiteral("Disconnecting…");
+                return region ? QCoreApplication::translate("TrayView",
+                                                            "Checking the VPN server (%1)…")
+                                    .arg(nameOf(*region))
+                              : QCoreApplication::translate("TrayView", "Checking the VPN server…");
+            if (state.tunnelChange == TunnelChange::starting)
+                return region ? QCoreApplication::translate("TrayView", "Connecting (%1)…")
+                                    .arg(nameOf(*region))
+                              : QCoreApplication::translate("TrayView", "Connecting…");
+            return QCoreApplication::translate("TrayView", "Disconnecting…");
         case TrayStatus::connected:
-            return kPrefix + withRegion(QStringLiteral("Connected"), region);
+            return region ? QCoreApplication::translate("TrayView", "Connected (%1)")
+                                .arg(nameOf(*region))
+                          : QCoreApplication::translate("TrayView", "Connected");
         case TrayStatus::warning:
-            return kPrefix + withRegion(QStringLiteral("Connected"), region) +
-                   QStringLiteral(", but the VPN server did not answer");
+            return region ? QCoreApplication::translate(
+                                "TrayView", "Connected (%1), but the VPN server did not answer")
+                                .arg(nameOf(*region))
+                          : QCoreApplication::translate(
+                                "TrayView", "Connected, but the VPN server did not answer");
         case TrayStatus::failed:
             // The host's reason, often what the core said.
-            return kPrefix + QStringLiteral("Disconnected: ") + shownText(lastError);
+            return QCoreApplication::translate("TrayView", "Disconnected: %1")
+                .arg(shownText(lastError));
         case TrayStatus::disconnected:
             break;
     }
-    return kPrefix + QStringLiteral("Disconnected");
+    return QCoreApplication::translate("TrayView", "Disconnected");
+}
+
+QString toolTipOf(const WorkbenchState& state, TrayStatus status, const QString& lastError) {
+    //: Tray icon tool tip: the product's name, then the tunnel's state
+    return QCoreApplication::translate("TrayView", "Tamrel — %1")
+        .arg(tunnelTextOf(state, status, lastError));
 }
 
 }  // namespace
@@ -100,9 +117,15 @@ TrayView trayViewOf(const WorkbenchState& state, const RegionNotes& notes) {
     view.toolTip = toolTipOf(state, view.status, lastError);
     const bool idle = !state.loading && !state.busy;
     view.offersDisconnect = state.offersDisconnect();
-    view.tunnelActionText = state.isRunning()          ? QStringLiteral("Disconnect")
-                            : state.tunnelStartWaiting ? QStringLiteral("Cancel connecting")
-                                                       : QStringLiteral("Connect");
+    //: Tray menu entry: stops the tunnel
+    const QString disconnect = QCoreApplication::translate("TrayView", "Disconnect");
+    //: Tray menu entry: gives up a start the host is still waiting for
+    const QString cancel = QCoreApplication::translate("TrayView", "Cancel connecting");
+    //: Tray menu entry: starts the tunnel
+    const QString connect = QCoreApplication::translate("TrayView", "Connect");
+    view.tunnelActionText = state.isRunning()          ? disconnect
+                            : state.tunnelStartWaiting ? cancel
+                                                       : connect;
     // Like the window: connecting needs an account, stopping a route that runs does not, and a
     // start the host is still waiting for can be ended.
     view.tunnelActionEnabled =

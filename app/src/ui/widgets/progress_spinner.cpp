@@ -65,7 +65,8 @@ ProgressSpinner::ProgressSpinner(int diameter, SpinnerLook look, QWidget* parent
     : QWidget(parent), diameter_(diameter), look_(look), timer_(new QTimer(this)) {
     setFixedSize(diameter, diameter);
     setAttribute(Qt::WA_TransparentForMouseEvents);
-    setAccessibleName(QStringLiteral("Working"));
+    //: Accessible name of a busy indicator
+    setAccessibleName(tr("Working"));
     timer_->setInterval(kFrameInterval);
     connect(timer_, &QTimer::timeout, this, [this] {
         angle_ = (angle_ + shapeOf(look_).step) % 360;
