@@ -17,7 +17,8 @@ fi
 # The screens, the layers below them, the host and its bridge, the shell theme's components. No
 # source locations in the files: they would change with every edit of the code.
 sources=(app/src host shell_theme/src)
-options=(-silent -no-obsolete -locations none -extensions cpp,h)
+# The include folders let lupdate see the namespaces that name the contexts ("tamrel::ui::...").
+options=(-silent -no-obsolete -locations none -extensions cpp,h -I app/src -I shell_theme/src -I host -I engine)
 for language in ru fa zh_CN; do
     "$lupdate" "${options[@]}" "${sources[@]}" -target-language "$language" \
         -ts "$folder/tamrel_$language.ts"

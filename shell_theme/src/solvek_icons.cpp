@@ -1,5 +1,6 @@
 #include "solvek_icons.h"
 
+#include <QGuiApplication>
 #include <QHash>
 #include <QIconEngine>
 #include <QPainter>
@@ -222,11 +223,13 @@ public:
 
     // Qt asks for the size in device pixels and the ratio the pixmap will be shown at.
     QPixmap scaledPixmap(const QSize& size, QIcon::Mode mode, QIcon::State, qreal scale) override {
-        const QString key = QStringLiteral("%1x%2|%3|%4")
+        // The direction too: the arrows turn round in a right-to-left language.
+        const QString key = QStringLiteral("%1x%2|%3|%4|%5")
                                 .arg(size.width())
                                 .arg(size.height())
                                 .arg(static_cast<int>(mode))
-                                .arg(scale);
+                                .arg(scale)
+                                .arg(static_cast<int>(QGuiApplication::layoutDirection()));
         if (const auto hit = pixmaps_.constFind(key); hit != pixmaps_.cend()) {
             return *hit;
         }
@@ -266,6 +269,12 @@ void paintSolvekIcon(QPainter& painter, const QRectF& rect, SolvekIconKind kind,
     painter.setRenderHint(QPainter::Antialiasing);
     painter.translate(rect.center().x() - side / 2, rect.center().y() - side / 2);
     painter.scale(side / 24.0, side / 24.0);
+    // Arrows that point the way text reads point the other way in a right-to-left language.
+    if ((kind == SolvekIconKind::login || kind == SolvekIconKind::logout) &&
+        QGuiApplication::layoutDirection() == Qt::RightToLeft) {
+        painter.translate(24, 0);
+        painter.scale(-1, 1);
+    }
     painter.setPen(Qt::NoPen);
     painter.setBrush(color);
     painter.drawPath(cachedShape(kind));

@@ -34,9 +34,14 @@ void RegionRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opt
         painter->fillRect(rect, withOpacity(item.color, kHighlightOpacity));
     }
     painter->setRenderHint(QPainter::Antialiasing);
+    // Laid out left to right, then mirrored in a right-to-left language: the mark leads.
+    const auto visual = [&option](const QRectF& logical) {
+        return QRectF(QStyle::visualRect(option.direction, option.rect, logical.toAlignedRect()));
+    };
     qreal x = rect.left() + kPadding;
     const bool selected = index.data(RegionListModel::SelectedRole).toBool();
-    paintSolvekIcon(*painter, QRectF(x, rect.center().y() - kIconSize / 2, kIconSize, kIconSize),
+    paintSolvekIcon(*painter,
+                    visual(QRectF(x, rect.center().y() - kIconSize / 2, kIconSize, kIconSize)),
                     selected ? SolvekIconKind::checkCircle : SolvekIconKind::emptyCircle,
                     selected ? theme.colorScheme.primary : QColor::fromRgba(kSolvekIconColor));
     x += kIconSize + kPadding;
@@ -52,12 +57,13 @@ void RegionRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opt
             static_cast<LatencyGrade>(index.data(RegionListModel::LatencyGradeRole).toInt());
         const qreal width = metrics.horizontalAdvance(text);
         painter->setPen(latencyColor(tokens, grade));
-        painter->drawText(QRectF(right - width, rect.top(), width + 1, rect.height()),
+        painter->drawText(visual(QRectF(right - width, rect.top(), width + 1, rect.height())),
                           Qt::AlignRight | Qt::AlignVCenter, text);
         right -= width + kTrailingGap;
     }
     painter->setPen(item.color);
-    const QRectF label(x, rect.top(), std::max<qreal>(0, right - x), rect.height());
+    const QRectF label =
+        visual(QRectF(x, rect.top(), std::max<qreal>(0, right - x), rect.height()));
     painter->drawText(
         label, Qt::AlignLeft | Qt::AlignVCenter,
         metrics.elidedText(index.data(Qt::DisplayRole).toString(), Qt::ElideRight, label.width()));

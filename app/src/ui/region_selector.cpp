@@ -179,16 +179,24 @@ void RegionSelector::paintEvent(QPaintEvent*) {
 
     const QRectF content =
         QRectF(rect()).adjusted(m.paddingX, m.paddingY, -m.paddingX, -m.paddingY);
+    // Laid out left to right, then mirrored in a right-to-left language: the globe leads, the
+    // chevron ends the field.
+    const auto visual = [this](const QRectF& logical) {
+        if (layoutDirection() == Qt::LeftToRight) {
+            return logical;
+        }
+        return QRectF(width() - logical.right(), logical.top(), logical.width(), logical.height());
+    };
     const QColor globeColor = interactive ? tokens.textPrimary : tokens.neutral;
-    paintSolvekIcon(
-        painter,
-        QRectF(content.left(), content.center().y() - kGlobeSize / 2, kGlobeSize, kGlobeSize),
-        SolvekIconKind::globe, globeColor);
+    paintSolvekIcon(painter,
+                    visual(QRectF(content.left(), content.center().y() - kGlobeSize / 2, kGlobeSize,
+                                  kGlobeSize)),
+                    SolvekIconKind::globe, globeColor);
     qreal right = content.right();
     if (interactive) {
         paintSolvekIcon(painter,
-                        QRectF(right - kUnfoldSize, content.center().y() - kUnfoldSize / 2,
-                               kUnfoldSize, kUnfoldSize),
+                        visual(QRectF(right - kUnfoldSize, content.center().y() - kUnfoldSize / 2,
+                                      kUnfoldSize, kUnfoldSize)),
                         SolvekIconKind::unfold, tokens.textMuted);
         right -= kUnfoldSize + kIconGap;
     }
@@ -200,7 +208,7 @@ void RegionSelector::paintEvent(QPaintEvent*) {
         const SolvekTextStyle line = theme.textTheme[SolvekTextRole::bodyMedium];
         painter.setFont(line.font());
         painter.setPen(tokens.textMuted);
-        const QRectF row(left, content.top(), right - left, content.height());
+        const QRectF row = visual(QRectF(left, content.top(), right - left, content.height()));
         painter.drawText(row, Qt::AlignRight | Qt::AlignVCenter, translated(kLoading));
         painter.setPen(tokens.textPrimary);
         painter.drawText(row, Qt::AlignLeft | Qt::AlignVCenter, translated(kCaption));
@@ -210,7 +218,7 @@ void RegionSelector::paintEvent(QPaintEvent*) {
     const qreal top = content.center().y() - textHeight / 2;
     painter.setFont(caption.font());
     painter.setPen(tokens.textMuted);
-    painter.drawText(QRectF(left, top, right - left, caption.lineHeight()),
+    painter.drawText(visual(QRectF(left, top, right - left, caption.lineHeight())),
                      Qt::AlignLeft | Qt::AlignVCenter, translated(kCaption));
     const qreal valueTop = top + caption.lineHeight() + kCaptionGap;
     const VpnServerOption* shown = shownRegion();
@@ -220,13 +228,13 @@ void RegionSelector::paintEvent(QPaintEvent*) {
         painter.setFont(latencyStyle.font());
         painter.setPen(latencyColor(tokens, latencyGrade(*latency)));
         const qreal textWidth = painter.fontMetrics().horizontalAdvance(text);
-        painter.drawText(QRectF(right - textWidth, valueTop, textWidth, value.lineHeight()),
+        painter.drawText(visual(QRectF(right - textWidth, valueTop, textWidth, value.lineHeight())),
                          Qt::AlignRight | Qt::AlignVCenter, text);
         right -= textWidth + kIconGap;
     }
     painter.setFont(value.font());
     painter.setPen(tokens.textPrimary);
-    const QRectF valueRect(left, valueTop, right - left, value.lineHeight());
+    const QRectF valueRect = visual(QRectF(left, valueTop, right - left, value.lineHeight()));
     painter.drawText(valueRect, Qt::AlignLeft | Qt::AlignVCenter,
                      painter.fontMetrics().elidedText(valueText(), Qt::ElideRight,
                                                       static_cast<int>(valueRect.width())));

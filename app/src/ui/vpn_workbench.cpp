@@ -6,6 +6,7 @@
 #include <QLayout>
 #include <QPointer>
 #include <QScrollArea>
+#include <QStyle>
 #include <QTimer>
 #include <algorithm>
 
@@ -92,7 +93,11 @@ public:
         }
         const int width = cardWidth(rect.width());
         const int x = compact_ ? rect.x() + padX() : rect.x() + (rect.width() - width) / 2;
-        item_->setGeometry(QRect(x, rect.y() + padY(), width, cardHeight(width)));
+        // The compact card keeps to the side the language starts from.
+        const Qt::LayoutDirection direction =
+            parentWidget() != nullptr ? parentWidget()->layoutDirection() : Qt::LeftToRight;
+        item_->setGeometry(QStyle::visualRect(
+            direction, rect, QRect(x, rect.y() + padY(), width, cardHeight(width))));
     }
 
 private:

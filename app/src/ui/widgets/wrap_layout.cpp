@@ -1,5 +1,7 @@
 #include "ui/widgets/wrap_layout.h"
 
+#include <QStyle>
+#include <QWidget>
 #include <algorithm>
 
 namespace tamrel::ui {
@@ -71,7 +73,11 @@ int WrapLayout::arrange(const QRect& rect, bool apply) const {
             rowHeight = 0;
         }
         if (apply) {
-            item->setGeometry(QRect(QPoint(x, y), hint));
+            // A right-to-left language fills each row from the right.
+            const QWidget* owner = parentWidget();
+            const Qt::LayoutDirection direction =
+                owner != nullptr ? owner->layoutDirection() : Qt::LeftToRight;
+            item->setGeometry(QStyle::visualRect(direction, rect, QRect(QPoint(x, y), hint)));
         }
         x += hint.width() + gap_;
         rowHeight = std::max(rowHeight, hint.height());

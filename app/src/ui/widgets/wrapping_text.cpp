@@ -44,8 +44,9 @@ void WrappingText::setStyle(const SolvekTextStyle& style, const QColor& color) {
 }
 
 void WrappingText::changeEvent(QEvent* event) {
-    if (event->type() == QEvent::FontChange) {
+    if (event->type() == QEvent::FontChange || event->type() == QEvent::LayoutDirectionChange) {
         forgetLayout();
+        update();
     }
     QWidget::changeEvent(event);
 }
@@ -65,6 +66,11 @@ const QTextLayout& WrappingText::laidOutAt(int width) const {
     layout_ = std::make_unique<QTextLayout>(text_, font());
     QTextOption option;
     option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    // Each paragraph reads in its own direction (an English sentence from the service stays left
+    // to right), lined up on the side the window's language starts from.
+    option.setTextDirection(Qt::LayoutDirectionAuto);
+    option.setAlignment(layoutDirection() == Qt::RightToLeft ? Qt::AlignRight | Qt::AlignAbsolute
+                                                             : Qt::AlignLeft | Qt::AlignAbsolute);
     layout_->setTextOption(option);
     layout_->beginLayout();
     qreal y = 0;
