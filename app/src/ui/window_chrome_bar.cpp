@@ -1,6 +1,7 @@
 #include "ui/window_chrome_bar.h"
 
 #include <QBoxLayout>
+#include <QEvent>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
@@ -151,8 +152,7 @@ WindowChromeBar::WindowChromeBar(QWidget* parent)
     settings_->setObjectName(QStringLiteral("settingsButton"));
     settings_->setIcon(solvekIcon(SolvekIconKind::settings));
     settings_->setIconSize(QSize(kSettingsIconSize, kSettingsIconSize));
-    settings_->setToolTip(tr("Settings"));
-    settings_->setAccessibleName(tr("Settings"));
+    nameSettings();
     settings_->setFocusPolicy(Qt::StrongFocus);
     setSolvekButtonVariant(settings_, SolvekLiquidButtonVariant::icon);
     connect(settings_, &QToolButton::clicked, this, [this] {
@@ -199,6 +199,18 @@ void WindowChromeBar::setInputs(const std::optional<QString>& email, bool busy, 
     // "Settings" stays as it is: viewing them is no operation, so it is offered while one runs
     // (the panel's own controls wait), and the bar is drawn once during the start.
     spinner_->setVisible(busy);
+}
+
+void WindowChromeBar::nameSettings() {
+    settings_->setToolTip(tr("Settings"));
+    settings_->setAccessibleName(tr("Settings"));
+}
+
+void WindowChromeBar::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::LanguageChange) {
+        nameSettings();
+    }
 }
 
 QString WindowChromeBar::accountLine() const {

@@ -3,6 +3,7 @@
 #include <QActionGroup>
 #include <QCoreApplication>
 #include <QCoro/QCoroTask>
+#include <QEvent>
 #include <QTimer>
 #include <algorithm>
 
@@ -40,6 +41,7 @@ SystemTray::SystemTray(VpnWorkbenchState& controller, QWidget* window, QObject* 
                        std::chrono::milliseconds regionMenuOpenLimit)
     : QObject(parent), controller_(&controller), window_(window), menu_(std::make_unique<QMenu>()) {
     setObjectName(QStringLiteral("systemTray"));
+    menu_->installEventFilter(this);
 
     //: Tray menu entry: starts the tunnel
     tunnelAction_ = menu_->addAction(tr("Connect"));
@@ -62,16 +64,15 @@ SystemTray::SystemTray(VpnWorkbenchState& controller, QWidget* window, QObject* 
     QObject::connect(regionMenu_, &QMenu::aboutToHide, this, &SystemTray::regionMenuGone);
     QObject::connect(menu_.get(), &QMenu::aboutToHide, this, &SystemTray::regionMenuGone);
     menu_->addSeparator();
-    QObject::connect(menu_->addAction(QCoreApplication::translate("SystemTray", kShow)),
-                     &QAction::triggered, this, &SystemTray::bringWindowToFront);
-    QObject::connect(menu_->addAction(QCoreApplication::translate("SystemTray", kQuit)),
-                     &QAction::triggered, this, [this] {
-                         // Closed once the menu's own handling is over: the close tears down the
-                         // application, this tray with it.
-                         if (window_)
-                             QTimer::singleShot(0, window_,
-                                                [window = window_] { window->close(); });
-                     });
+    showAction_ = menu_->addAction(QCoreApplication::translate("SystemTray", kShow));
+    QObject::connect(showAction_, &QAction::triggered, this, &SystemTray::bringWindowToFront);
+    quitAction_ = menu_->addAction(QCoreApplication::translate("SystemTray", kQuit));
+    QObject::connect(quitAction_, &QAction::triggered, this, [this] {
+        // Closed once the menu's own handling is over: the close tears down the
+        // application, this tray with it.
+        if (window_)
+            QTimer::singleShot(0, window_, [window = window_] { window->close(); });
+    });
 
     QObject::connect(
         &icon_, &QSystemTrayIcon::activated, this,
@@ -126,6 +127,20 @@ void SystemTray::regionMenuGone() {
 void SystemTray::showBalloon(const DesktopNotice& notice) {
     icon_.showMessage(notice.title, notice.body, QSystemTrayIcon::Information,
                       kBalloonMilliseconds);
+}
+
+bool SystemTray::eventFilter(QObject* watched, QEvent* event) {
+    // The menu hears of a new language as every widget does; the tray has no event of its own.
+    if (watched == menu_.get() && event->type() == QEvent::LanguageChange) {
+        regionMenu_->setTitle(QCoreApplication::translate("SystemTray", kRegions));
+        showAction_->setText(QCoreApplication::translate("SystemTray", kShow));
+        quitAction_->setText(QCoreApplication::translate("SystemTray", kQuit));
+        // Built again with the new words.
+        shownRegions_.clear();
+        shownMoreRegions_ = false;
+        refresh();
+    }
+    return QObject::eventFilter(watched, event);
 }
 
 void SystemTray::refresh() {

@@ -54,6 +54,9 @@ public:
     QSystemTrayIcon& icon() { return icon_; }
     QMenu& menu() { return *menu_; }
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void refresh();
     void showRegions();
@@ -74,6 +77,8 @@ private:
     // Says only; never chosen.
     QAction* tunnelCheckNote_ = nullptr;
     QMenu* regionMenu_ = nullptr;
+    QAction* showAction_ = nullptr;
+    QAction* quitAction_ = nullptr;
     QList<TrayRegionItem> shownRegions_;
     bool shownMoreRegions_ = false;
     std::function<void()> openRegionList_;
