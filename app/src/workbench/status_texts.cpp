@@ -147,15 +147,14 @@ DesktopNotice whitelistKeptNotice(const QString& reason) {
 
 std::optional<QString> leftOutRecordsMessage(qsizetype regions, qsizetype users) {
     QStringList sentences;
-    if (regions > 0) {
-        sentences << QCoreApplication::translate("StatusTexts",
-                                                 "%n regions could not be read and are not shown.",
-                                                 nullptr, static_cast<int>(regions));
+    // The counts are passed as named ints: a cast inside the call hides the text from lupdate.
+    if (const int count = static_cast<int>(regions); count > 0) {
+        sentences << QCoreApplication::translate(
+            "StatusTexts", "%n regions could not be read and are not shown.", nullptr, count);
     }
-    if (users > 0) {
-        sentences << QCoreApplication::translate("StatusTexts",
-                                                 "%n users could not be read and are not shown.",
-                                                 nullptr, static_cast<int>(users));
+    if (const int count = static_cast<int>(users); count > 0) {
+        sentences << QCoreApplication::translate(
+            "StatusTexts", "%n users could not be read and are not shown.", nullptr, count);
     }
     if (sentences.isEmpty())
         return std::nullopt;
