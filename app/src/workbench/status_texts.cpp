@@ -118,7 +118,7 @@ QString disconnectOutcomeMessage(const DesktopSessionStatus& status) {
 }
 
 DesktopNotice tunnelEndedNotice(const std::optional<QString>& reason) {
-    //: %1 is the reason the system gave, as the end of the sentence.
+    //: %1 is why it ended, as the end of the sentence.
     const QString body =
         reason ? QCoreApplication::translate("StatusTexts",
                                              "The VPN connection ended on its own: %1. Apps are "
