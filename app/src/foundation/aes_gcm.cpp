@@ -1,5 +1,6 @@
 #include "foundation/aes_gcm.h"
 
+#include <QCoreApplication>
 #include <memory>
 
 #include "foundation/crypto_library.h"
@@ -14,7 +15,8 @@ using CipherContext =
 CipherContext newContext(const CryptoLibrary& crypto) {
     CipherContext context(crypto.EVP_CIPHER_CTX_new());
     if (!context) {
-        throw StateException(QStringLiteral("The cipher could not be set up."));
+        throw StateException(
+            QCoreApplication::translate("AesGcm", "The cipher could not be set up."));
     }
     return context;
 }
@@ -53,7 +55,8 @@ bool begin(const CryptoLibrary& crypto, EVP_CIPHER_CTX* context, bool encrypt,
 QByteArray randomBytes(int count) {
     QByteArray result(count, Qt::Uninitialized);
     if (cryptoLibrary().RAND_bytes(bytes(result), count) != 1) {
-        throw StateException(QStringLiteral("The system's random number generator failed."));
+        throw StateException(
+            QCoreApplication::translate("AesGcm", "The system's random number generator failed."));
     }
     return result;
 }
@@ -78,7 +81,7 @@ AesGcmSealed aesGcmEncrypt(const QByteArray& key, const QByteArray& nonce,
         crypto.EVP_CIPHER_CTX_ctrl(context.get(), EVP_CTRL_GCM_GET_TAG, kAesGcmTagBytes,
                                    bytes(sealed.tag)) == 1;
     if (!ok) {
-        throw StateException(QStringLiteral("Encryption failed."));
+        throw StateException(QCoreApplication::translate("AesGcm", "Encryption failed."));
     }
     return sealed;
 }
@@ -90,7 +93,7 @@ QByteArray aesGcmDecrypt(const QByteArray& key, const QByteArray& nonce,
     // A shorter tag would be accepted by OpenSSL as a truncated one; only full tags verify.
     if (tag.size() != kAesGcmTagBytes) {
         throw CipherAuthenticationException(
-            QStringLiteral("The encrypted data failed authentication."));
+            QCoreApplication::translate("AesGcm", "The encrypted data failed authentication."));
     }
     const CryptoLibrary& crypto = cryptoLibrary();
     const CipherContext context = newContext(crypto);
@@ -107,12 +110,12 @@ QByteArray aesGcmDecrypt(const QByteArray& key, const QByteArray& nonce,
         crypto.EVP_CIPHER_CTX_ctrl(context.get(), EVP_CTRL_GCM_SET_TAG, kAesGcmTagBytes,
                                    bytes(expectedTag)) == 1;
     if (!prepared) {
-        throw StateException(QStringLiteral("Decryption failed."));
+        throw StateException(QCoreApplication::translate("AesGcm", "Decryption failed."));
     }
     if (crypto.EVP_DecryptFinal_ex(context.get(), bytes(plaintext) + length, &finalLength) != 1) {
         plaintext.fill('\0');
         throw CipherAuthenticationException(
-            QStringLiteral("The encrypted data failed authentication."));
+            QCoreApplication::translate("AesGcm", "The encrypted data failed authentication."));
     }
     return plaintext;
 }

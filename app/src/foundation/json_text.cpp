@@ -1,5 +1,6 @@
 #include "foundation/json_text.h"
 
+#include <QCoreApplication>
 #include <limits>
 #include <string_view>
 
@@ -52,8 +53,9 @@ bool nestedTooDeep(std::string_view text) {
 Json parseJsonText(const QString& text) {
     const std::string utf8 = text.toStdString();
     if (nestedTooDeep(utf8)) {
-        throw FormatException(
-            QStringLiteral("Invalid JSON: nested more than %1 levels deep").arg(kMostNesting));
+        throw FormatException(QCoreApplication::translate(
+                                  "JsonText", "Invalid JSON: nested more than %L1 levels deep")
+                                  .arg(kMostNesting));
     }
     try {
         return Json::parse(utf8);
@@ -70,9 +72,14 @@ Json parseJsonText(const QString& text) {
             if (reason.startsWith(QLatin1Char(':'))) {
                 reason = reason.mid(1).trimmed();
             }
-            throw FormatException(QStringLiteral("Invalid JSON %1").arg(reason));
+            //: %1 is the JSON parser's own English text: where, and what it found there ("at
+            //: line 1, column 2: syntax error ...").
+            throw FormatException(
+                QCoreApplication::translate("JsonText", "Invalid JSON %1").arg(reason));
         }
-        throw FormatException(QStringLiteral("Invalid JSON: %1").arg(reason));
+        //: %1 is the JSON parser's own English text.
+        throw FormatException(
+            QCoreApplication::translate("JsonText", "Invalid JSON: %1").arg(reason));
     }
 }
 

@@ -1,5 +1,6 @@
 #include "foundation/private_file_qt.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -47,8 +48,9 @@ void raiseUnlessDone(bool done, const QString& path, const QString& passed,
     if (reason.starts_with(prefix)) {
         reason.remove_prefix(prefix.size());
     }
+    //: %1 is a file's path; %2 is the system's reason.
     throw StateException(
-        QStringLiteral("Could not write \"%1\": %2.")
+        QCoreApplication::translate("PrivateFileQt", "Could not write \"%1\": %2.")
             .arg(QDir::toNativeSeparators(path),
                  QString::fromUtf8(reason.data(), static_cast<qsizetype>(reason.size()))));
 }

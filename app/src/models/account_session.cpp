@@ -1,5 +1,6 @@
 #include "models/account_session.h"
 
+#include <QCoreApplication>
 #include <optional>
 #include <string_view>
 #include <utility>
@@ -12,28 +13,41 @@ namespace {
 
 const QString kAdminRole = QStringLiteral("admin");
 
-// What a member is called where the user reads of it.
+// What a member is called where the user reads of it: the %2 of "The account service sent %1
+// whose %2 is missing."
 QString memberWords(const char* member) {
     static constexpr std::pair<std::string_view, const char*> kWords[] = {
-        {"token", "sign-in token"},
-        {"expires_at", "expiry date"},
-        {"email", "email address"},
-        {"created_at", "creation date"},
-        {"uuid", "client id"},
-        {"label", "name"},
-        {"address", "server address"},
-        {"password", "server key"},
-        {"shortId", "short id"},
-        {"serverName", "server name"},
-        {"fingerprint", "TLS fingerprint"},
-        {"security", "transport security"},
+        {"token", QT_TRANSLATE_NOOP("AccountSession", "sign-in token")},
+        {"expires_at", QT_TRANSLATE_NOOP("AccountSession", "expiry date")},
+        {"email", QT_TRANSLATE_NOOP("AccountSession", "email address")},
+        {"created_at", QT_TRANSLATE_NOOP("AccountSession", "creation date")},
+        {"uuid", QT_TRANSLATE_NOOP("AccountSession", "client id")},
+        //: A region's name.
+        {"label", QT_TRANSLATE_NOOP("AccountSession", "name")},
+        {"address", QT_TRANSLATE_NOOP("AccountSession", "server address")},
+        //: The key of a REALITY server.
+        {"password", QT_TRANSLATE_NOOP("AccountSession", "server key")},
+        {"shortId", QT_TRANSLATE_NOOP("AccountSession", "short id")},
+        {"serverName", QT_TRANSLATE_NOOP("AccountSession", "server name")},
+        {"fingerprint", QT_TRANSLATE_NOOP("AccountSession", "TLS fingerprint")},
+        {"security", QT_TRANSLATE_NOOP("AccountSession", "transport security")},
+        //: The number that stands for a user or a region.
+        {"id", QT_TRANSLATE_NOOP("AccountSession", "id")},
+        //: A user's role: user or admin.
+        {"role", QT_TRANSLATE_NOOP("AccountSession", "role")},
+        //: A server's port number.
+        {"port", QT_TRANSLATE_NOOP("AccountSession", "port")},
+        //: The XTLS flow of a server, a term of the Xray core.
+        {"flow", QT_TRANSLATE_NOOP("AccountSession", "flow")},
+        //: The transport of a server (tcp), a term of the Xray core.
+        {"network", QT_TRANSLATE_NOOP("AccountSession", "network")},
     };
     for (const auto& [name, words] : kWords) {
         if (name == member) {
-            return QString::fromUtf8(words);
+            return QCoreApplication::translate("AccountSession", words);
         }
     }
-    return QString::fromUtf8(member);  // "id", "role", "port", "flow", "network"
+    return QString::fromUtf8(member);
 }
 
 // A text from outside quoted in a sentence, cut to a length that fits one.
@@ -45,7 +59,8 @@ QString quoted(const QString& text) {
 // Reads the members of one record; its errors say which record sent what.
 class RecordReader {
 public:
-    // `record` as a sentence names it: "a user", "VPN access details".
+    // `record` as a sentence names it: "a user", "VPN access details"; marked for translation in
+    // the context "AccountSession".
     RecordReader(const Json& object, const char* record) : object_(object), record_(record) {}
 
     // A JSON text whose trimmed form is not empty; returns it trimmed.
@@ -57,7 +72,10 @@ public:
                 return text;
             }
         }
-        fail(member, QStringLiteral("is empty or not text"));
+        //: %1 names a record ("a user"), %2 one of its members ("email address").
+        fail(member,
+             QCoreApplication::translate(
+                 "AccountSession", "The account service sent %1 whose %2 is empty or not text."));
     }
 
     // A JSON integer, or a text holding a decimal integer (surrounding white space allowed).
@@ -66,7 +84,10 @@ public:
         if (const std::optional<qint64> number = readJsonInteger(present(member))) {
             return *number;
         }
-        fail(member, QStringLiteral("is not a whole number"));
+        //: %1 names a record ("a region"), %2 one of its members ("port").
+        fail(member,
+             QCoreApplication::translate(
+                 "AccountSession", "The account service sent %1 whose %2 is not a whole number."));
     }
 
     // A text holding an ISO 8601 date-time.
@@ -75,7 +96,13 @@ public:
         try {
             return parseIso8601Instant(value);
         } catch (const FormatException&) {
-            fail(member, QStringLiteral("is not a date and time (%1)").arg(quoted(value)));
+            //: %1 names a record ("a user"), %2 one of its members ("creation date"); %3 is the
+            //: text the service sent, in quotation marks.
+            fail(member,
+                 QCoreApplication::translate(
+                     "AccountSession",
+                     "The account service sent %1 whose %2 is not a date and time (%3)."),
+                 quoted(value));
         }
     }
 
@@ -83,14 +110,19 @@ private:
     const Json* present(const char* member) const {
         const Json* value = findMember(object_, member);
         if (value == nullptr || value->is_null()) {
-            fail(member, QStringLiteral("is missing"));
+            //: %1 names a record ("a region"), %2 one of its members ("server address").
+            fail(member, QCoreApplication::translate(
+                             "AccountSession", "The account service sent %1 whose %2 is missing."));
         }
         return value;
     }
 
-    [[noreturn]] void fail(const char* member, const QString& problem) const {
-        throw FormatException(QStringLiteral("The account service sent %1 whose %2 %3.")
-                                  .arg(QString::fromUtf8(record_), memberWords(member), problem));
+    // `sentence` has the record for %1, the member for %2 and `detail`, when there is one, for %3.
+    [[noreturn]] void fail(const char* member, const QString& sentence,
+                           const QString& detail = {}) const {
+        const QString record = QCoreApplication::translate("AccountSession", record_);
+        throw FormatException(detail.isNull() ? sentence.arg(record, memberWords(member))
+                                              : sentence.arg(record, memberWords(member), detail));
     }
 
     const Json& object_;
@@ -118,7 +150,8 @@ std::string utf8(const QString& text) {
 }  // namespace
 
 VpnServerOption VpnServerOption::fromJson(const Json& object) {
-    const RecordReader read(object, "a region");
+    //: A record the account service sent, as "The account service sent %1 whose …" names it.
+    const RecordReader read(object, QT_TRANSLATE_NOOP("AccountSession", "a region"));
     VpnServerOption option;
     option.id = read.text("id");
     option.label = read.text("label");
@@ -143,7 +176,8 @@ Json VpnServerOption::toJson() const {
 }
 
 VpnAccessProfile VpnAccessProfile::fromJson(const Json& object) {
-    const RecordReader read(object, "VPN access details");
+    //: A record the account service sent, as "The account service sent %1 whose …" names it.
+    const RecordReader read(object, QT_TRANSLATE_NOOP("AccountSession", "VPN access details"));
     VpnAccessProfile profile;
     const Json* servers = findMember(object, "servers");
     if (servers != nullptr && servers->is_array() && !servers->empty()) {
@@ -157,8 +191,8 @@ VpnAccessProfile VpnAccessProfile::fromJson(const Json& object) {
 
     const Json* address = findMember(object, "address");
     if (address == nullptr || !address->is_string()) {
-        throw FormatException(
-            QStringLiteral("VPN access payload is missing a non-empty servers list."));
+        throw FormatException(QCoreApplication::translate(
+            "AccountSession", "VPN access payload is missing a non-empty servers list."));
     }
     profile.uuid = read.text("uuid");
     VpnServerOption legacy;
@@ -185,7 +219,8 @@ bool AccountUser::isAdmin() const {
 }
 
 AccountUser AccountUser::fromJson(const Json& object) {
-    const RecordReader read(object, "a user");
+    //: A record the account service sent, as "The account service sent %1 whose …" names it.
+    const RecordReader read(object, QT_TRANSLATE_NOOP("AccountSession", "a user"));
     AccountUser user;
     user.id = read.integer("id");
     user.email = read.text("email");
@@ -214,9 +249,11 @@ AccountSession AccountSession::fromJson(const Json& object) {
     const Json* user = findMember(object, "user");
     const Json* vpnAccess = findMember(object, "vpn_access");
     if (user == nullptr || !user->is_object() || vpnAccess == nullptr || !vpnAccess->is_object()) {
-        throw FormatException(QStringLiteral("Account session payload is invalid."));
+        throw FormatException(
+            QCoreApplication::translate("AccountSession", "Account session payload is invalid."));
     }
-    const RecordReader read(object, "a session");
+    //: A record the account service sent, as "The account service sent %1 whose …" names it.
+    const RecordReader read(object, QT_TRANSLATE_NOOP("AccountSession", "a session"));
     AccountSession session;
     session.token = read.text("token");
     session.expiresAt = read.instant("expires_at");

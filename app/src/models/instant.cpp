@@ -1,5 +1,6 @@
 #include "models/instant.h"
 
+#include <QCoreApplication>
 #include <QDate>
 #include <QDateTime>
 #include <QTime>
@@ -126,8 +127,9 @@ public:
     explicit Scanner(const QString& text) : text_(text) {}
 
     [[noreturn]] void fail() const {
-        throw FormatException(QStringLiteral("Invalid date-time \"") + text_ +
-                              QStringLiteral("\"."));
+        //: %1 is the text that is not a date and time.
+        throw FormatException(
+            QCoreApplication::translate("Instant", "Invalid date-time \"%1\".").arg(text_));
     }
 
     bool atEnd() const { return pos_ == text_.size(); }

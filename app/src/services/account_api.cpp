@@ -1,5 +1,6 @@
 #include "services/account_api.h"
 
+#include <QCoreApplication>
 #include <utility>
 
 #include "foundation/run_on_worker.h"
@@ -14,7 +15,7 @@ std::string utf8(const QString& text) {
 const Json& requireObjectMember(const Json& reply, const char* key, const char* message) {
     const Json* member = findMember(reply, key);
     if (member == nullptr || !member->is_object()) {
-        throw FormatException(QString::fromUtf8(message));
+        throw FormatException(QCoreApplication::translate("AccountApi", message));
     }
     return *member;
 }
@@ -22,15 +23,16 @@ const Json& requireObjectMember(const Json& reply, const char* key, const char* 
 const Json& requireArrayMember(const Json& reply, const char* key, const char* message) {
     const Json* member = findMember(reply, key);
     if (member == nullptr || !member->is_array()) {
-        throw FormatException(QString::fromUtf8(message));
+        throw FormatException(QCoreApplication::translate("AccountApi", message));
     }
     return *member;
 }
 
 // What a creation or a change of an account answers: the account as it now is.
 AccountUser readChangedUser(const Json& reply) {
-    return AccountUser::fromJson(
-        requireObjectMember(reply, "user", "The server returned an invalid user payload."));
+    return AccountUser::fromJson(requireObjectMember(
+        reply, "user",
+        QT_TRANSLATE_NOOP("AccountApi", "The server returned an invalid user payload.")));
 }
 
 // An answer whose members mean nothing to the caller: it need only be a JSON object.
@@ -43,7 +45,10 @@ AccountApiException::AccountApiException(int statusCode, QString code, const QSt
 
 UnreadableReplyException::UnreadableReplyException(int statusCode, QString detail)
     : FormatException(
-          QStringLiteral("The account service sent an answer Tamrel does not understand (HTTP %1).")
+          //: %1 is the HTTP status code of the answer.
+          QCoreApplication::translate(
+              "AccountApi",
+              "The account service sent an answer Tamrel does not understand (HTTP %1).")
               .arg(statusCode)),
       statusCode_(statusCode),
       detail_(std::move(detail)) {}
@@ -91,7 +96,8 @@ QCoro::Task<HttpsResponse> HttpAccountApi::send(QString method, QString path,
         const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(timeout_).count();
         throw AccountApiException(
             408, QStringLiteral("request_timeout"),
-            QStringLiteral("The request timed out after %1 seconds.").arg(seconds));
+            QCoreApplication::translate("AccountApi", "The request timed out after %L1 seconds.")
+                .arg(static_cast<qlonglong>(seconds)));
     }
     co_return std::move(*response);
 }
@@ -129,7 +135,8 @@ Json HttpAccountApi::replyObject(const HttpsResponse& response) {
 Json HttpAccountApi::decodeJsonObject(const QString& text) {
     Json decoded = parseJsonText(text);
     if (!decoded.is_object()) {
-        throw FormatException(QStringLiteral("The server returned invalid JSON."));
+        throw FormatException(
+            QCoreApplication::translate("AccountApi", "The server returned invalid JSON."));
     }
     return decoded;
 }
@@ -140,9 +147,11 @@ AccountApiException HttpAccountApi::decodeApiError(int status, const Json& objec
     QString code = error != nullptr && error->is_string()
                        ? QString::fromStdString(error->get<std::string>())
                        : QStringLiteral("request_failed");
-    QString text = message != nullptr && message->is_string()
-                       ? QString::fromStdString(message->get<std::string>())
-                       : QStringLiteral("The server returned HTTP %1.").arg(status);
+    QString text =
+        message != nullptr && message->is_string()
+            ? QString::fromStdString(message->get<std::string>())
+            //: %1 is the HTTP status code of the answer.
+            : QCoreApplication::translate("AccountApi", "The server returned HTTP %1.").arg(status);
     return AccountApiException(status, std::move(code), text);
 }
 
@@ -169,11 +178,12 @@ QCoro::Task<> HttpAccountApi::changePassword(QString token, QString currentPassw
 }
 
 QCoro::Task<AccountUser> HttpAccountApi::currentUser(QString token) const {
-    co_return co_await request(QStringLiteral("GET"), QStringLiteral("/v1/me"), std::nullopt, token,
-                               [](const Json& reply) {
-                                   return AccountUser::fromJson(requireObjectMember(
-                                       reply, "user", "User payload is invalid."));
-                               });
+    co_return co_await request(
+        QStringLiteral("GET"), QStringLiteral("/v1/me"), std::nullopt, token,
+        [](const Json& reply) {
+            return AccountUser::fromJson(requireObjectMember(
+                reply, "user", QT_TRANSLATE_NOOP("AccountApi", "User payload is invalid.")));
+        });
 }
 
 QCoro::Task<VpnAccessProfile> HttpAccountApi::currentVpnAccess(QString token) const {
@@ -187,7 +197,9 @@ QCoro::Task<RecordList<VpnServerOption>> HttpAccountApi::listRegions(QString tok
         QStringLiteral("GET"), QStringLiteral("/v1/regions"), std::nullopt, token,
         [](const Json& reply) {
             return readRecordList<VpnServerOption>(
-                requireArrayMember(reply, "regions", "regions payload is not a list"),
+                requireArrayMember(
+                    reply, "regions",
+                    QT_TRANSLATE_NOOP("AccountApi", "regions payload is not a list")),
                 VpnServerOption::fromJson);
         });
 }
@@ -197,7 +209,9 @@ QCoro::Task<RecordList<AccountUser>> HttpAccountApi::listUsers(QString token) co
         QStringLiteral("GET"), QStringLiteral("/v1/admin/users"), std::nullopt, token,
         [](const Json& reply) {
             return readRecordList<AccountUser>(
-                requireArrayMember(reply, "users", "The server returned an invalid user list."),
+                requireArrayMember(
+                    reply, "users",
+                    QT_TRANSLATE_NOOP("AccountApi", "The server returned an invalid user list.")),
                 AccountUser::fromJson);
         });
 }

@@ -1,5 +1,6 @@
 #include "services/account_session_store.h"
 
+#include <QCoreApplication>
 #include <utility>
 
 #include "foundation/errors.h"
@@ -27,7 +28,8 @@ QCoro::Task<AccountSession> SharedPreferencesAccountSessionStore::decode(QString
         const auto decoded = QByteArray::fromBase64Encoding(
             stored.toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
         if (!decoded || stored.isEmpty()) {
-            throw FormatException(QStringLiteral("The stored session is not valid base64."));
+            throw FormatException(QCoreApplication::translate(
+                "AccountSessionStore", "The stored session is not valid base64."));
         }
         QByteArray plain = co_await protector_.unprotect(*decoded);
         // Written before sessions were sealed when it is not: the next save seals it.
@@ -40,7 +42,8 @@ QCoro::Task<AccountSession> SharedPreferencesAccountSessionStore::decode(QString
     auto read = [text = std::move(text)] {
         const Json json = parseJsonText(text);
         if (!json.is_object()) {
-            throw FormatException(QStringLiteral("The stored session is not a JSON object."));
+            throw FormatException(QCoreApplication::translate(
+                "AccountSessionStore", "The stored session is not a JSON object."));
         }
         return AccountSession::fromJson(json);
     };
@@ -55,7 +58,9 @@ QCoro::Task<StoredSessionLoad> SharedPreferencesAccountSessionStore::load() {
         co_return StoredSessionLoad{};  // the preferences cannot be read; nothing to remove either
     }
     const std::optional<QString> damagedFile =
-        preferences_.foundDamaged() ? std::optional(kDamagedStoredStateNotice) : std::nullopt;
+        preferences_.foundDamaged() ? std::optional(QCoreApplication::translate(
+                                          "AccountSessionStore", kDamagedStoredStateNotice))
+                                    : std::nullopt;
     if (!stored || stored->isEmpty()) {
         co_return StoredSessionLoad{std::nullopt, damagedFile};
     }
@@ -87,8 +92,10 @@ QCoro::Task<StoredSessionLoad> SharedPreferencesAccountSessionStore::load() {
         // The keyring is away, locked or silent for now: the session itself may be fine.
         co_return StoredSessionLoad{
             std::nullopt,
-            QStringLiteral("Signed out for now. %1 Your saved session is kept, and Tamrel tries "
-                           "again at the next start.")
+            //: %1 is why the session's key cannot be reached now: a sentence.
+            QCoreApplication::translate("AccountSessionStore",
+                                        "Signed out for now. %1 Your saved session is kept, and "
+                                        "Tamrel tries again at the next start.")
                 .arg(*keySourceAway)};
     }
     try {
@@ -98,7 +105,9 @@ QCoro::Task<StoredSessionLoad> SharedPreferencesAccountSessionStore::load() {
         // Left as it is, with nothing lost; the next load tries again.
         co_return StoredSessionLoad{};
     }
-    co_return StoredSessionLoad{std::nullopt, kDamagedStoredStateNotice};
+    co_return StoredSessionLoad{
+        std::nullopt,
+        QCoreApplication::translate("AccountSessionStore", kDamagedStoredStateNotice)};
 }
 
 QCoro::Task<> SharedPreferencesAccountSessionStore::save(AccountSession session) {

@@ -2,6 +2,7 @@
 
 // Keeps the signed-in session between runs, protected at rest.
 
+#include <QCoreApplication>
 #include <QCoro/QCoroTask>
 #include <QString>
 #include <optional>
@@ -13,9 +14,11 @@
 
 namespace tamrel {
 
-// The sentence that tells the user stored state was found damaged and reset, a copy kept.
-inline const QString kDamagedStoredStateNotice =
-    QStringLiteral("Your stored settings were damaged and have been reset; a copy was kept.");
+// The sentence that tells the user stored state was found damaged and reset, a copy kept; to
+// be translated in the context "AccountSessionStore" where it is shown.
+inline constexpr const char* kDamagedStoredStateNotice =
+    QT_TRANSLATE_NOOP("AccountSessionStore",
+                      "Your stored settings were damaged and have been reset; a copy was kept.");
 
 // What the start found of the stored session.
 struct StoredSessionLoad {

@@ -1,5 +1,6 @@
 #include "services/https_exchange.h"
 
+#include <QCoreApplication>
 #include <QCoro/QCoroFuture>
 #include <QCoro/QCoroSignal>
 #include <QCoro/QCoroTimer>
@@ -99,17 +100,23 @@ QFuture<QSslConfiguration> defaultTlsConfiguration() {
     return made;
 }
 
+// Qt's text for a failure it knows nothing of, in Qt's own translation; not a literal in the
+// call, so that it stays out of this program's texts for translators.
+constexpr const char* kQtUnknownError = "Unknown error";
+
 // The HTTP client's text for a failure, or ours where its text says nothing: a connection that
 // a proxy or server closed before any answer leaves Qt with no more than "Unknown error".
 QString transportFailureText(const QNetworkReply& reply) {
     const QString text = reply.errorString();
-    if (text.trimmed().isEmpty() || text == QIODevice::tr("Unknown error"))
-        return QStringLiteral("The connection ended without an answer.");
+    if (text.trimmed().isEmpty() || text == QIODevice::tr(kQtUnknownError))
+        return QCoreApplication::translate("HttpsExchange",
+                                           "The connection ended without an answer.");
     return text;
 }
 
 QString bodyTooLargeMessage(qint64 limit) {
-    return QStringLiteral("The server's reply is larger than %1 MiB and was refused.")
+    return QCoreApplication::translate("HttpsExchange",
+                                       "The server's reply is larger than %L1 MiB and was refused.")
         .arg(limit / (1024 * 1024));
 }
 
@@ -322,7 +329,8 @@ QString decodeWith(BodyCharset& charset, const QByteArray& body) {
     QString text = charset.decoder->decode(body);
     if (charset.decoder->hasError()) {
         throw FormatException(
-            QStringLiteral("The server's reply is not valid %1 text.")
+            //: %1 names a character set: UTF-8, ISO-8859-1.
+            QCoreApplication::translate("HttpsExchange", "The server's reply is not valid %1 text.")
                 .arg(QString::fromLatin1(charset.charset.isEmpty() ? "UTF-8" : charset.charset)));
     }
     return text;

@@ -1,5 +1,6 @@
 #include "services/preferences_store.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -98,8 +99,10 @@ void pruneDamagedCopies(const QString& path, int kept) {
 void moveAside(const QString& path) {
     const QString aside = damagedCopyPath(path);
     if (!QFile::rename(path, aside)) {
+        //: %1 is the settings file's path.
         throw StateException(
-            QStringLiteral("The damaged settings file \"%1\" cannot be moved aside.")
+            QCoreApplication::translate("PreferencesStore",
+                                        "The damaged settings file \"%1\" cannot be moved aside.")
                 .arg(QDir::toNativeSeparators(path)));
     }
     pruneDamagedCopies(path, JsonFilePreferencesStore::kDamagedCopiesKept);
@@ -108,7 +111,9 @@ void moveAside(const QString& path) {
 void keepCopy(const QString& path) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
-        throw StateException(QStringLiteral("The settings file \"%1\" cannot be read: %2.")
+        //: %1 is the settings file's path; %2 is the system's reason.
+        throw StateException(QCoreApplication::translate(
+                                 "PreferencesStore", "The settings file \"%1\" cannot be read: %2.")
                                  .arg(QDir::toNativeSeparators(path), file.errorString()));
     }
     const QByteArray bytes = file.readAll();
@@ -131,7 +136,9 @@ LoadedPreferences loadPreferences(const QString& path) {
         return {};
     }
     if (!file.open(QIODevice::ReadOnly)) {
-        throw StateException(QStringLiteral("The settings file \"%1\" cannot be read: %2.")
+        //: %1 is the settings file's path; %2 is the system's reason.
+        throw StateException(QCoreApplication::translate(
+                                 "PreferencesStore", "The settings file \"%1\" cannot be read: %2.")
                                  .arg(QDir::toNativeSeparators(path), file.errorString()));
     }
     const QByteArray bytes = file.readAll();

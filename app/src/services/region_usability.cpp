@@ -1,5 +1,6 @@
 #include "services/region_usability.h"
 
+#include <QCoreApplication>
 #include <QStringView>
 
 namespace tamrel {
@@ -70,19 +71,37 @@ QString shown(QStringView text) {
 
 std::optional<QString> whatIsWrong(const VpnServerOption& region) {
     const QString address = region.address.trimmed();
-    if (address.isEmpty())
-        return QStringLiteral("it has no server address");
+    if (address.isEmpty()) {
+        //: What is wrong with a region, the end of "The region … cannot be used: …".
+        return QCoreApplication::translate("RegionUsability", "it has no server address");
+    }
     if (holdsSpaceOrControl(address)) {
-        return QStringLiteral("its server address “%1” holds spaces or control characters")
+        //: What is wrong with a region, the end of "The region … cannot be used: …"; %1 is the
+        //: address the account service sent.
+        return QCoreApplication::translate("RegionUsability",
+                                           "its server address “%1” holds spaces or control "
+                                           "characters")
             .arg(shown(address));
     }
-    if (region.port < 1 || region.port > 65535)
-        return QStringLiteral("its server port %1 is not a valid port").arg(region.port);
+    if (region.port < 1 || region.port > 65535) {
+        //: What is wrong with a region, the end of "The region … cannot be used: …"; %1 is the
+        //: port number the account service sent.
+        return QCoreApplication::translate("RegionUsability",
+                                           "its server port %1 is not a valid port")
+            .arg(region.port);
+    }
     const QString security = region.security.trimmed();
-    if (security.isEmpty())
-        return QStringLiteral("it names no connection security, and Tamrel can only use REALITY");
+    if (security.isEmpty()) {
+        //: What is wrong with a region, the end of "The region … cannot be used: …".
+        return QCoreApplication::translate(
+            "RegionUsability", "it names no connection security, and Tamrel can only use REALITY");
+    }
     if (security != QLatin1String("reality")) {
-        return QStringLiteral("its connection security is “%1”, but Tamrel can only use REALITY")
+        //: What is wrong with a region, the end of "The region … cannot be used: …"; %1 is the
+        //: security the account service named.
+        return QCoreApplication::translate(
+                   "RegionUsability",
+                   "its connection security is “%1”, but Tamrel can only use REALITY")
             .arg(shown(security));
     }
     return std::nullopt;
@@ -95,7 +114,10 @@ std::optional<QString> regionUnusableReason(const VpnServerOption& region) {
     if (!wrong)
         return std::nullopt;
     // One pass over both, so a label holding "%2" stays as it is.
-    return QStringLiteral(
+    //: %1 is the region's name; %2 is what is wrong with it, a clause ("it has no server
+    //: address").
+    return QCoreApplication::translate(
+               "RegionUsability",
                "The region “%1” cannot be used: %2. Choose another region or ask your provider.")
         .arg(shown(region.label.trimmed()), *wrong);
 }

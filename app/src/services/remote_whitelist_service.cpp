@@ -1,5 +1,6 @@
 #include "services/remote_whitelist_service.h"
 
+#include <QCoreApplication>
 #include <QSysInfo>
 #include <QtEndian>
 #include <algorithm>
@@ -287,7 +288,8 @@ RemoteWhitelistSnapshot readWhitelistReply(const HttpsResponse& response, const 
         WhitelistCipher(sharedKey).decryptEnvelopeText(
             decodeBodyUtf8(response.body, response.contentType));
     if (!decrypted) {
-        throw FormatException(QStringLiteral("Whitelist endpoint returned invalid JSON."));
+        throw FormatException(QCoreApplication::translate(
+            "RemoteWhitelistService", "Whitelist endpoint returned invalid JSON."));
     }
     // The hash is verified against the authentic plaintext by now: the same hash is the same
     // payload, which need not be read.
@@ -338,7 +340,8 @@ RemoteWhitelistSnapshot readWhitelistReply(const HttpsResponse& response, const 
 }  // namespace
 
 WhitelistNotModified::WhitelistNotModified()
-    : TamrelException(QStringLiteral("The whitelist has not changed.")) {}
+    : TamrelException(QCoreApplication::translate("RemoteWhitelistService",
+                                                  "The whitelist has not changed.")) {}
 
 RemoteWhitelistSnapshot::RemoteWhitelistSnapshot(QStringList entries, QStringList suffixRules,
                                                  QString payloadSha256, qsizetype droppedValueCount,
@@ -373,14 +376,18 @@ QCoro::Task<RemoteWhitelistSnapshot> HttpRemoteWhitelistService::fetchLatest(
     if (!response) {
         const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(timeout_).count();
         throw StateException(
-            QStringLiteral("Whitelist fetch timed out after %1 seconds.").arg(seconds));
+            QCoreApplication::translate("RemoteWhitelistService",
+                                        "Whitelist fetch timed out after %L1 seconds.")
+                .arg(static_cast<qlonglong>(seconds)));
     }
     if (response->status == 304) {
         throw WhitelistNotModified();
     }
     if (response->status != 200) {
-        throw StateException(
-            QStringLiteral("Whitelist fetch failed with HTTP %1.").arg(response->status));
+        //: %1 is the HTTP status code of the answer.
+        throw StateException(QCoreApplication::translate("RemoteWhitelistService",
+                                                         "Whitelist fetch failed with HTTP %1.")
+                                 .arg(response->status));
     }
 
     auto read = [reply = std::move(*response), sharedKey = sharedKey_, held = std::move(held)] {

@@ -1,5 +1,6 @@
 #include "services/session_seal.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -19,8 +20,8 @@ constexpr char kSealVersion = 1;
 const QByteArray kAdditionalData = QByteArrayLiteral("tamrel.session.seal.v1");
 
 [[noreturn]] void gone() {
-    throw SessionSealGone(
-        QStringLiteral("The stored session was sealed under a key that is gone."));
+    throw SessionSealGone(QCoreApplication::translate(
+        "SessionSeal", "The stored session was sealed under a key that is gone."));
 }
 
 }  // namespace
@@ -49,7 +50,9 @@ std::optional<QByteArray> SessionSeal::storedKey() {
     // There but unreadable (permissions, an input/output error): out of reach for now, not gone.
     if (!file.open(QIODevice::ReadOnly)) {
         throw KeySourceUnavailable(
-            QStringLiteral("The session seal file \"%1\" cannot be read: %2.")
+            //: %1 is the seal file's path; %2 is the system's reason.
+            QCoreApplication::translate("SessionSeal",
+                                        "The session seal file \"%1\" cannot be read: %2.")
                 .arg(QDir::toNativeSeparators(path_), file.errorString()));
     }
     const QByteArray key = file.readAll();
@@ -80,7 +83,8 @@ QCoro::Task<QByteArray> SessionSeal::unseal(QByteArray sealed) {
     auto work = [this, bytes = std::move(sealed)] {
         constexpr qsizetype kBodyStart = 1 + kAesGcmNonceBytes;
         if (!isSealed(bytes) || bytes.size() < kBodyStart + kAesGcmTagBytes) {
-            throw FormatException(QStringLiteral("The stored session is not sealed."));
+            throw FormatException(
+                QCoreApplication::translate("SessionSeal", "The stored session is not sealed."));
         }
         const std::optional<QByteArray> key = storedKey();
         if (!key) {
@@ -105,8 +109,10 @@ QCoro::Task<> SessionSeal::remove() {
         key_.reset();
         QFile file(path_);
         if (file.exists() && !file.remove()) {
-            throw StateException(QStringLiteral("Could not delete \"%1\": %2.")
-                                     .arg(QDir::toNativeSeparators(path_), file.errorString()));
+            //: %1 is a file's path; %2 is the system's reason.
+            throw StateException(
+                QCoreApplication::translate("SessionSeal", "Could not delete \"%1\": %2.")
+                    .arg(QDir::toNativeSeparators(path_), file.errorString()));
         }
     };
     co_await runOnWorker(std::move(work), &worker_);

@@ -1,5 +1,6 @@
 #include "services/tunnel_probe.h"
 
+#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QLocale>
 #include <exception>
@@ -12,9 +13,12 @@ namespace tamrel {
 namespace {
 
 QString nothingCameBackWithin(std::chrono::milliseconds timeout) {
+    //: Why the VPN server did not answer, as the end of a sentence.
     if (timeout == std::chrono::seconds(1))
-        return QStringLiteral("nothing came back within 1 second");
-    return QStringLiteral("nothing came back within %1 seconds")
+        return QCoreApplication::translate("TunnelProbe", "nothing came back within 1 second");
+    //: Why the VPN server did not answer, as the end of a sentence; %1 is a number of seconds,
+    //: perhaps with a fraction (0.6, 2.5).
+    return QCoreApplication::translate("TunnelProbe", "nothing came back within %1 seconds")
         .arg(QLocale().toString(static_cast<double>(timeout.count()) / 1000.0, 'g', 3));
 }
 
@@ -27,9 +31,12 @@ QString failureReason(const std::exception_ptr& error) {
         QString text = known.message().trimmed();
         while (text.endsWith(u'.'))
             text.chop(1);
-        return text.isEmpty() ? QStringLiteral("the request failed") : text;
+        //: Why the VPN server did not answer, as the end of a sentence, when the HTTP client
+        //: gave no reason.
+        return text.isEmpty() ? QCoreApplication::translate("TunnelProbe", "the request failed")
+                              : text;
     } catch (...) {
-        return QStringLiteral("the request failed");
+        return QCoreApplication::translate("TunnelProbe", "the request failed");
     }
 }
 

@@ -1,5 +1,6 @@
 #include "services/xray_desktop_api.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <coroutine>
@@ -35,9 +36,13 @@ private:
     std::optional<engine::MethodReply> reply_;
 };
 
-// `what` names the reply in the failure's message.
+constexpr const char* kStatusMemberNotText =
+    //: %1 is the name of a member of the status, as the program sent it.
+    QT_TRANSLATE_NOOP("XrayDesktopApi", "The tunnel status member \"%1\" is not a text.");
+
+// `notText` is the failure's message, which names the reply.
 std::optional<QString> optionalText(const engine::ChannelMap& map, const char* key,
-                                    const char* what = "tunnel status") {
+                                    const char* notText = kStatusMemberNotText) {
     for (const auto& [name, value] : map) {
         if (name != key) {
             continue;
@@ -48,7 +53,7 @@ std::optional<QString> optionalText(const engine::ChannelMap& map, const char* k
         const std::string* text = value.as<std::string>();
         if (text == nullptr) {
             throw TypeException(
-                QStringLiteral("The %1 member \"%2\" is not a text.").arg(what, key));
+                QCoreApplication::translate("XrayDesktopApi", notText).arg(QLatin1String(key)));
         }
         return QString::fromStdString(*text);
     }
@@ -59,15 +64,22 @@ std::optional<QString> optionalText(const engine::ChannelMap& map, const char* k
 XrayProgram xrayProgramFromResult(const engine::ChannelValue& result) {
     const engine::ChannelMap* map = result.as<engine::ChannelMap>();
     if (map == nullptr) {
-        throw TypeException(QStringLiteral(
+        throw TypeException(QCoreApplication::translate(
+            "XrayDesktopApi",
             "The Tamrel program answered the Xray check without a description of the program."));
     }
     const auto member = [map](const char* key) {
-        const std::optional<QString> text = optionalText(*map, key, "Xray check");
+        const std::optional<QString> text = optionalText(
+            *map, key,
+            //: %1 is the name of a member of the answer, as the program sent it.
+            QT_TRANSLATE_NOOP("XrayDesktopApi", "The Xray check member \"%1\" is not a text."));
         if (!text || text->isEmpty()) {
+            //: %1 is the name of a member of the answer, as the program would send it.
             throw TypeException(
-                QStringLiteral("The Tamrel program answered the Xray check without \"%1\".")
-                    .arg(key));
+                QCoreApplication::translate("XrayDesktopApi",
+                                            "The Tamrel program answered the Xray check without "
+                                            "\"%1\".")
+                    .arg(QLatin1String(key)));
         }
         return *text;
     };
@@ -81,8 +93,11 @@ ChannelCallException::ChannelCallException(QString code, const QString& message,
     : TamrelException(message), code_(std::move(code)), details_(std::move(details)) {}
 
 ChannelNotImplementedException::ChannelNotImplementedException(const QString& method)
-    : TamrelException(QStringLiteral("The Tamrel program does not offer \"%1\"; reinstall Tamrel.")
-                          .arg(method)) {}
+    //: %1 is the name of what the program was asked to do.
+    : TamrelException(
+          QCoreApplication::translate("XrayDesktopApi",
+                                      "The Tamrel program does not offer \"%1\"; reinstall Tamrel.")
+              .arg(method)) {}
 
 DesktopSessionStatus DesktopSessionStatus::fromMap(const engine::ChannelMap& map) {
     DesktopSessionStatus status;
@@ -98,7 +113,8 @@ DesktopSessionStatus DesktopSessionStatus::fromMap(const engine::ChannelMap& map
     if (names != nullptr && !names->isNull()) {
         const engine::ChannelList* list = names->as<engine::ChannelList>();
         if (list == nullptr) {
-            throw TypeException(QStringLiteral(
+            throw TypeException(QCoreApplication::translate(
+                "XrayDesktopApi",
                 "The tunnel status member \"restartRecommendedAppNames\" is not a list."));
         }
         for (const engine::ChannelValue& item : *list) {
@@ -147,8 +163,11 @@ QCoro::Task<DesktopSessionStatus> MethodChannelXrayDesktopApi::call(
     }
     const engine::ChannelMap* map = result.as<engine::ChannelMap>();
     if (map == nullptr) {
-        throw TypeException(QStringLiteral("The Tamrel program answered \"%1\" without a status.")
-                                .arg(QString::fromStdString(method)));
+        //: %1 is the name of what the program was asked to do.
+        throw TypeException(
+            QCoreApplication::translate("XrayDesktopApi",
+                                        "The Tamrel program answered \"%1\" without a status.")
+                .arg(QString::fromStdString(method)));
     }
     co_return DesktopSessionStatus::fromMap(*map);
 }
@@ -231,8 +250,10 @@ QCoro::Task<> MethodChannelXrayDesktopApi::removeClientConfig() {
     auto remove = [path = tamrelXrayClientConfigPath()] {
         QFile file(path);
         if (file.exists() && !file.remove()) {
-            throw StateException(QStringLiteral("Could not delete \"%1\": %2.")
-                                     .arg(QDir::toNativeSeparators(path), file.errorString()));
+            //: %1 is a file's path; %2 is the system's reason.
+            throw StateException(
+                QCoreApplication::translate("XrayDesktopApi", "Could not delete \"%1\": %2.")
+                    .arg(QDir::toNativeSeparators(path), file.errorString()));
         }
     };
     co_await runOnWorker(std::move(remove));

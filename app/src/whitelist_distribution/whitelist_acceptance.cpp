@@ -1,26 +1,34 @@
 #include "whitelist_distribution/whitelist_acceptance.h"
 
+#include <QCoreApplication>
+
 namespace tamrel {
 namespace {
 
-void requireSchema(qint64 schemaVersion, qint64 readable, const char* part) {
+// `refusal` names the part read and has its schema version for %1.
+void requireSchema(qint64 schemaVersion, qint64 readable, const char* refusal) {
     if (schemaVersion != readable) {
         throw WhitelistRefused(
-            QStringLiteral("The service sent a whitelist in a format this version of Tamrel does "
-                           "not read (%1 schema version %2).")
-                .arg(QLatin1String(part))
-                .arg(schemaVersion));
+            QCoreApplication::translate("WhitelistAcceptance", refusal).arg(schemaVersion));
     }
 }
 
 }  // namespace
 
 void requireReadableEnvelopeSchema(qint64 schemaVersion) {
-    requireSchema(schemaVersion, kWhitelistEnvelopeSchemaVersion, "envelope");
+    requireSchema(schemaVersion, kWhitelistEnvelopeSchemaVersion,
+                  //: %1 is the number of the format the service sent.
+                  QT_TRANSLATE_NOOP("WhitelistAcceptance",
+                                    "The service sent a whitelist in a format this version of "
+                                    "Tamrel does not read (envelope schema version %1)."));
 }
 
 void requireReadablePayloadSchema(qint64 schemaVersion) {
-    requireSchema(schemaVersion, kWhitelistPayloadSchemaVersion, "payload");
+    requireSchema(schemaVersion, kWhitelistPayloadSchemaVersion,
+                  //: %1 is the number of the format the service sent.
+                  QT_TRANSLATE_NOOP("WhitelistAcceptance",
+                                    "The service sent a whitelist in a format this version of "
+                                    "Tamrel does not read (payload schema version %1)."));
 }
 
 bool isHeldWhitelist(const HeldWhitelist& held, const QString& payloadSha256) {
@@ -33,13 +41,13 @@ void requireNoOlderThanHeld(const HeldWhitelist& held, Instant generatedAt,
         return;
     }
     if (generatedAt < *held.generatedAt) {
-        throw WhitelistRefused(
-            QStringLiteral("The service offered an older whitelist than the one in use."));
+        throw WhitelistRefused(QCoreApplication::translate(
+            "WhitelistAcceptance", "The service offered an older whitelist than the one in use."));
     }
     if (payloadSha256 != held.payloadSha256.trimmed()) {
-        throw WhitelistRefused(
-            QStringLiteral("The service offered another whitelist of the same date as the one in "
-                           "use."));
+        throw WhitelistRefused(QCoreApplication::translate(
+            "WhitelistAcceptance",
+            "The service offered another whitelist of the same date as the one in use."));
     }
 }
 

@@ -1,6 +1,7 @@
 #include "whitelist_distribution/whitelist_crypto.h"
 
 #include <QByteArray>
+#include <QCoreApplication>
 #include <QStringDecoder>
 #include <array>
 #include <cstdint>
@@ -126,8 +127,11 @@ QByteArray decodeEnvelopeField(Base64Text text, const char* field) {
     std::optional<QByteArray> bytes =
         std::visit([](auto view) { return decodeStrictBase64(view); }, text);
     if (!bytes) {
+        //: %1 is the name of a member of the whitelist's JSON envelope (ciphertext, nonce, tag).
         throw FormatException(
-            QStringLiteral("The whitelist envelope's %1 is not valid base64.").arg(field));
+            QCoreApplication::translate("WhitelistCrypto",
+                                        "The whitelist envelope's %1 is not valid base64.")
+                .arg(QLatin1String(field)));
     }
     return std::move(*bytes);
 }
@@ -163,7 +167,8 @@ QByteArrayView bytesOf(std::string_view utf8) {
 }
 
 FormatException invalidEnvelope() {
-    return FormatException(QStringLiteral("Invalid whitelist envelope JSON."));
+    return FormatException(
+        QCoreApplication::translate("WhitelistCrypto", "Invalid whitelist envelope JSON."));
 }
 
 // The checks of all readers.
@@ -309,8 +314,9 @@ std::optional<ScannedEnvelopeMembers> scanEnvelopeMembers(QByteArrayView utf8) {
 QByteArray secretKeyFromBase64(const QString& sharedKey) {
     std::optional<QByteArray> key = decodeStrictBase64(QStringView(sharedKey).trimmed());
     if (!key || key->size() != kAesGcmKeyBytes) {
-        throw FormatException(
-            QStringLiteral("Whitelist shared key must be exactly 32 bytes after base64 decode."));
+        throw FormatException(QCoreApplication::translate(
+            "WhitelistCrypto",
+            "Whitelist shared key must be exactly 32 bytes after base64 decode."));
     }
     return std::move(*key);
 }
@@ -324,8 +330,10 @@ QByteArray openEnvelope(const QString& sharedKey, qint64 schemaVersion, QStringV
     // Another schema may seal otherwise (the additional data names the first): said as such.
     requireReadableEnvelopeSchema(schemaVersion);
     if (algorithm != QLatin1String("AES-256-GCM")) {
-        throw FormatException(QStringLiteral("Unsupported whitelist algorithm: ") +
-                              algorithm.toString());
+        //: %1 is the name of the encryption the service named.
+        throw FormatException(
+            QCoreApplication::translate("WhitelistCrypto", "Unsupported whitelist algorithm: %1")
+                .arg(algorithm));
     }
     const QByteArray key = secretKeyFromBase64(sharedKey);
     const QByteArray ciphertext = decodeEnvelopeField(ciphertextText, "ciphertext");
@@ -333,14 +341,15 @@ QByteArray openEnvelope(const QString& sharedKey, qint64 schemaVersion, QStringV
     const QByteArray tag = decodeEnvelopeField(tagText, "tag");
     // GCM takes nonces of any length but not an empty one; nothing can authenticate under it.
     if (nonce.isEmpty()) {
-        throw CipherAuthenticationException(
-            QStringLiteral("The encrypted data failed authentication."));
+        throw CipherAuthenticationException(QCoreApplication::translate(
+            "WhitelistCrypto", "The encrypted data failed authentication."));
     }
 
     QByteArray plaintext =
         aesGcmDecrypt(key, nonce, kAdditionalData.toByteArray(), ciphertext, tag);
     if (sha256Hex(plaintext) != payloadSha256) {
-        throw FormatException(QStringLiteral("Whitelist payload hash mismatch."));
+        throw FormatException(
+            QCoreApplication::translate("WhitelistCrypto", "Whitelist payload hash mismatch."));
     }
 
     // Strict: a truncated or otherwise malformed sequence anywhere is an error. Only the check
@@ -349,7 +358,8 @@ QByteArray openEnvelope(const QString& sharedKey, qint64 schemaVersion, QStringV
         QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
         [[maybe_unused]] const QString text = decoder.decode(plaintext);
         if (decoder.hasError()) {
-            throw FormatException(QStringLiteral("The whitelist payload is not valid UTF-8 text."));
+            throw FormatException(QCoreApplication::translate(
+                "WhitelistCrypto", "The whitelist payload is not valid UTF-8 text."));
         }
     }
     if (plaintext.startsWith("\xEF\xBB\xBF")) {
@@ -470,7 +480,8 @@ std::optional<DecryptedWhitelistText> WhitelistCipher::decryptEnvelopeText(
 WhitelistPayload readDecryptedWhitelistPayload(QByteArrayView json) {
     std::optional<WhitelistPayload> payload = WhitelistPayload::fromJsonText(json);
     if (!payload) {
-        throw FormatException(QStringLiteral("Whitelist payload is not valid JSON."));
+        throw FormatException(
+            QCoreApplication::translate("WhitelistCrypto", "Whitelist payload is not valid JSON."));
     }
     return std::move(*payload);
 }

@@ -1,5 +1,6 @@
 #include "whitelist_distribution/whitelist_models.h"
 
+#include <QCoreApplication>
 #include <QHashFunctions>
 #include <exception>
 #include <limits>
@@ -29,7 +30,8 @@ template <typename ReadRules>
 WhitelistPayload payloadFromMembers(PayloadMembers members, ReadRules readRules) {
     if (!members.schemaVersion || !members.generatedAt || !members.sourcePath ||
         !members.sourceSha256 || !members.rulesIsArray) {
-        throw FormatException(QStringLiteral("Invalid whitelist payload JSON."));
+        throw FormatException(
+            QCoreApplication::translate("WhitelistModels", "Invalid whitelist payload JSON."));
     }
     WhitelistPayload payload;
     payload.schemaVersion = *members.schemaVersion;
@@ -47,7 +49,10 @@ constexpr std::pair<std::string_view, WhitelistRuleType> kRuleTypeNames[] = {
 };
 
 FormatException unsupportedRuleType(const QString& text) {
-    return FormatException(QStringLiteral("Unsupported whitelist rule type: ") + text);
+    //: %1 is the type of rule the service named.
+    return FormatException(
+        QCoreApplication::translate("WhitelistModels", "Unsupported whitelist rule type: %1")
+            .arg(text));
 }
 
 std::optional<WhitelistRuleType> ruleTypeNamed(std::string_view text) {
@@ -60,7 +65,8 @@ std::optional<WhitelistRuleType> ruleTypeNamed(std::string_view text) {
 }
 
 TypeException ruleIsNotAnObject() {
-    return TypeException(QStringLiteral("A whitelist rule is not a JSON object."));
+    return TypeException(
+        QCoreApplication::translate("WhitelistModels", "A whitelist rule is not a JSON object."));
 }
 
 }  // namespace
@@ -125,7 +131,8 @@ WhitelistRule WhitelistRule::fromJson(const Json& object) {
 
 WhitelistRule WhitelistRule::fromMembers(const std::string* type, const std::string* value) {
     if (type == nullptr || value == nullptr) {
-        throw FormatException(QStringLiteral("Invalid whitelist rule JSON."));
+        throw FormatException(
+            QCoreApplication::translate("WhitelistModels", "Invalid whitelist rule JSON."));
     }
     return WhitelistRule{WhitelistRuleTypeJson::fromJsonUtf8(*type),
                          QString::fromStdString(*value)};

@@ -32,7 +32,8 @@ QCoro::Task<> ConnectAtStartSetting::change(bool on) {
     try {
         co_await workbench_.changeSettings(change);
     } catch (...) {
-        problem = QStringLiteral("Tamrel could not store this setting, so nothing changed. %1")
+        //: %1 is why the setting could not be stored: a sentence or two.
+        problem = tr("Tamrel could not store this setting, so nothing changed. %1")
                       .arg(describeError(std::current_exception()));
     }
     if (!self || work != changesStarted_)

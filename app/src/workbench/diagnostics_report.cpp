@@ -9,6 +9,9 @@
 
 namespace tamrel {
 
+// The report's labels and words stay English, whatever language the window speaks: it is a file
+// for whoever gives support, and that reader need not share the user's language.
+
 namespace {
 
 // Shorter texts are left alone: replacing every "ab" would wreck the report and, by where the

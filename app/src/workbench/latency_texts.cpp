@@ -1,5 +1,7 @@
 #include "workbench/latency_texts.h"
 
+#include <QCoreApplication>
+
 namespace tamrel {
 
 namespace {
@@ -13,7 +15,12 @@ constexpr milliseconds kFairBelow{250};
 }  // namespace
 
 QString latencyText(const RegionLatency& latency) {
-    return latency ? QStringLiteral("%1 ms").arg(latency->count()) : QStringLiteral("—");
+    if (!latency)
+        return QStringLiteral("—");
+    // Digits only, no group separators: a short figure for a narrow column.
+    //: A region's latency in milliseconds, in its list of regions.
+    return QCoreApplication::translate("LatencyTexts", "%1 ms")
+        .arg(static_cast<qlonglong>(latency->count()));
 }
 
 LatencyGrade latencyGrade(const RegionLatency& latency) {

@@ -1,5 +1,6 @@
 #include "workbench/local_port_settings.h"
 
+#include <QCoreApplication>
 #include <QPointer>
 
 #include "workbench/status_texts.h"
@@ -28,15 +29,25 @@ std::optional<qint64> portOf(const QString& text) {
 }
 
 QString refusal(const QString& typed) {
-    const QString range = QStringLiteral("from %1 to %2 (Tamrel also uses the port after it)")
-                              .arg(kLowestLocalSocksPort)
-                              .arg(kHighestLocalSocksPort);
-    if (typed.isEmpty())
-        return QStringLiteral("Enter a local port %1.").arg(range);
+    // Port numbers, not quantities: written without group separators.
+    const QString lowest = QString::number(kLowestLocalSocksPort);
+    const QString highest = QString::number(kHighestLocalSocksPort);
+    if (typed.isEmpty()) {
+        //: %1 and %2 are the lowest and the highest port that can be entered.
+        return QCoreApplication::translate(
+                   "LocalPortSettings",
+                   "Enter a local port from %1 to %2 (Tamrel also uses the port after it).")
+            .arg(lowest, highest);
+    }
     const QString quoted = typed.size() > kQuotedCharacters
                                ? typed.first(kQuotedCharacters) + QStringLiteral("…")
                                : typed;
-    return QStringLiteral("“%1” is not a port Tamrel can use; enter one %2.").arg(quoted, range);
+    //: %1 is what the user typed; %2 and %3 are the lowest and the highest port that can be
+    //: entered.
+    return QCoreApplication::translate("LocalPortSettings",
+                                       "“%1” is not a port Tamrel can use; enter one from %2 to "
+                                       "%3 (Tamrel also uses the port after it).")
+        .arg(quoted, lowest, highest);
 }
 
 }  // namespace
@@ -68,7 +79,8 @@ QCoro::Task<> LocalPortSettings::change(QString typed) {
     try {
         co_await workbench_.changeSettings(change);
     } catch (...) {
-        problem = QStringLiteral("Tamrel could not store the port, so nothing changed. %1")
+        //: %1 is why the port could not be stored: a sentence or two.
+        problem = tr("Tamrel could not store the port, so nothing changed. %1")
                       .arg(describeError(std::current_exception()));
     }
     if (!self || work != changesStarted_)

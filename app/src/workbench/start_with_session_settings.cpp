@@ -71,12 +71,12 @@ QCoro::Task<> StartWithSessionSettings::change(bool on) {
         s.enabled = outcome.registered;
         if (outcome.failure) {
             const QString reason = reasonOf(*outcome.failure);
-            s.problem = on ? QStringLiteral(
-                                 "Tamrel could not set itself to start when you log "
-                                 "in: %1")
-                                 .arg(reason)
-                           : QStringLiteral("Tamrel could not stop starting when you log in: %1")
-                                 .arg(reason);
+            s.problem =
+                on
+                    //: %1 is the system's reason, a sentence.
+                    ? tr("Tamrel could not set itself to start when you log in: %1").arg(reason)
+                    //: %1 is the system's reason, a sentence.
+                    : tr("Tamrel could not stop starting when you log in: %1").arg(reason);
         }
     });
 }

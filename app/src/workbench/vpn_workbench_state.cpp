@@ -1,5 +1,6 @@
 #include "workbench/vpn_workbench_state.h"
 
+#include <QCoreApplication>
 #include <QPointer>
 #include <utility>
 
@@ -60,7 +61,8 @@ void showAccount(WorkbenchState& s, const AccountSession& session,
 VpnServerOption resolveSelectedRegion(const QList<VpnServerOption>& regions,
                                       const QString& selectedId) {
     if (regions.isEmpty()) {
-        throw StateException(QStringLiteral("No VPN regions are available for this account."));
+        throw StateException(QCoreApplication::translate(
+            "VpnWorkbenchState", "No VPN regions are available for this account."));
     }
     if (!selectedId.isEmpty()) {
         for (const auto& region : regions) {
@@ -412,8 +414,7 @@ QCoro::Task<> VpnWorkbenchState::saveDraft(DraftChange change) {
 QCoro::Task<> VpnWorkbenchState::changeSettings(DraftChange change) {
     if (state_.loading) {
         // A save now would be made onto the defaults and replace the stored record.
-        throw StateException(
-            QStringLiteral("The stored settings are still loading; try again in a moment."));
+        throw StateException(tr("The stored settings are still loading; try again in a moment."));
     }
     const FlowGuard flow(*this);
     co_await saveDraft(change);
@@ -549,7 +550,7 @@ QCoro::Task<> VpnWorkbenchState::signIn() {
     const QString email = emailField_.text().trimmed();
     const QString password = passwordField_.text();
     if (email.isEmpty() || password.isEmpty()) {
-        showMessage(QStringLiteral("Email and password are required."));
+        showMessage(tr("Email and password are required."));
         co_return;
     }
     const FlowGuard flow(*this);
@@ -591,10 +592,10 @@ QCoro::Task<> VpnWorkbenchState::signIn() {
             s.statusMessage = signedInMessage(session);
         });
         showMessage(session.isAdmin()
-                        ? QStringLiteral("Admin tools are ready.")
-                        : QStringLiteral("Account ready. Connect when you want to start routing."));
+                        ? tr("Admin tools are ready.")
+                        : tr("Account ready. Connect when you want to start routing."));
     };
-    co_await runUserOperation(QStringLiteral("Signing in..."), work);
+    co_await runUserOperation(tr("Signing in..."), work);
 }
 
 QCoro::Task<> VpnWorkbenchState::signOut() {
@@ -625,10 +626,10 @@ QCoro::Task<> VpnWorkbenchState::signOut() {
             co_await forgetStoredAccount(flow);
             co_return;
         }
-        co_await resetAccountState(QStringLiteral("Signed out."), false);
+        co_await resetAccountState(tr("Signed out."), false);
     };
     co_await runUserOperation(
-        QStringLiteral("Signing out..."), work,
+        tr("Signing out..."), work,
         state_.desktopStatus.isRunning ? TunnelChange::stopping : TunnelChange::none);
 }
 
@@ -687,15 +688,15 @@ QCoro::Task<> VpnWorkbenchState::changePassword() {
                                                          request->newPassword);
         if (!flow.attached())
             co_return;
-        update([](WorkbenchState& s) { s.statusMessage = QStringLiteral("Password updated."); });
-        showMessage(QStringLiteral("Password updated."));
+        update([](WorkbenchState& s) { s.statusMessage = tr("Password updated."); });
+        showMessage(tr("Password updated."));
     };
-    co_await runUserOperation(QStringLiteral("Updating password..."), work);
+    co_await runUserOperation(tr("Updating password..."), work);
 }
 
 QCoro::Task<> VpnWorkbenchState::connect() {
     if (!state_.session) {
-        showMessage(QStringLiteral("Sign in before connecting."));
+        showMessage(tr("Sign in before connecting."));
         co_return;
     }
     const FlowGuard flow(*this);
@@ -711,7 +712,7 @@ QCoro::Task<> VpnWorkbenchState::connect() {
             co_return;
         tellLeftOutRecords(listed.leftOut, 0);
         if (regions.isEmpty()) {
-            const QString text = QStringLiteral("No VPN regions are available for this account.");
+            const QString text = tr("No VPN regions are available for this account.");
             update([&](WorkbenchState& s) { s.statusMessage = text; });
             showMessage(text);
             co_return;
@@ -725,15 +726,14 @@ QCoro::Task<> VpnWorkbenchState::connect() {
         // try, merged before the region is stored so that both land in the record.
         std::optional<QString> whitelistFailure;
         if (!state_.draft.hasWhitelistRules()) {
-            update([](WorkbenchState& s) {
-                s.statusMessage = QStringLiteral("Loading the whitelist...");
-            });
+            update([](WorkbenchState& s) { s.statusMessage = tr("Loading the whitelist..."); });
             whitelistFailure = co_await adoptLatestWhitelist(state_.draft);
             if (!flow.attached())
                 co_return;
         }
         update([&](WorkbenchState& s) {
-            s.statusMessage = QStringLiteral("Preparing VPN via %1...").arg(region.label);
+            //: %1 is the name of the region the VPN connection goes through.
+            s.statusMessage = tr("Preparing VPN via %1...").arg(region.label);
         });
         const AccountSession session = current.copyWith(user, profile);
         const auto adoptRegion = co_await storeSessionOnRegion(flow, session, region);
@@ -746,7 +746,7 @@ QCoro::Task<> VpnWorkbenchState::connect() {
         // The host answers once the core accepts connections, which may take seconds; until
         // then a disconnect may end the wait, and then it says how the tunnel ended.
         update([](WorkbenchState& s) {
-            s.statusMessage = QStringLiteral("Starting Xray...");
+            s.statusMessage = tr("Starting Xray...");
             s.tunnelStartWaiting = true;
         });
         // Busy, so the one operation that can start meanwhile is the disconnect offered for it.
@@ -803,13 +803,13 @@ QCoro::Task<> VpnWorkbenchState::connect() {
         if (const auto recommendation = restartRecommendationMessage(status))
             showMessage(*recommendation);
     };
-    co_await runUserOperation(QStringLiteral("Refreshing VPN access..."), work,
-                              TunnelChange::starting);
+    co_await runUserOperation(tr("Refreshing VPN access..."), work, TunnelChange::starting);
 }
 
 QCoro::Task<> VpnWorkbenchState::disconnect() {
     const FlowGuard flow(*this);
-    beginOperation(QStringLiteral("Stopping..."), TunnelChange::stopping);
+    //: The status line while the VPN connection is being stopped.
+    beginOperation(tr("Stopping..."), TunnelChange::stopping);
     try {
         const DesktopSessionStatus status = co_await flow.services.desktopApi.disconnect();
         if (!flow.attached())
@@ -874,12 +874,12 @@ QCoro::Task<> VpnWorkbenchState::createUser() {
             co_return;
         update([&](WorkbenchState& s) {
             s.users = users.records;
-            s.statusMessage = QStringLiteral("User created.");
+            s.statusMessage = tr("User created.");
         });
-        showMessage(QStringLiteral("User created."));
+        showMessage(tr("User created."));
         tellLeftOutRecords(0, users.leftOut);
     };
-    co_await runUserOperation(QStringLiteral("Creating user..."), work);
+    co_await runUserOperation(tr("Creating user..."), work);
 }
 
 QCoro::Task<> VpnWorkbenchState::toggleUserActive(AccountUser user) {
@@ -889,17 +889,22 @@ QCoro::Task<> VpnWorkbenchState::toggleUserActive(AccountUser user) {
     const QString token = state_.session->token;
     // The texts follow the row as it was before the change.
     const bool wasActive = user.isActive;
-    const QString progress =
-        QStringLiteral("%1 %2...")
-            .arg(wasActive ? QStringLiteral("Disabling") : QStringLiteral("Enabling"), user.email);
+    const QString progress = wasActive
+                                 //: %1 is the e-mail address of the account being disabled.
+                                 ? tr("Disabling %1...").arg(user.email)
+                                 //: %1 is the e-mail address of the account being enabled.
+                                 : tr("Enabling %1...").arg(user.email);
     const OperationBody work = [=, this]() -> QCoro::Task<> {
         const AccountApi& accountApi = flow.services.accountApi;
         co_await accountApi.setUserActive(token, user.id, !wasActive);
         const RecordList<AccountUser> users = co_await accountApi.listUsers(token);
         if (!flow.attached())
             co_return;
-        const QString text =
-            user.email + (wasActive ? QStringLiteral(" disabled.") : QStringLiteral(" enabled."));
+        const QString text = wasActive
+                                 //: %1 is the e-mail address of the account just disabled.
+                                 ? tr("%1 disabled.").arg(user.email)
+                                 //: %1 is the e-mail address of the account just enabled.
+                                 : tr("%1 enabled.").arg(user.email);
         update([&](WorkbenchState& s) {
             s.users = users.records;
             s.statusMessage = text;
@@ -922,11 +927,11 @@ QCoro::Task<> VpnWorkbenchState::resetUserPassword(AccountUser user) {
         co_await flow.services.accountApi.adminChangePassword(token, user.id, request->newPassword);
         if (!flow.attached())
             co_return;
-        const QString text = QStringLiteral("Password reset for %1.").arg(user.email);
+        const QString text = tr("Password reset for %1.").arg(user.email);
         update([&](WorkbenchState& s) { s.statusMessage = text; });
         showMessage(text);
     };
-    co_await runUserOperation(QStringLiteral("Resetting password for %1...").arg(user.email), work);
+    co_await runUserOperation(tr("Resetting password for %1...").arg(user.email), work);
 }
 
 QCoro::Task<> VpnWorkbenchState::changeRegion(QString regionId) {

@@ -3,6 +3,7 @@
 // Everything the main screen shows, as one value. Flows replace fields whole; the screen reads
 // it after each `VpnWorkbenchState::stateChanged`.
 
+#include <QCoreApplication>
 #include <QList>
 #include <QMap>
 #include <QString>
@@ -39,7 +40,8 @@ struct WorkbenchState {
     // disconnect ends it.
     bool tunnelStartWaiting = false;
     bool loading = true;
-    QString statusMessage = QStringLiteral("Loading local session...");
+    QString statusMessage =
+        QCoreApplication::translate("WorkbenchState", "Loading local session...");
     // Whether the tunnel of the latest connect started without whitelist rules (none stored and
     // none could be fetched, or the whitelist holds no rule): it then routes nothing through the
     // VPN, and the status says so.

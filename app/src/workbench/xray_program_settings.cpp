@@ -76,15 +76,16 @@ QCoro::Task<> XrayProgramSettings::choose() {
     try {
         program = co_await desktopApi_.checkXray(*file);
     } catch (...) {
-        problem = QStringLiteral("The chosen file is not used. %1")
-                      .arg(describeError(std::current_exception()));
+        //: %1 is why the chosen file cannot be the Xray program: a sentence or two.
+        problem =
+            tr("The chosen file is not used. %1").arg(describeError(std::current_exception()));
     }
     if (!self || !isLatest(work))
         co_return;
     if (!problem) {
         // Stored as chosen, not as resolved: a link the user picked keeps following its target.
-        problem = co_await store(
-            *file, QStringLiteral("Tamrel could not store the choice, so nothing changed."));
+        problem =
+            co_await store(*file, tr("Tamrel could not store the choice, so nothing changed."));
         if (!self || !isLatest(work))
             co_return;
     }
@@ -101,8 +102,8 @@ QCoro::Task<> XrayProgramSettings::choose() {
 QCoro::Task<> XrayProgramSettings::useBundledCopy() {
     const QPointer<XrayProgramSettings> self(this);
     const quint64 work = beginWork();
-    const std::optional<QString> problem = co_await store(
-        QString(), QStringLiteral("Tamrel could not store the change, so nothing changed."));
+    const std::optional<QString> problem =
+        co_await store(QString(), tr("Tamrel could not store the change, so nothing changed."));
     if (!self || !isLatest(work))
         co_return;
     if (problem) {

@@ -1,5 +1,6 @@
 #include "services/session_protection/linux/aes_gcm_session_protector.h"
 
+#include <QCoreApplication>
 #include <utility>
 
 #include "foundation/aes_gcm.h"
@@ -17,7 +18,8 @@ QByteArray additionalData(const QByteArray& header) {
 }
 
 [[noreturn]] void unreadable() {
-    throw FormatException(QStringLiteral("The stored session cannot be unprotected."));
+    throw FormatException(QCoreApplication::translate("AesGcmSessionProtector",
+                                                      "The stored session cannot be unprotected."));
 }
 
 }  // namespace
@@ -53,7 +55,8 @@ AesGcmSessionProtector::ActiveKey AesGcmSessionProtector::activeKey() {
             // Try the next source.
         }
     }
-    throw StateException(QStringLiteral("No place to keep the session key is available."));
+    throw StateException(QCoreApplication::translate(
+        "AesGcmSessionProtector", "No place to keep the session key is available."));
 }
 
 QByteArray AesGcmSessionProtector::keyFor(quint8 sourceId) {

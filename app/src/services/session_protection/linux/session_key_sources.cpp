@@ -1,5 +1,6 @@
 #include "services/session_protection/linux/session_key_sources.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -50,8 +51,11 @@ QString takeErrorMessage(GError* error) {
     while (reason.endsWith(QLatin1Char('.'))) {
         reason.chop(1);
     }
+    //: %1 is the reason the keyring's library gave, as the end of the sentence.
     throw KeySourceUnavailable(
-        QStringLiteral("The keyring (Secret Service) did not answer: %1.").arg(reason));
+        QCoreApplication::translate("SessionKeySources",
+                                    "The keyring (Secret Service) did not answer: %1.")
+            .arg(reason));
 }
 
 // Whether the keyring holds the key in a collection that is locked. A lookup passes over a
@@ -80,8 +84,8 @@ std::optional<QByteArray> SecretServiceKeySource::loadKey() {
     }
     if (secret == nullptr) {
         if (lockedKeyIsStored()) {
-            throw KeySourceUnavailable(
-                QStringLiteral("The keyring that holds the session key is locked."));
+            throw KeySourceUnavailable(QCoreApplication::translate(
+                "SessionKeySources", "The keyring that holds the session key is locked."));
         }
         return std::nullopt;
     }
@@ -100,7 +104,8 @@ void SecretServiceKeySource::storeKey(const QByteArray& key) {
         raiseNoAnswer(error);
     }
     if (!stored) {
-        throw KeySourceUnavailable(QStringLiteral("The Secret Service did not store the key."));
+        throw KeySourceUnavailable(QCoreApplication::translate(
+            "SessionKeySources", "The Secret Service did not store the key."));
     }
 }
 
@@ -113,8 +118,11 @@ std::optional<QByteArray> KeyFileKeySource::loadKey() {
     }
     // There but unreadable (permissions, an input/output error): out of reach for now, not gone.
     if (!file.open(QIODevice::ReadOnly)) {
-        throw KeySourceUnavailable(QStringLiteral("The session key file \"%1\" cannot be read: %2.")
-                                       .arg(QDir::toNativeSeparators(path_), file.errorString()));
+        //: %1 is the key file's path; %2 is the system's reason.
+        throw KeySourceUnavailable(
+            QCoreApplication::translate("SessionKeySources",
+                                        "The session key file \"%1\" cannot be read: %2.")
+                .arg(QDir::toNativeSeparators(path_), file.errorString()));
     }
     return validKey(file.readAll());
 }

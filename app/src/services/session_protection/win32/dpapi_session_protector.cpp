@@ -1,5 +1,6 @@
 #include "services/session_protection/win32/dpapi_session_protector.h"
 
+#include <QCoreApplication>
 #include <utility>
 
 #include "foundation/errors.h"
@@ -37,7 +38,8 @@ QCoro::Task<QByteArray> DpapiSessionProtector::unprotect(QByteArray protectedByt
     auto open = [bytes = ToBytes(protectedBytes)] {
         const std::optional<win32::Bytes> plain = win32::DpapiUnprotect(bytes, nullptr);
         if (!plain) {
-            throw FormatException(QStringLiteral("The stored session cannot be unprotected."));
+            throw FormatException(QCoreApplication::translate(
+                "DpapiSessionProtector", "The stored session cannot be unprotected."));
         }
         return FromBytes(*plain);
     };
