@@ -1,6 +1,7 @@
 #include "workbench/latency_texts.h"
 
 #include <QCoreApplication>
+#include <QLocale>
 
 namespace tamrel {
 
@@ -17,10 +18,12 @@ constexpr milliseconds kFairBelow{250};
 QString latencyText(const RegionLatency& latency) {
     if (!latency)
         return QStringLiteral("—");
-    // Digits only, no group separators: a short figure for a narrow column.
+    // The language's digits without group separators: a short figure for a narrow column.
+    QLocale locale;
+    locale.setNumberOptions(QLocale::OmitGroupSeparator);
     //: A region's latency in milliseconds, in its list of regions.
     return QCoreApplication::translate("LatencyTexts", "%1 ms")
-        .arg(static_cast<qlonglong>(latency->count()));
+        .arg(locale.toString(static_cast<qlonglong>(latency->count())));
 }
 
 LatencyGrade latencyGrade(const RegionLatency& latency) {

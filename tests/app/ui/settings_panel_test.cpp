@@ -5,9 +5,11 @@
 #include "ui/settings/settings_panel.h"
 
 #include <QAccessible>
+#include <QAction>
 #include <QCheckBox>
 #include <QFile>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -21,6 +23,7 @@
 #include "ui/settings/xray_program_dialog.h"
 #include "ui/settings/xray_program_row.h"
 #include "ui/signed_in_card.h"
+#include "ui/window_chrome_bar.h"
 #include "ui_fixture.h"
 
 namespace tamrel::test {
@@ -409,6 +412,57 @@ TEST_F(SettingsPanelTest, InALowWindowTheRowsScrollAndCloseStaysInReach) {
     QTest::mouseClick(close, Qt::LeftButton);
     settle();
     EXPECT_EQ(panel(), nullptr);
+}
+
+// Chosen in the row, a language is spoken at once, also by the panel (opened again on the same
+// field), the card behind it and the window bar; it is kept for the next start, and Persian turns
+// the window round. A choice that cannot be kept is still spoken, and the row says so.
+TEST_F(SettingsPanelTest, ALanguageChosenInTheRowIsSpokenAtOnceAndKept) {
+    show();
+    openSettings();
+    const auto choose = [this](const QString& label) {
+        auto* row = panel()->findChild<ui::LanguageRow*>();
+        row->field()->openMenu();
+        ASSERT_NE(row->field()->menu(), nullptr);
+        for (QAction* action : row->field()->menu()->actions()) {
+            if (action->text() == label) {
+                action->trigger();
+            }
+        }
+        settle();
+        ASSERT_NE(panel(), nullptr) << "the panel stays open";
+    };
+    const auto row = [this] {
+        return panel()->findChild<ui::LanguageRow*>();
+    };
+    EXPECT_EQ(row()->field()->currentLabel(), "System");
+
+    choose(QStringLiteral("Русский"));
+    EXPECT_EQ(language.choice.stored, "ru");
+    EXPECT_EQ(QApplication::focusWidget(), row()->field()) << "still on the language";
+    EXPECT_EQ(row()->field()->currentLabel(), "Русский");
+    const QString russianTitle = row()->title();
+    EXPECT_NE(russianTitle, "Language");
+    EXPECT_FALSE(russianTitle.isEmpty());
+    const QString signIn = QCoreApplication::translate("tamrel::ui::SignedOutCard", "Sign in");
+    EXPECT_NE(signIn, "Sign in") << "the Russian translation is loaded";
+    EXPECT_NE(button(signIn), nullptr) << "the card behind the panel speaks Russian";
+    EXPECT_EQ(screen->findChild<ui::WindowChromeBar*>()->settingsButton()->toolTip(),
+              QCoreApplication::translate("tamrel::ui::WindowChromeBar", "Settings"));
+    EXPECT_EQ(screen->layoutDirection(), Qt::LeftToRight);
+
+    choose(QStringLiteral("فارسی"));
+    EXPECT_EQ(screen->layoutDirection(), Qt::RightToLeft);
+    EXPECT_NE(row()->title(), russianTitle);
+
+    language.choice.failure = QStringLiteral("The disk is full.");
+    choose(QStringLiteral("English"));
+    EXPECT_EQ(screen->layoutDirection(), Qt::LeftToRight);
+    EXPECT_EQ(row()->title(), "Language");
+    EXPECT_NE(button("Sign in"), nullptr);
+    EXPECT_EQ(language.choice.stored, "fa") << "the earlier choice stays stored";
+    EXPECT_EQ(row()->shownNote(),
+              "Tamrel could not store the language for its next start: The disk is full.");
 }
 
 }  // namespace
