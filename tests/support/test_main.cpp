@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QTranslator>
 #include <cstdio>
 
 #ifdef _WIN32
@@ -14,6 +15,11 @@ namespace {
 
 int runTests(int& argc, char** argv) {
     QApplication app(argc, argv);
+    // The program's English, as it speaks it: one region, two regions.
+    QTranslator english;
+    if (english.load(QStringLiteral(":/i18n/tamrel_en.qm"))) {
+        QApplication::installTranslator(&english);
+    }
     return RUN_ALL_TESTS();
 }
 
