@@ -1,6 +1,7 @@
 #include "solvek_input_decoration.h"
 
 #include <QFontMetricsF>
+#include <QGuiApplication>
 #include <QPainter>
 #include <QPainterPath>
 #include <cmath>
@@ -55,13 +56,17 @@ void paintInputDecoration(QPainter& painter, const SolvekInputGeometry& geometry
     const qreal labelWidth = metrics.horizontalAdvance(labelText);
     const bool hasLabel = !labelText.isEmpty();
 
+    // A right-to-left language puts the label at the right end, where its text starts.
+    const bool rightToLeft = QGuiApplication::isRightToLeft();
     qreal gapStart = 0;
     qreal gapEnd = 0;
-    const qreal labelX = geometry.content.left();
+    const qreal maxWidth = geometry.content.width() / kFloatingLabelScale;
+    const qreal floatingWidth = std::min(labelWidth, maxWidth) * kFloatingLabelScale;
+    const qreal labelX =
+        rightToLeft ? geometry.content.right() - floatingWidth : geometry.content.left();
     if (hasLabel && labelFloating) {
-        const qreal maxWidth = geometry.content.width() / kFloatingLabelScale;
         gapStart = labelX - kLabelGapPadding;
-        gapEnd = labelX + std::min(labelWidth, maxWidth) * kFloatingLabelScale + kLabelGapPadding;
+        gapEnd = labelX + floatingWidth + kLabelGapPadding;
     }
     paintInputContainer(painter, geometry.box, look, states, gapStart, gapEnd);
     if (!hasLabel) {
@@ -72,19 +77,20 @@ void paintInputDecoration(QPainter& painter, const SolvekInputGeometry& geometry
     painter.setFont(font);
     painter.setPen(look.labelStyle.color);
     const qreal lineHeight = look.labelStyle.lineHeight();
+    const int side = static_cast<int>(Qt::AlignAbsolute | Qt::AlignVCenter |
+                                      (rightToLeft ? Qt::AlignRight : Qt::AlignLeft));
     if (labelFloating) {
         // Scale around the label's own origin so the text keeps its shapes at any size.
         const qreal scaledHeight = lineHeight * kFloatingLabelScale;
         painter.translate(labelX, geometry.floatingLabelCenterY - scaledHeight / 2);
         painter.scale(kFloatingLabelScale, kFloatingLabelScale);
-        const qreal available = geometry.content.width() / kFloatingLabelScale;
-        painter.drawText(QRectF(0, 0, available, lineHeight), Qt::AlignLeft | Qt::AlignVCenter,
-                         metrics.elidedText(labelText, Qt::ElideRight, available));
+        const qreal available = floatingWidth / kFloatingLabelScale;
+        painter.drawText(QRectF(0, 0, available, lineHeight), side,
+                         metrics.elidedText(labelText, Qt::ElideRight, maxWidth));
     } else {
-        const QRectF line(labelX, geometry.content.center().y() - lineHeight / 2,
+        const QRectF line(geometry.content.left(), geometry.content.center().y() - lineHeight / 2,
                           geometry.content.width(), lineHeight);
-        painter.drawText(line, Qt::AlignLeft | Qt::AlignVCenter,
-                         metrics.elidedText(labelText, Qt::ElideRight, line.width()));
+        painter.drawText(line, side, metrics.elidedText(labelText, Qt::ElideRight, line.width()));
     }
     painter.restore();
 }

@@ -1,6 +1,7 @@
 #include "solvek_select_field.h"
 
 #include <QFontMetricsF>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMouseEvent>
@@ -69,11 +70,12 @@ QSize SolvekSelectFieldBase::minimumSizeHint() const {
 
 void SolvekSelectFieldBase::paintEvent(QPaintEvent*) {
     const SolvekStates states = currentStates();
-    const QString key = QStringLiteral("%1|%2|%3|%4|")
+    const QString key = QStringLiteral("%1|%2|%3|%4|%5|")
                             .arg(static_cast<int>(states))
                             .arg(tokensHash(solvekShellTokens(this)))
                             .arg(reinterpret_cast<quintptr>(&solvekThemeOrDefault(this)))
-                            .arg(current_) +
+                            .arg(current_)
+                            .arg(QGuiApplication::isRightToLeft()) +
                         decoration_.labelText + QChar(0) + currentLabel();
     QPainter painter(this);
     painter.drawImage(QPointF(0, 0), picture_.get(key, size(), devicePixelRatioF(),
@@ -88,19 +90,25 @@ void SolvekSelectFieldBase::paintField(QPainter& painter, SolvekStates states) {
     paintInputDecoration(painter, geometry, theme.input, states, decoration_.labelText,
                          current_ >= 0);
 
+    // The arrow ends the field: on the left in a right-to-left language.
+    const bool rightToLeft = QGuiApplication::isRightToLeft();
     const QRectF content = geometry.content;
-    const QRectF arrow(content.right() - kArrowSize, content.center().y() - kArrowSize / 2,
-                       kArrowSize, kArrowSize);
+    const QRectF arrow(rightToLeft ? content.left() : content.right() - kArrowSize,
+                       content.center().y() - kArrowSize / 2, kArrowSize, kArrowSize);
     paintSolvekIcon(painter, arrow, SolvekIconKind::arrowDropDown, tokens.textMuted);
 
     if (current_ >= 0) {
         const QFont font = theme.dropdownText.font();
-        const QRectF text(content.left(), content.top(), arrow.left() - content.left(),
-                          content.height());
+        const QRectF text = rightToLeft ? QRectF(arrow.right(), content.top(),
+                                                 content.right() - arrow.right(), content.height())
+                                        : QRectF(content.left(), content.top(),
+                                                 arrow.left() - content.left(), content.height());
         painter.setFont(font);
         painter.setPen(tokens.textPrimary);
+        const int side = static_cast<int>(Qt::AlignAbsolute | Qt::AlignVCenter |
+                                          (rightToLeft ? Qt::AlignRight : Qt::AlignLeft));
         painter.drawText(
-            text, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
+            text, side | Qt::TextSingleLine,
             QFontMetricsF(font).elidedText(currentLabel(), Qt::ElideRight, text.width()));
     }
 }

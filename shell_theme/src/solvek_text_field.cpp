@@ -1,6 +1,7 @@
 #include "solvek_text_field.h"
 
 #include <QEvent>
+#include <QGuiApplication>
 #include <QLineEdit>
 #include <QPainter>
 #include <cmath>
@@ -92,10 +93,11 @@ void SolvekTextField::paintEvent(QPaintEvent*) {
     const SolvekThemeData& theme = solvekThemeOrDefault(this);
     const SolvekStates states = currentStates();
     const bool floating = isLabelFloating();
-    const QString key = QStringLiteral("%1|%2|%3|")
+    const QString key = QStringLiteral("%1|%2|%3|%4|")
                             .arg(static_cast<int>(states))
                             .arg(floating)
-                            .arg(reinterpret_cast<quintptr>(&theme)) +
+                            .arg(reinterpret_cast<quintptr>(&theme))
+                            .arg(QGuiApplication::isRightToLeft()) +
                         decoration_.labelText;
     QPainter painter(this);
     painter.drawImage(

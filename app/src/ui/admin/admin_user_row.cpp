@@ -15,6 +15,7 @@
 #include "solvek_text_theme.h"
 #include "ui/admin/cut_text.h"
 #include "ui/widgets/buttons.h"
+#include "ui/widgets/left_to_right.h"
 #include "ui/widgets/text_style.h"
 #include "ui/widgets/wrap_layout.h"
 
@@ -168,7 +169,7 @@ void AdminUserRow::setInputs(const Inputs& inputs) {
 
     email_->setEmail(user_.email);
     //: The account's creation date
-    created_->setText(tr("Created %1").arg(inputs.createdText));
+    created_->setText(tr("Created %1").arg(keptLeftToRight(inputs.createdText)));
     created_->setAccessibleName(created_->text());
 
     // Fact pills have no setters: the three are made anew when a text changes.
