@@ -6,8 +6,22 @@
 #include <string>
 #include <thread>
 
+#include "bridge/entry_ports.h"
+
 namespace tamrel::host {
 namespace {
+
+// A translator that knows one text, its words and its placeholders in another order, as a
+// translation into another language may have them.
+std::string OneKnownText(const char* context, const char* sourceText) {
+    if (std::string_view(context) == "EntryPorts" &&
+        std::string_view(sourceText) ==
+            "Port %1 on %2 is already in use by another program, so Xray could not open Tamrel's "
+            "local entry. Close that program, or choose another local port in Settings.") {
+        return "На %2 порт %1 уже занят.";
+    }
+    return sourceText;
+}
 
 std::string Tagged(const char* context, const char* sourceText) {
     return std::string("[") + context + "] " + sourceText;
@@ -52,6 +66,11 @@ TEST_F(BridgeTextsTest, GivesTheSourceTextUntilATranslatorIsInstalledAndAfterItI
               "[XrayProcess] Xray exited immediately.");
     SetTranslator(nullptr);
     EXPECT_EQ(translate("XrayProcess", "Xray exited immediately."), "Xray exited immediately.");
+}
+
+TEST_F(BridgeTextsTest, ABridgeSentenceIsLookedUpWholeAndFilledAfterwards) {
+    SetTranslator(&OneKnownText);
+    EXPECT_EQ(PortInUseSentence("127.0.0.1", 10808), "На 127.0.0.1 порт 10808 уже занят.");
 }
 
 TEST_F(BridgeTextsTest, IsInstalledWhileAnotherThreadTranslates) {
