@@ -9,6 +9,7 @@
 #include <QWindow>
 #include <utility>
 
+#include "bridge/bridge_texts.h"
 #include "bridge/desktop_bridge.h"
 #include "first_frame.h"
 #include "native_window_placement.h"
@@ -20,6 +21,15 @@
 #endif
 
 namespace tamrel::host {
+namespace {
+
+// The bridge's sentences, in the language of the translations installed in the application;
+// Qt's lookup is safe from the bridge's own thread.
+std::string TranslateWithQt(const char* context, const char* sourceText) {
+    return QCoreApplication::translate(context, sourceText).toStdString();
+}
+
+}  // namespace
 
 HostWindow::HostWindow(EngineProject project) : project_(std::move(project)) {
     setAttribute(Qt::WA_DeleteOnClose, false);
@@ -54,26 +64,30 @@ std::optional<HostWindow::StartFailure> HostWindow::CreateTopLevel(const QString
 
     if (!QFileInfo(project_.dataFolder).isDir()) {
         return StartFailure{engine::kExitCodeCannotStart,
-                            QStringLiteral("The folder \"%1\" with the application is missing.")
+                            QCoreApplication::translate(
+                                "HostWindow", "The folder \"%1\" with the application is missing.")
                                 .arg(QDir::toNativeSeparators(project_.dataFolder))};
     }
     library_.setFileName(project_.applicationLibraryPath);
     if (!library_.load()) {
         return StartFailure{engine::kExitCodeCannotStart,
-                            QStringLiteral("The application library cannot be loaded: %1.")
+                            QCoreApplication::translate(
+                                "HostWindow", "The application library cannot be loaded: %1.")
                                 .arg(library_.errorString())};
     }
     const auto entry =
         reinterpret_cast<engine::AppEntry>(library_.resolve(engine::kAppEntrySymbol));
     if (entry == nullptr) {
         return StartFailure{engine::kExitCodeCannotStart,
-                            QStringLiteral("The application library \"%1\" has no entry.")
+                            QCoreApplication::translate(
+                                "HostWindow", "The application library \"%1\" has no entry.")
                                 .arg(QDir::toNativeSeparators(project_.applicationLibraryPath))};
     }
 
     messenger_ = std::make_unique<engine::BinaryMessenger>();
     appMessenger_ = std::make_unique<engine::BinaryMessenger>();
     engine::BinaryMessenger::pair(*messenger_, *appMessenger_);
+    SetTranslator(&TranslateWithQt);
     // Before the application starts: its first status query goes to the bridge at once.
     RegisterDesktopBridge(messenger_.get(), bridgeChannel_);
 

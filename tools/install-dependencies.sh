@@ -38,6 +38,8 @@ packages=(
     # package's tools, lintian, AppStream and desktop-entry validation, the Windows installer
     # (NSIS) and the portable zip, and what kind of program an Xray release's core is (file)
     dpkg-dev lintian appstream desktop-file-utils nsis zip file
+    # Qt's own texts in Tamrel's languages, which the Windows packages ship (Qt for Windows has none)
+    qt6-translations-l10n
 )
 
 sudo=""

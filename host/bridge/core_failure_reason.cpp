@@ -4,6 +4,7 @@
 #include <optional>
 #include <vector>
 
+#include "bridge/bridge_texts.h"
 #include "bridge/entry_ports.h"
 #include "utf8.h"
 
@@ -151,10 +152,9 @@ std::optional<std::string> ListenFailureSentenceOf(const std::vector<std::string
     if (!port) {
         return std::nullopt;
     }
-    const std::string shownHost = host.empty() ? std::string("this computer") : std::string(host);
     const std::string_view reason = SystemReason(links.back());
-    return SaysPortInUse(reason) ? PortInUseSentence(shownHost, *port, reason)
-                                 : ListenFailureSentence(shownHost, *port, reason);
+    return SaysPortInUse(reason) ? PortInUseSentence(host, *port, reason)
+                                 : ListenFailureSentence(host, *port, reason);
 }
 
 std::string StartFailureSentence(std::string_view chain) {
@@ -177,11 +177,13 @@ std::string StartFailureSentence(std::string_view chain) {
             break;
         }
     }
-    std::string sentence = "Xray could not start: " + std::string(message);
-    if (sentence.back() != '.' && sentence.back() != '!' && sentence.back() != '?') {
-        sentence += '.';
+    // Xray's words, ended as a sentence, go in whole; only the words around them are Tamrel's.
+    std::string said(message);
+    if (said.empty() || (said.back() != '.' && said.back() != '!' && said.back() != '?')) {
+        said += '.';
     }
-    return sentence;
+    //: %1 is Xray's own message, in English, with its full stop.
+    return FillPlaceholders(translate("CoreFailureReason", "Xray could not start: %1"), {said});
 }
 
 std::string FromStandardOutput(std::string_view text) {

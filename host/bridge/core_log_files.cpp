@@ -1,5 +1,6 @@
 #include "bridge/core_log_files.h"
 
+#include "bridge/bridge_texts.h"
 #include "foundation/private_file.h"
 
 namespace tamrel::host {
@@ -9,7 +10,9 @@ bool PrepareCoreLogFiles(const std::filesystem::path& folder, std::string* error
         std::string reason;
         if (!replaceUnlessPlainFile(folder / name, &reason)) {
             if (error != nullptr) {
-                *error = "Unable to prepare the local Xray log file " + reason + ".";
+                *error = FillPlaceholders(
+                    translate("CoreLogFiles", "Unable to prepare the local Xray log file %1."),
+                    {reason});
             }
             return false;
         }

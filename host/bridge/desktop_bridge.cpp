@@ -8,6 +8,7 @@
 #include <thread>
 #include <utility>
 
+#include "bridge/bridge_texts.h"
 #include "bridge/core_log_files.h"
 #include "bridge/core_log_tail.h"
 #include "bridge/core_readiness.h"
@@ -24,7 +25,6 @@ namespace tamrel::host {
 namespace {
 
 constexpr const char* kInvalidArguments = "XRAY_INVALID_ARGUMENTS";
-constexpr const char* kMissingArguments = "Missing Xray launch arguments.";
 constexpr const char* kLaunchFailed = "XRAY_LAUNCH_FAILED";
 constexpr const char* kConnectCancelled = "XRAY_CONNECT_CANCELLED";
 
@@ -179,7 +179,7 @@ void DesktopBridge::HandleChannelCall(const engine::MethodCall& call, Responder 
         const std::optional<SocksEndpoint> endpoint =
             endpointText ? ParseLocalEndpoint(*endpointText) : std::nullopt;
         if (!configJson || configJson->empty() || !endpoint) {
-            reply(engine::MethodError{kInvalidArguments, kMissingArguments, {}});
+            reply(engine::MethodError{kInvalidArguments, MissingArgumentsSentence(), {}});
             return;
         }
         ConnectRequest request{
@@ -252,7 +252,8 @@ std::optional<DesktopBridge::Failure> DesktopBridge::Connect(const ConnectReques
     const auto cancelled = [&] {
         return cancelFlag->load() || closing_.load();
     };
-    const Failure cancelledFailure{kConnectCancelled, "The connection was cancelled."};
+    const Failure cancelledFailure{kConnectCancelled,
+                                   translate("DesktopBridge", "The connection was cancelled.")};
     if (cancelled()) {
         return cancelledFailure;
     }
@@ -288,15 +289,19 @@ std::optional<DesktopBridge::Failure> DesktopBridge::Connect(const ConnectReques
             const std::string lastError = process_->Snapshot().lastError;
             return Failure{kLaunchFailed,
                            lastError.empty()
-                               ? "Xray ended before it opened its local entry " + endpoint + "."
+                               ? FillPlaceholders(translate("DesktopBridge",
+                                                            "Xray ended before it opened its "
+                                                            "local entry %1."),
+                                                  {endpoint})
                                : lastError};
         }
         case Readiness::timedOut: {
-            const std::string reason =
-                "Xray did not open its local entry " + endpoint + " within " +
-                std::to_string(std::chrono::ceil<std::chrono::seconds>(readinessLimit_).count()) +
-                " seconds, so the tunnel was not started. Check that no other program uses that "
-                "port.";
+            const std::string reason = FillPlaceholders(
+                translate("DesktopBridge",
+                          "Xray did not open its local entry %1 within %2 seconds, so the tunnel "
+                          "was not started. Check that no other program uses that port."),
+                {endpoint,
+                 std::to_string(std::chrono::ceil<std::chrono::seconds>(readinessLimit_).count())});
             process_->StopBecause(reason);
             return Failure{kLaunchFailed, reason};
         }
@@ -320,9 +325,8 @@ std::optional<DesktopBridge::Failure> DesktopBridge::Connect(const ConnectReques
     const XrayStatusSnapshot snapshot = process_->Snapshot();
     if (!snapshot.isRunning) {
         RestoreUsersProxy();
-        return Failure{kLaunchFailed, snapshot.lastError.empty()
-                                          ? std::string("Xray exited immediately.")
-                                          : snapshot.lastError};
+        return Failure{kLaunchFailed,
+                       snapshot.lastError.empty() ? ExitedAtOnceSentence() : snapshot.lastError};
     }
     if (cancelled()) {
         RestoreUsersProxy();
@@ -349,8 +353,11 @@ void DesktopBridge::EndCoreWithoutEntry() {
         }
     }
     RestoreUsersProxy();
-    process_->StopBecause("Xray stopped accepting connections on " + endpoint->text() +
-                          ", so Tamrel closed the tunnel and put your own proxy setting back.");
+    process_->StopBecause(
+        FillPlaceholders(translate("DesktopBridge",
+                                   "Xray stopped accepting connections on %1, so Tamrel closed "
+                                   "the tunnel and put your own proxy setting back."),
+                         {endpoint->text()}));
     TellTunnelEnded();
 }
 

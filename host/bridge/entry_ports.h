@@ -14,11 +14,12 @@ namespace tamrel::host {
 
 // "Port 10808 on 127.0.0.1 is already in use by another program, so Xray could not open
 // Tamrel's local entry. Close that program, or choose another local port in Settings.", with
-// " (the system says: …)" after "entry" when `systemReason` is not empty.
+// " (the system says: …)" after "entry" when `systemReason` is not empty. An empty `host` (Xray
+// named only the port) reads "on this computer".
 std::string PortInUseSentence(std::string_view host, int port, std::string_view systemReason = {});
 
 // A port Xray could not listen on for another reason (no permission, an address that is not
-// this computer's): the port, the system's reason and the way out.
+// this computer's): the port, the system's reason and the way out; an empty `host` as above.
 std::string ListenFailureSentence(std::string_view host, int port, std::string_view systemReason);
 
 // Whether the system's reason for a failed listen says the port is taken: Go's text on POSIX

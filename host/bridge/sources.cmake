@@ -3,6 +3,7 @@
 
 # Written once over the platform seams.
 set(HOST_BRIDGE_SOURCES
+    bridge_texts.cpp
     socks_endpoint.cpp
     lenient_integer.cpp
     output_drain.cpp

@@ -10,6 +10,7 @@
 #include <system_error>
 #include <utility>
 
+#include "bridge/bridge_texts.h"
 #include "bridge/path_text.h"
 #include "bridge/proxy_state_file.h"
 #include "foundation/private_file.h"
@@ -126,8 +127,10 @@ bool SystemProxy::RestorePersisted(std::string* error) {
 }
 
 bool SystemProxy::persist(const ProxySettings& settings, std::string* error) {
+    //: %1 is the system whose setting it is: GNOME or Windows.
     const std::string failure =
-        "Unable to persist " + std::string(backend_->SettingsName()) + " proxy settings.";
+        FillPlaceholders(translate("SystemProxy", "Unable to persist %1 proxy settings."),
+                         {backend_->SettingsName()});
     const std::optional<std::filesystem::path> path = StateFilePath();
     const std::optional<std::string> text = FormatProxyState(settings);
     if (!path || !text || !ensurePrivateFolder(stateFolder_, nullptr) ||
@@ -143,8 +146,10 @@ SystemProxy::Saved SystemProxy::readSaved(ProxySettings& settings, std::string* 
     if (!path) {
         return Saved::Absent;
     }
+    //: %1 is the system whose setting it is: GNOME or Windows.
     const std::string failure =
-        "Unable to read persisted " + std::string(backend_->SettingsName()) + " proxy settings.";
+        FillPlaceholders(translate("SystemProxy", "Unable to read persisted %1 proxy settings."),
+                         {backend_->SettingsName()});
     std::error_code code;
     const std::filesystem::file_status status = std::filesystem::status(*path, code);
     if (status.type() == std::filesystem::file_type::not_found) {
@@ -200,8 +205,10 @@ bool SystemProxy::restore(std::string* error) {
     std::filesystem::remove(*StateFilePath(), code);
     if (code) {
         // The setting is back, but a file left behind would be restored again later.
-        report(error, "Unable to remove persisted " + std::string(backend_->SettingsName()) +
-                          " proxy settings.");
+        //: %1 is the system whose setting it is: GNOME or Windows.
+        report(error, FillPlaceholders(
+                          translate("SystemProxy", "Unable to remove persisted %1 proxy settings."),
+                          {backend_->SettingsName()}));
         return false;
     }
     return true;

@@ -2,12 +2,11 @@
 
 #include <system_error>
 
+#include "bridge/bridge_texts.h"
 #include "bridge/path_text.h"
 
 namespace tamrel::host {
 namespace {
-
-const std::string kNotFoundAdvice = ". Rebuild the app bundle or set a manual Xray path in setup.";
 
 bool IsBareName(const std::filesystem::path& path) {
     using Char = std::filesystem::path::value_type;
@@ -17,9 +16,13 @@ bool IsBareName(const std::filesystem::path& path) {
             text.find(static_cast<Char>('\\')) == text.npos);
 }
 
-void SetError(std::string* error, std::string text) {
+// `what` is the manual path, or the executable's name when the search found none.
+void SetNotFound(std::string* error, std::string_view what) {
     if (error != nullptr) {
-        *error = std::move(text);
+        *error = FillPlaceholders(translate("XrayLocator",
+                                            "Xray runtime not found: %1. Rebuild the app bundle "
+                                            "or set a manual Xray path in setup."),
+                                  {what});
     }
 }
 
@@ -37,7 +40,7 @@ std::optional<std::filesystem::path> LocateXray(
         if (std::optional<std::filesystem::path> found = ResolveCandidate(manualPath)) {
             return found;
         }
-        SetError(error, "Xray runtime not found: " + PathText(manualPath) + kNotFoundAdvice);
+        SetNotFound(error, PathText(manualPath));
         return std::nullopt;
     }
     const std::filesystem::path name(kXrayExecutableName);
@@ -50,8 +53,7 @@ std::optional<std::filesystem::path> LocateXray(
     if (std::optional<std::filesystem::path> found = ResolveCandidate(name)) {
         return found;
     }
-    SetError(error,
-             "Xray runtime not found: " + std::string(kXrayExecutableName) + kNotFoundAdvice);
+    SetNotFound(error, kXrayExecutableName);
     return std::nullopt;
 }
 

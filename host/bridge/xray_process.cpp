@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "bridge/bridge_texts.h"
 #include "bridge/core_environment.h"
 #include "bridge/core_failure_reason.h"
 #include "bridge/core_log_files.h"
@@ -24,10 +25,23 @@ void SetError(std::string* error, std::string text) {
 }  // namespace
 
 std::string SpawnFailureSentence(const SpawnFailure& failure) {
-    return (failure.stage == SpawnFailure::Stage::preparing
-                ? "Unable to prepare the local Xray process. "
-                : "Unable to launch Xray. ") +
-           failure.reason;
+    return failure.stage == SpawnFailure::Stage::preparing
+               ? PrepareFailureSentence(failure.reason)
+               : FillPlaceholders(translate("XrayProcess", "Unable to launch Xray. %1"),
+                                  {failure.reason});
+}
+
+std::string PrepareFailureSentence(std::string_view reason) {
+    return FillPlaceholders(
+        translate("XrayProcess", "Unable to prepare the local Xray process. %1"), {reason});
+}
+
+std::string MissingArgumentsSentence() {
+    return translate("XrayProcess", "Missing Xray launch arguments.");
+}
+
+std::string ExitedAtOnceSentence() {
+    return translate("XrayProcess", "Xray exited immediately.");
 }
 
 XrayProcess::~XrayProcess() {
@@ -37,7 +51,7 @@ XrayProcess::~XrayProcess() {
 bool XrayProcess::Launch(std::string_view configJson, const std::filesystem::path& manualExecutable,
                          std::string_view localEndpoint, std::string* error) {
     if (configJson.empty()) {
-        SetError(error, "Missing Xray launch arguments.");
+        SetError(error, MissingArgumentsSentence());
         return false;
     }
     Stop();
@@ -51,7 +65,7 @@ bool XrayProcess::Launch(std::string_view configJson, const std::filesystem::pat
     const std::filesystem::path configPath =
         folder ? *folder / kConfigFileName : std::filesystem::path();
     if (!folder || !writePrivateFileAtomically(configPath, configJson, nullptr)) {
-        SetError(error, "Unable to write the local Xray config file.");
+        SetError(error, translate("XrayProcess", "Unable to write the local Xray config file."));
         return false;
     }
     if (!PrepareCoreLogFiles(*folder, error)) {
@@ -73,7 +87,7 @@ bool XrayProcess::Launch(std::string_view configJson, const std::filesystem::pat
         OutputDrain::Start(std::move(child->stdoutRead), std::move(child->stderrRead), &reason);
     if (!output) {
         child->process.Terminate(kStopWait);
-        SetError(error, "Unable to prepare the local Xray process. " + reason);
+        SetError(error, PrepareFailureSentence(reason));
         return false;
     }
 
@@ -104,7 +118,9 @@ bool XrayProcess::Launch(std::string_view configJson, const std::filesystem::pat
             RecordCore(*folder, coreId);
             return true;
         }
-        SetError(error, "Unable to monitor the local Xray process. " + reason);
+        SetError(error, FillPlaceholders(translate("XrayProcess",
+                                                   "Unable to monitor the local Xray process. %1"),
+                                         {reason}));
         Stop();
         return false;
     }
@@ -117,7 +133,7 @@ bool XrayProcess::Launch(std::string_view configJson, const std::filesystem::pat
     ChildOutput ended = output->Finish();
     std::string message = CoreFailureReason(ended.standardError, ended.standardOutput);
     if (message.empty()) {
-        message = "Xray exited immediately.";
+        message = ExitedAtOnceSentence();
     }
     output.reset();
     child.reset();
@@ -217,7 +233,8 @@ void XrayProcess::OnProcessExited() {
         }
         message = CoreFailureReason(ended.standardError, ended.standardOutput);
         if (message.empty()) {
-            message = "Xray exited with status " + std::to_string(code) + ".";
+            message = FillPlaceholders(translate("XrayProcess", "Xray exited with status %1."),
+                                       {std::to_string(code)});
         }
         output.reset();
         process.reset();

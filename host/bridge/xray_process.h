@@ -91,5 +91,11 @@ private:
 
 // The sentence for a core (or its version check) that could not be started.
 std::string SpawnFailureSentence(const SpawnFailure& failure);
+// The sentence for a core whose start could not be prepared, for the system's `reason`.
+std::string PrepareFailureSentence(std::string_view reason);
+// The sentences the bridge shares with the process's own: a connect without its arguments, a
+// core that ended at its start without a word.
+std::string MissingArgumentsSentence();
+std::string ExitedAtOnceSentence();
 
 }  // namespace tamrel::host

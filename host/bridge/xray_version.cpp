@@ -5,6 +5,7 @@
 #include <system_error>
 #include <thread>
 
+#include "bridge/bridge_texts.h"
 #include "bridge/child_process.h"
 #include "bridge/core_environment.h"
 #include "bridge/output_drain.h"
@@ -71,10 +72,6 @@ std::optional<XrayVersion> ParseLine(std::string_view line) {
     return version;
 }
 
-std::string NotXray(const std::filesystem::path& executable, std::string_view why) {
-    return PathText(executable) + " does not look like Xray: " + std::string(why);
-}
-
 }  // namespace
 
 std::optional<std::string> XrayVersionCheck::Known(const std::filesystem::path& executable) const {
@@ -132,7 +129,7 @@ std::optional<std::string> XrayVersionCheck::Check(const std::filesystem::path& 
             OutputDrain::Start(std::move(child->stdoutRead), std::move(child->stderrRead), &reason);
         if (!output) {
             child->process.Terminate(kEndWait);
-            SetError(error, "Unable to prepare the local Xray process. " + reason);
+            SetError(error, PrepareFailureSentence(reason));
             return std::nullopt;
         }
         const auto deadline = std::chrono::steady_clock::now() + kAnswerWait;
@@ -147,16 +144,23 @@ std::optional<std::string> XrayVersionCheck::Check(const std::filesystem::path& 
             if (cancelled()) {
                 return std::nullopt;
             }
-            SetError(error, NotXray(executable, "it did not answer \"version\" within " +
-                                                    std::to_string(kAnswerWait.count() / 1000) +
-                                                    " seconds."));
+            //: "version" is the command Xray was asked; it stays as it is.
+            SetError(error, FillPlaceholders(translate("XrayVersion",
+                                                       "%1 does not look like Xray: it did not "
+                                                       "answer \"version\" within %2 seconds."),
+                                             {PathText(executable),
+                                              std::to_string(kAnswerWait.count() / 1000)}));
             return std::nullopt;
         }
         const ChildOutput answer = output->Finish();
         version = ParseXrayVersion(answer.standardOutput);
         if (!version) {
-            SetError(error,
-                     NotXray(executable, "it did not answer \"version\" with an Xray version."));
+            //: "version" is the command Xray was asked; it stays as it is.
+            SetError(error, FillPlaceholders(translate("XrayVersion",
+                                                       "%1 does not look like Xray: it did not "
+                                                       "answer \"version\" with an Xray "
+                                                       "version."),
+                                             {PathText(executable)}));
             return std::nullopt;
         }
         if (identified) {
@@ -166,8 +170,10 @@ std::optional<std::string> XrayVersionCheck::Check(const std::filesystem::path& 
     }
 
     if (*version < kOldestUsableXray) {
-        SetError(error, "This Xray is version " + version->Text() + "; Tamrel needs Xray " +
-                            kOldestUsableXray.Text() + " or newer.");
+        SetError(error, FillPlaceholders(
+                            translate("XrayVersion",
+                                      "This Xray is version %1; Tamrel needs Xray %2 or newer."),
+                            {version->Text(), kOldestUsableXray.Text()}));
         return std::nullopt;
     }
     return version->Text();

@@ -5,7 +5,8 @@ With --xray DIR (the release folder tools/package.sh was given): the Debian pack
 Windows zip hold DIR's core and licence text byte for byte, the core executable, with its entry
 in the copyright file, the package description and the third-party notices, each naming the
 version the core answers; lintian's overrides for the core give their reasons. Without --xray:
-neither holds a core, a licence or an entry of Xray's, and both say where to put one.
+neither holds a core, a licence or an entry of Xray's, and both say where to put one. Either way
+the zip holds Qt's own translations for Tamrel's languages, with their licence.
 
   package_contents_test.py [--deb FILE] [--zip FILE] [--xray DIR]
 
@@ -31,6 +32,9 @@ WINDOWS_CORE = "Tamrel/xray/windows-x64/xray.exe"
 WINDOWS_LICENSE = "Tamrel/licenses/Xray-core.txt"
 NOTICES = "Tamrel/licenses/NOTICES.txt"
 SOURCE = "https://github.com/XTLS/Xray-core"
+QT_CATALOGS = [f"Tamrel/translations/qtbase_{language}.qm" for language in ("ru", "fa", "zh_CN")]
+# The first bytes of every Qt translation file.
+QM_MAGIC = bytes.fromhex("3cb86418caef9c95cd211cbf60a1bddd")
 
 
 class Findings:
@@ -136,6 +140,11 @@ def check_debian(findings, deb, release):
 def check_zip(findings, windows, release):
     notices = windows.text(NOTICES)
     findings.check("the zip's notices list the libraries", "Qt.txt" in notices)
+    findings.check("the zip holds Qt's translations for ru, fa and zh_CN, with their licence",
+                   all(name in windows.names and windows.read(name).startswith(QM_MAGIC)
+                       for name in QT_CATALOGS)
+                   and "Tamrel/licenses/Qt-translations.txt" in windows.names
+                   and "Qt-translations.txt" in notices)
     if release is None:
         findings.check("the zip's xray\\windows-x64 folder is there, empty",
                        "Tamrel/xray/windows-x64" in windows.names

@@ -12,6 +12,7 @@
 #include <mutex>
 #include <vector>
 
+#include "bridge/bridge_texts.h"
 #include "bridge/proxy_state_file.h"
 
 namespace tamrel::host {
@@ -78,8 +79,9 @@ VariantPtr own(GVariant* value) {
     return VariantPtr(value != nullptr ? g_variant_ref_sink(value) : nullptr);
 }
 
-std::string describe(const Key& key) {
-    return std::string("The key \"") + key.name + "\" of " + kSchemaIds[key.schema];
+// `sentence` about `key`: %1 its name, %2 its schema.
+std::string aboutKey(const Key& key, const std::string& sentence) {
+    return FillPlaceholders(sentence, {key.name, kSchemaIds[key.schema]});
 }
 
 // Operations take turns, process-wide, on one main context of their own. GIO's keyfile store
@@ -127,8 +129,10 @@ public:
                                   ? g_settings_schema_source_lookup(source, kSchemaIds[i], TRUE)
                                   : nullptr);
             if (!schemas_[i]) {
-                reason = std::string("The GSettings schema ") + kSchemaIds[i] +
-                         " is not installed (package gsettings-desktop-schemas).";
+                reason = FillPlaceholders(translate("GnomeProxySettings",
+                                                    "The GSettings schema %1 is not installed "
+                                                    "(package gsettings-desktop-schemas)."),
+                                          {kSchemaIds[i]});
                 return false;
             }
         }
@@ -137,7 +141,9 @@ public:
             if (!schemaKey ||
                 !g_variant_type_equal(g_settings_schema_key_get_value_type(schemaKey.get()),
                                       G_VARIANT_TYPE(key.type))) {
-                reason = describe(key) + " is missing or of an unexpected type.";
+                reason = aboutKey(key, translate("GnomeProxySettings",
+                                                 "The key \"%1\" of %2 is missing or "
+                                                 "of an unexpected type."));
                 return false;
             }
         }
@@ -213,11 +219,13 @@ VariantPtr fromText(const Key& key, GSettingsSchemaKey* schemaKey, const std::st
 }
 
 std::string readFailure(const std::string& reason) {
-    return "Unable to read GNOME proxy settings. " + reason;
+    return FillPlaceholders(
+        translate("GnomeProxySettings", "Unable to read GNOME proxy settings. %1"), {reason});
 }
 
 std::string updateFailure(const std::string& reason) {
-    return "Unable to update GNOME proxy settings. " + reason;
+    return FillPlaceholders(
+        translate("GnomeProxySettings", "Unable to update GNOME proxy settings. %1"), {reason});
 }
 
 bool fail(std::string* error, std::string text) {
@@ -286,7 +294,9 @@ bool GnomeProxySettings::WriteSettings(const ProxySettings& settings, std::strin
             value = own(g_settings_schema_key_get_default_value(schemaKey.get()));
         }
         if (!g_settings_is_writable(session.settings(key.schema), key.name)) {
-            return fail(error, updateFailure(describe(key) + " cannot be changed."));
+            return fail(error, updateFailure(aboutKey(
+                                   key, translate("GnomeProxySettings",
+                                                  "The key \"%1\" of %2 cannot be changed."))));
         }
         values.push_back(std::move(value));
     }
@@ -300,7 +310,10 @@ bool GnomeProxySettings::WriteSettings(const ProxySettings& settings, std::strin
             for (std::size_t s = 0; s < kSchemaCount; ++s) {
                 g_settings_revert(session.settings(static_cast<Schema>(s)));
             }
-            return fail(error, updateFailure(describe(kKeys[i]) + " refused its new value."));
+            return fail(error,
+                        updateFailure(aboutKey(
+                            kKeys[i], translate("GnomeProxySettings",
+                                                "The key \"%1\" of %2 refused its new value."))));
         }
     }
     for (const Schema schema : kApplyOrder) {
@@ -313,7 +326,10 @@ bool GnomeProxySettings::WriteSettings(const ProxySettings& settings, std::strin
         const VariantPtr now(
             g_settings_get_value(session.settings(kKeys[i].schema), kKeys[i].name));
         if (!g_variant_equal(now.get(), values[i].get())) {
-            return fail(error, updateFailure(describe(kKeys[i]) + " did not keep its new value."));
+            return fail(error, updateFailure(aboutKey(
+                                   kKeys[i],
+                                   translate("GnomeProxySettings",
+                                             "The key \"%1\" of %2 did not keep its new value."))));
         }
     }
     return true;

@@ -3,6 +3,7 @@
 #include <system_error>
 #include <utility>
 
+#include "bridge/bridge_texts.h"
 #include "foundation/linux/autostart_entry.h"
 
 namespace tamrel::host {
@@ -18,7 +19,8 @@ public:
         const std::optional<std::string> exec = execProgram(program_);
         if (!exec) {
             if (error != nullptr) {
-                *error = "The program's path cannot stand in an autostart entry.";
+                *error = translate("LoginRestore",
+                                   "The program's path cannot stand in an autostart entry.");
             }
             return false;
         }

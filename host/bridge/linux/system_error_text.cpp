@@ -2,6 +2,8 @@
 
 #include <string.h>
 
+#include "bridge/bridge_texts.h"
+
 namespace tamrel::host {
 
 std::string SystemErrorText(int errorNumber) {
@@ -12,7 +14,8 @@ std::string SystemErrorText(int errorNumber) {
     const std::size_t end = result.find_last_not_of("\r\n \t");
     result.resize(end == std::string::npos ? 0 : end + 1);
     if (result.empty()) {
-        return "System error " + std::to_string(errorNumber) + ".";
+        return FillPlaceholders(translate("SystemErrorText", "System error %1."),
+                                {std::to_string(errorNumber)});
     }
     return result;
 }

@@ -7,6 +7,8 @@
 #include <climits>
 #include <cwchar>
 
+#include "bridge/bridge_texts.h"
+
 namespace tamrel::host {
 
 std::wstring Utf8ToWide(std::string_view text) {
@@ -64,7 +66,8 @@ std::string WindowsErrorText(std::uint32_t code) {
     text.resize(end == std::wstring::npos ? 0 : end + 1);
     std::string result = WideToUtf8(text);
     if (result.empty()) {
-        return "Windows error " + std::to_string(code) + ".";
+        return FillPlaceholders(translate("WindowsErrorText", "Windows error %1."),
+                                {std::to_string(code)});
     }
     return result;
 }

@@ -7,6 +7,7 @@
 #include <array>
 #include <memory>
 
+#include "bridge/bridge_texts.h"
 #include "bridge/lenient_integer.h"
 #include "bridge/win32/windows_text.h"
 
@@ -42,9 +43,10 @@ std::string Field(const ProxySettings& settings, std::size_t index) {
     return value != nullptr ? *value : std::string();
 }
 
-void SetError(std::string* error, const char* what, DWORD code) {
+// `sentence` with the system's text for `code` as its %1.
+void SetError(std::string* error, const std::string& sentence, DWORD code) {
     if (error != nullptr) {
-        *error = std::string(what) + WindowsErrorText(code);
+        *error = FillPlaceholders(sentence, {WindowsErrorText(code)});
     }
 }
 
@@ -65,7 +67,9 @@ std::optional<ProxySettings> WinInetProxySettings::ReadCurrent(std::string* erro
     INTERNET_PER_CONN_OPTION_LISTW list = OptionList(options);
     DWORD size = sizeof list;
     if (!::InternetQueryOptionW(nullptr, INTERNET_OPTION_PER_CONNECTION_OPTION, &list, &size)) {
-        SetError(error, "Unable to read Windows proxy settings. ", ::GetLastError());
+        SetError(error,
+                 translate("WinInetProxySettings", "Unable to read Windows proxy settings. %1"),
+                 ::GetLastError());
         return std::nullopt;
     }
     ProxySettings settings = {{kFields[0], std::to_string(options[0].Value.dwValue)}};
@@ -94,7 +98,9 @@ bool WinInetProxySettings::WriteSettings(const ProxySettings& settings, std::str
         ::InternetSetOptionW(nullptr, INTERNET_OPTION_SETTINGS_CHANGED, nullptr, 0) &&
         ::InternetSetOptionW(nullptr, INTERNET_OPTION_REFRESH, nullptr, 0);
     if (!written) {
-        SetError(error, "Unable to update Windows proxy settings. ", ::GetLastError());
+        SetError(error,
+                 translate("WinInetProxySettings", "Unable to update Windows proxy settings. %1"),
+                 ::GetLastError());
     }
     return written;
 }

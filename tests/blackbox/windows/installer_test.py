@@ -42,6 +42,7 @@ RUN_ONCE_KEY = r"HKCU\Software\Microsoft\Windows\CurrentVersion\RunOnce"
 RUN_ONCE_VALUE = "TamrelRestoreProxy"
 PROGRAM_FILES = ["Tamrel.exe", "uninstall.exe", "data/app.so", "Qt6Core.dll", "Qt6Widgets.dll",
                  "libssl-3-x64.dll", "platforms/qwindows.dll", "tls/qopensslbackend.dll",
+                 "translations/qtbase_ru.qm",
                  "licenses/Qt.txt", "licenses/OpenSSL.txt", "licenses/GCC-runtime.txt"]
 SHORTCUT = "AppData/Roaming/Microsoft/Windows/Start Menu/Programs/Tamrel.lnk"
 TIMEOUT = 60

@@ -95,6 +95,23 @@ INSTANTIATE_TEST_SUITE_P(
                    "Failed to start: " + ListenChain(80, "permission denied"),
                    "Xray could not open Tamrel's local entry on port 80 of 127.0.0.1 (the system "
                    "says: permission denied). Choose another local port in Settings."},
+        // Xray named only the port, or left the system's words out: each its own sentence.
+        ReasonCase{"APortInUseWithoutItsHost", "",
+                   "Failed to start: app/proxyman/inbound: failed to listen TCP on 10808 > listen "
+                   "tcp :10808: bind: address already in use",
+                   "Port 10808 on this computer is already in use by another program, so Xray "
+                   "could not open Tamrel's local entry (the system says: address already in "
+                   "use). Close that program, or choose another local port in Settings."},
+        ReasonCase{"APortRefusedWithoutTheSystemsWords", "",
+                   "Failed to start: app/proxyman/inbound: failed to listen TCP on "
+                   "127.0.0.1:10808 > transport/internet: unknown network",
+                   "Xray could not open Tamrel's local entry on port 10808 of 127.0.0.1. Choose "
+                   "another local port in Settings."},
+        ReasonCase{"APortRefusedWithNeitherHostNorTheSystemsWords", "",
+                   "Failed to start: app/proxyman/inbound: failed to listen UDP on 10809 > "
+                   "transport/internet/udp: unknown network",
+                   "Xray could not open Tamrel's local entry on port 10809 of this computer. "
+                   "Choose another local port in Settings."},
         ReasonCase{"InvalidUtf8IsNothing", "\xff\xfe", "\xc3", ""}),
     [](const ::testing::TestParamInfo<ReasonCase>& param) { return param.param.name; });
 
