@@ -247,6 +247,21 @@
     </message>
 </context>
 <context>
+    <name>CoreFailureReason</name>
+    <message>
+        <source>Xray could not start: %1</source>
+        <extracomment>%1 is Xray&apos;s own message, in English, with its full stop.</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>CoreLogFiles</name>
+    <message>
+        <source>Unable to prepare the local Xray log file %1.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>CryptoLibrary</name>
     <message>
         <source>The encryption library (%1) lacks the function %2. Reinstalling Tamrel puts the right one back.</source>
@@ -260,6 +275,25 @@
     </message>
 </context>
 <context>
+    <name>DesktopBridge</name>
+    <message>
+        <source>The connection was cancelled.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Xray ended before it opened its local entry %1.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Xray did not open its local entry %1 within %2 seconds, so the tunnel was not started. Check that no other program uses that port.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Xray stopped accepting connections on %1, so Tamrel closed the tunnel and put your own proxy setting back.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>DpapiSessionProtector</name>
     <message>
         <source>The stored session cannot be unprotected.</source>
@@ -267,10 +301,91 @@
     </message>
 </context>
 <context>
+    <name>EntryPorts</name>
+    <message>
+        <source>Port %1 on this computer is already in use by another program, so Xray could not open Tamrel&apos;s local entry. Close that program, or choose another local port in Settings.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Port %1 on this computer is already in use by another program, so Xray could not open Tamrel&apos;s local entry (the system says: %2). Close that program, or choose another local port in Settings.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Port %1 on %2 is already in use by another program, so Xray could not open Tamrel&apos;s local entry. Close that program, or choose another local port in Settings.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Port %1 on %2 is already in use by another program, so Xray could not open Tamrel&apos;s local entry (the system says: %3). Close that program, or choose another local port in Settings.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Xray could not open Tamrel&apos;s local entry on port %1 of this computer. Choose another local port in Settings.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Xray could not open Tamrel&apos;s local entry on port %1 of this computer (the system says: %2). Choose another local port in Settings.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Xray could not open Tamrel&apos;s local entry on port %1 of %2. Choose another local port in Settings.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Xray could not open Tamrel&apos;s local entry on port %1 of %2 (the system says: %3). Choose another local port in Settings.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>FormDialog</name>
     <message>
         <source>Cancel</source>
         <translation>取消</translation>
+    </message>
+</context>
+<context>
+    <name>GnomeProxySettings</name>
+    <message>
+        <source>The GSettings schema %1 is not installed (package gsettings-desktop-schemas).</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The key &quot;%1&quot; of %2 is missing or of an unexpected type.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Unable to read GNOME proxy settings. %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Unable to update GNOME proxy settings. %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The key &quot;%1&quot; of %2 cannot be changed.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The key &quot;%1&quot; of %2 refused its new value.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The key &quot;%1&quot; of %2 did not keep its new value.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>HostWindow</name>
+    <message>
+        <source>The folder &quot;%1&quot; with the application is missing.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The application library cannot be loaded: %1.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The application library &quot;%1&quot; has no entry.</source>
+        <translation type="unfinished"></translation>
     </message>
 </context>
 <context>
@@ -333,6 +448,13 @@
         <source>“%1” is not a port Tamrel can use; enter one from %2 to %3 (Tamrel also uses the port after it).</source>
         <extracomment>%1 is what the user typed; %2 and %3 are the lowest and the highest port that can be entered.</extracomment>
         <translation>“%1”不是 Tamrel 可以使用的端口；请输入 %2 到 %3 之间的端口（Tamrel 还会使用其后一个端口）。</translation>
+    </message>
+</context>
+<context>
+    <name>LoginRestore</name>
+    <message>
+        <source>The program&apos;s path cannot stand in an autostart entry.</source>
+        <translation type="unfinished"></translation>
     </message>
 </context>
 <context>
@@ -626,6 +748,31 @@
     </message>
 </context>
 <context>
+    <name>SystemErrorText</name>
+    <message>
+        <source>System error %1.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>SystemProxy</name>
+    <message>
+        <source>Unable to persist %1 proxy settings.</source>
+        <extracomment>%1 is the system whose setting it is: GNOME or Windows.</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Unable to read persisted %1 proxy settings.</source>
+        <extracomment>%1 is the system whose setting it is: GNOME or Windows.</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Unable to remove persisted %1 proxy settings.</source>
+        <extracomment>%1 is the system whose setting it is: GNOME or Windows.</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>SystemTray</name>
     <message>
         <source>Server region</source>
@@ -858,6 +1005,24 @@
     </message>
 </context>
 <context>
+    <name>WinInetProxySettings</name>
+    <message>
+        <source>Unable to read Windows proxy settings. %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Unable to update Windows proxy settings. %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>WindowsErrorText</name>
+    <message>
+        <source>Windows error %1.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>WorkbenchState</name>
     <message>
         <source>Loading local session...</source>
@@ -903,6 +1068,61 @@
         <source>Could not delete &quot;%1&quot;: %2.</source>
         <extracomment>%1 is a file&apos;s path; %2 is the system&apos;s reason.</extracomment>
         <translation>无法删除“%1”：%2。</translation>
+    </message>
+</context>
+<context>
+    <name>XrayLocator</name>
+    <message>
+        <source>Xray runtime not found: %1. Rebuild the app bundle or set a manual Xray path in setup.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>XrayProcess</name>
+    <message>
+        <source>Unable to launch Xray. %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Unable to prepare the local Xray process. %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Missing Xray launch arguments.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Xray exited immediately.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Unable to write the local Xray config file.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Unable to monitor the local Xray process. %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Xray exited with status %1.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>XrayVersion</name>
+    <message>
+        <source>%1 does not look like Xray: it did not answer &quot;version&quot; within %2 seconds.</source>
+        <extracomment>&quot;version&quot; is the command Xray was asked; it stays as it is.</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 does not look like Xray: it did not answer &quot;version&quot; with an Xray version.</source>
+        <extracomment>&quot;version&quot; is the command Xray was asked; it stays as it is.</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>This Xray is version %1; Tamrel needs Xray %2 or newer.</source>
+        <translation type="unfinished"></translation>
     </message>
 </context>
 <context>
