@@ -19,8 +19,11 @@ packages=(
     libglib2.0-dev gsettings-desktop-schemas
     # a Secret Service for the session-key tests (run headless on a private session bus)
     gnome-keyring dbus-daemon dbus-bin
-    # the shell theme's type family
-    fonts-roboto-unhinted
+    # the shell theme's type family, and the glyphs it lacks: Persian (Noto Sans Arabic) and
+    # Chinese (Noto Sans CJK)
+    fonts-roboto-unhinted fonts-noto-core fonts-noto-cjk
+    # the translations: lupdate (the completeness check) and lrelease (the build)
+    qt6-l10n-tools
     # tests and benchmarks
     libgtest-dev libgmock-dev googletest libbenchmark-dev
     # the black-box suite: a private X server, X11 input, the window read over AT-SPI,
