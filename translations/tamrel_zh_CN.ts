@@ -251,14 +251,14 @@
     <message>
         <source>Xray could not start: %1</source>
         <extracomment>%1 is Xray&apos;s own message, in English, with its full stop.</extracomment>
-        <translation type="unfinished"></translation>
+        <translation>Xray 无法启动：%1</translation>
     </message>
 </context>
 <context>
     <name>CoreLogFiles</name>
     <message>
         <source>Unable to prepare the local Xray log file %1.</source>
-        <translation type="unfinished"></translation>
+        <translation>无法准备本地 Xray 日志文件 %1。</translation>
     </message>
 </context>
 <context>
@@ -278,19 +278,19 @@
     <name>DesktopBridge</name>
     <message>
         <source>The connection was cancelled.</source>
-        <translation type="unfinished"></translation>
+        <translation>连接已取消。</translation>
     </message>
     <message>
         <source>Xray ended before it opened its local entry %1.</source>
-        <translation type="unfinished"></translation>
+        <translation>Xray 在打开其本地入口 %1 之前就已退出。</translation>
     </message>
     <message>
         <source>Xray did not open its local entry %1 within %2 seconds, so the tunnel was not started. Check that no other program uses that port.</source>
-        <translation type="unfinished"></translation>
+        <translation>Xray 未能在 %2 秒内打开其本地入口 %1，因此隧道未启动。请检查是否有其他程序正在使用该端口。</translation>
     </message>
     <message>
         <source>Xray stopped accepting connections on %1, so Tamrel closed the tunnel and put your own proxy setting back.</source>
-        <translation type="unfinished"></translation>
+        <translation>Xray 已停止在 %1 上接受连接，因此 Tamrel 关闭了隧道，并恢复了您原来的代理设置。</translation>
     </message>
 </context>
 <context>
@@ -304,35 +304,35 @@
     <name>EntryPorts</name>
     <message>
         <source>Port %1 on this computer is already in use by another program, so Xray could not open Tamrel&apos;s local entry. Close that program, or choose another local port in Settings.</source>
-        <translation type="unfinished"></translation>
+        <translation>本机的端口 %1 已被其他程序占用，因此 Xray 无法打开 Tamrel 的本地入口。请关闭该程序，或在“设置”中选择其他本地端口。</translation>
     </message>
     <message>
         <source>Port %1 on this computer is already in use by another program, so Xray could not open Tamrel&apos;s local entry (the system says: %2). Close that program, or choose another local port in Settings.</source>
-        <translation type="unfinished"></translation>
+        <translation>本机的端口 %1 已被其他程序占用，因此 Xray 无法打开 Tamrel 的本地入口（系统提示：%2）。请关闭该程序，或在“设置”中选择其他本地端口。</translation>
     </message>
     <message>
         <source>Port %1 on %2 is already in use by another program, so Xray could not open Tamrel&apos;s local entry. Close that program, or choose another local port in Settings.</source>
-        <translation type="unfinished"></translation>
+        <translation>%2 上的端口 %1 已被其他程序占用，因此 Xray 无法打开 Tamrel 的本地入口。请关闭该程序，或在“设置”中选择其他本地端口。</translation>
     </message>
     <message>
         <source>Port %1 on %2 is already in use by another program, so Xray could not open Tamrel&apos;s local entry (the system says: %3). Close that program, or choose another local port in Settings.</source>
-        <translation type="unfinished"></translation>
+        <translation>%2 上的端口 %1 已被其他程序占用，因此 Xray 无法打开 Tamrel 的本地入口（系统提示：%3）。请关闭该程序，或在“设置”中选择其他本地端口。</translation>
     </message>
     <message>
         <source>Xray could not open Tamrel&apos;s local entry on port %1 of this computer. Choose another local port in Settings.</source>
-        <translation type="unfinished"></translation>
+        <translation>Xray 无法在本机的端口 %1 上打开 Tamrel 的本地入口。请在“设置”中选择其他本地端口。</translation>
     </message>
     <message>
         <source>Xray could not open Tamrel&apos;s local entry on port %1 of this computer (the system says: %2). Choose another local port in Settings.</source>
-        <translation type="unfinished"></translation>
+        <translation>Xray 无法在本机的端口 %1 上打开 Tamrel 的本地入口（系统提示：%2）。请在“设置”中选择其他本地端口。</translation>
     </message>
     <message>
         <source>Xray could not open Tamrel&apos;s local entry on port %1 of %2. Choose another local port in Settings.</source>
-        <translation type="unfinished"></translation>
+        <translation>Xray 无法在 %2 的端口 %1 上打开 Tamrel 的本地入口。请在“设置”中选择其他本地端口。</translation>
     </message>
     <message>
         <source>Xray could not open Tamrel&apos;s local entry on port %1 of %2 (the system says: %3). Choose another local port in Settings.</source>
-        <translation type="unfinished"></translation>
+        <translation>Xray 无法在 %2 的端口 %1 上打开 Tamrel 的本地入口（系统提示：%3）。请在“设置”中选择其他本地端口。</translation>
     </message>
 </context>
 <context>
@@ -346,46 +346,46 @@
     <name>GnomeProxySettings</name>
     <message>
         <source>The GSettings schema %1 is not installed (package gsettings-desktop-schemas).</source>
-        <translation type="unfinished"></translation>
+        <translation>未安装 GSettings 架构 %1（由软件包 gsettings-desktop-schemas 提供）。</translation>
     </message>
     <message>
         <source>The key &quot;%1&quot; of %2 is missing or of an unexpected type.</source>
-        <translation type="unfinished"></translation>
+        <translation>%2 中的键“%1”不存在或类型不符合预期。</translation>
     </message>
     <message>
         <source>Unable to read GNOME proxy settings. %1</source>
-        <translation type="unfinished"></translation>
+        <translation>无法读取 GNOME 代理设置。%1</translation>
     </message>
     <message>
         <source>Unable to update GNOME proxy settings. %1</source>
-        <translation type="unfinished"></translation>
+        <translation>无法更新 GNOME 代理设置。%1</translation>
     </message>
     <message>
         <source>The key &quot;%1&quot; of %2 cannot be changed.</source>
-        <translation type="unfinished"></translation>
+        <translation>%2 中的键“%1”无法更改。</translation>
     </message>
     <message>
         <source>The key &quot;%1&quot; of %2 refused its new value.</source>
-        <translation type="unfinished"></translation>
+        <translation>%2 中的键“%1”拒绝了新值。</translation>
     </message>
     <message>
         <source>The key &quot;%1&quot; of %2 did not keep its new value.</source>
-        <translation type="unfinished"></translation>
+        <translation>%2 中的键“%1”未能保留新值。</translation>
     </message>
 </context>
 <context>
     <name>HostWindow</name>
     <message>
         <source>The folder &quot;%1&quot; with the application is missing.</source>
-        <translation type="unfinished"></translation>
+        <translation>存放应用程序的文件夹“%1”不存在。</translation>
     </message>
     <message>
         <source>The application library cannot be loaded: %1.</source>
-        <translation type="unfinished"></translation>
+        <translation>无法加载应用程序库：%1。</translation>
     </message>
     <message>
         <source>The application library &quot;%1&quot; has no entry.</source>
-        <translation type="unfinished"></translation>
+        <translation>应用程序库“%1”缺少入口点。</translation>
     </message>
 </context>
 <context>
@@ -454,7 +454,7 @@
     <name>LoginRestore</name>
     <message>
         <source>The program&apos;s path cannot stand in an autostart entry.</source>
-        <translation type="unfinished"></translation>
+        <translation>本程序的路径无法写入自动启动项。</translation>
     </message>
 </context>
 <context>
@@ -751,7 +751,7 @@
     <name>SystemErrorText</name>
     <message>
         <source>System error %1.</source>
-        <translation type="unfinished"></translation>
+        <translation>系统错误 %1。</translation>
     </message>
 </context>
 <context>
@@ -759,17 +759,17 @@
     <message>
         <source>Unable to persist %1 proxy settings.</source>
         <extracomment>%1 is the system whose setting it is: GNOME or Windows.</extracomment>
-        <translation type="unfinished"></translation>
+        <translation>无法将 %1 代理设置保存到磁盘。</translation>
     </message>
     <message>
         <source>Unable to read persisted %1 proxy settings.</source>
         <extracomment>%1 is the system whose setting it is: GNOME or Windows.</extracomment>
-        <translation type="unfinished"></translation>
+        <translation>无法读取已保存到磁盘的 %1 代理设置。</translation>
     </message>
     <message>
         <source>Unable to remove persisted %1 proxy settings.</source>
         <extracomment>%1 is the system whose setting it is: GNOME or Windows.</extracomment>
-        <translation type="unfinished"></translation>
+        <translation>无法删除已保存到磁盘的 %1 代理设置。</translation>
     </message>
 </context>
 <context>
@@ -1008,18 +1008,18 @@
     <name>WinInetProxySettings</name>
     <message>
         <source>Unable to read Windows proxy settings. %1</source>
-        <translation type="unfinished"></translation>
+        <translation>无法读取 Windows 代理设置。%1</translation>
     </message>
     <message>
         <source>Unable to update Windows proxy settings. %1</source>
-        <translation type="unfinished"></translation>
+        <translation>无法更新 Windows 代理设置。%1</translation>
     </message>
 </context>
 <context>
     <name>WindowsErrorText</name>
     <message>
         <source>Windows error %1.</source>
-        <translation type="unfinished"></translation>
+        <translation>Windows 错误 %1。</translation>
     </message>
 </context>
 <context>
@@ -1074,38 +1074,38 @@
     <name>XrayLocator</name>
     <message>
         <source>Xray runtime not found: %1. Rebuild the app bundle or set a manual Xray path in setup.</source>
-        <translation type="unfinished"></translation>
+        <translation>未找到 Xray 程序：%1。请重新构建应用程序包，或在设置中手动指定 Xray 程序的路径。</translation>
     </message>
 </context>
 <context>
     <name>XrayProcess</name>
     <message>
         <source>Unable to launch Xray. %1</source>
-        <translation type="unfinished"></translation>
+        <translation>无法启动 Xray。%1</translation>
     </message>
     <message>
         <source>Unable to prepare the local Xray process. %1</source>
-        <translation type="unfinished"></translation>
+        <translation>无法准备本地 Xray 进程。%1</translation>
     </message>
     <message>
         <source>Missing Xray launch arguments.</source>
-        <translation type="unfinished"></translation>
+        <translation>缺少 Xray 启动参数。</translation>
     </message>
     <message>
         <source>Xray exited immediately.</source>
-        <translation type="unfinished"></translation>
+        <translation>Xray 启动后立即退出。</translation>
     </message>
     <message>
         <source>Unable to write the local Xray config file.</source>
-        <translation type="unfinished"></translation>
+        <translation>无法写入本地 Xray 配置文件。</translation>
     </message>
     <message>
         <source>Unable to monitor the local Xray process. %1</source>
-        <translation type="unfinished"></translation>
+        <translation>无法监视本地 Xray 进程。%1</translation>
     </message>
     <message>
         <source>Xray exited with status %1.</source>
-        <translation type="unfinished"></translation>
+        <translation>Xray 已退出，状态码为 %1。</translation>
     </message>
 </context>
 <context>
@@ -1113,16 +1113,16 @@
     <message>
         <source>%1 does not look like Xray: it did not answer &quot;version&quot; within %2 seconds.</source>
         <extracomment>&quot;version&quot; is the command Xray was asked; it stays as it is.</extracomment>
-        <translation type="unfinished"></translation>
+        <translation>%1 似乎不是 Xray：它未在 %2 秒内响应“version”命令。</translation>
     </message>
     <message>
         <source>%1 does not look like Xray: it did not answer &quot;version&quot; with an Xray version.</source>
         <extracomment>&quot;version&quot; is the command Xray was asked; it stays as it is.</extracomment>
-        <translation type="unfinished"></translation>
+        <translation>%1 似乎不是 Xray：它对“version”命令的应答中没有 Xray 版本号。</translation>
     </message>
     <message>
         <source>This Xray is version %1; Tamrel needs Xray %2 or newer.</source>
-        <translation type="unfinished"></translation>
+        <translation>此 Xray 的版本为 %1；Tamrel 需要 Xray %2 或更高版本。</translation>
     </message>
 </context>
 <context>
