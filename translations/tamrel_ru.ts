@@ -251,14 +251,14 @@
     <message>
         <source>Xray could not start: %1</source>
         <extracomment>%1 is Xray&apos;s own message, in English, with its full stop.</extracomment>
-        <translation type="unfinished"></translation>
+        <translation>Xray не смог запуститься: %1</translation>
     </message>
 </context>
 <context>
     <name>CoreLogFiles</name>
     <message>
         <source>Unable to prepare the local Xray log file %1.</source>
-        <translation type="unfinished"></translation>
+        <translation>Не удалось подготовить локальный файл журнала Xray %1.</translation>
     </message>
 </context>
 <context>
@@ -278,19 +278,19 @@
     <name>DesktopBridge</name>
     <message>
         <source>The connection was cancelled.</source>
-        <translation type="unfinished"></translation>
+        <translation>Подключение отменено.</translation>
     </message>
     <message>
         <source>Xray ended before it opened its local entry %1.</source>
-        <translation type="unfinished"></translation>
+        <translation>Xray завершил работу, не успев открыть локальную точку входа %1.</translation>
     </message>
     <message>
         <source>Xray did not open its local entry %1 within %2 seconds, so the tunnel was not started. Check that no other program uses that port.</source>
-        <translation type="unfinished"></translation>
+        <translation>Xray не открыл локальную точку входа %1 в течение %2 с, поэтому туннель не был запущен. Проверьте, не занят ли этот порт другой программой.</translation>
     </message>
     <message>
         <source>Xray stopped accepting connections on %1, so Tamrel closed the tunnel and put your own proxy setting back.</source>
-        <translation type="unfinished"></translation>
+        <translation>Xray перестал принимать подключения на %1, поэтому Tamrel закрыл туннель и вернул ваши прежние настройки прокси.</translation>
     </message>
 </context>
 <context>
@@ -304,35 +304,35 @@
     <name>EntryPorts</name>
     <message>
         <source>Port %1 on this computer is already in use by another program, so Xray could not open Tamrel&apos;s local entry. Close that program, or choose another local port in Settings.</source>
-        <translation type="unfinished"></translation>
+        <translation>Порт %1 на этом компьютере уже занят другой программой, поэтому Xray не удалось открыть локальную точку входа Tamrel. Закройте эту программу или выберите другой локальный порт в настройках.</translation>
     </message>
     <message>
         <source>Port %1 on this computer is already in use by another program, so Xray could not open Tamrel&apos;s local entry (the system says: %2). Close that program, or choose another local port in Settings.</source>
-        <translation type="unfinished"></translation>
+        <translation>Порт %1 на этом компьютере уже занят другой программой, поэтому Xray не удалось открыть локальную точку входа Tamrel (сообщение системы: %2). Закройте эту программу или выберите другой локальный порт в настройках.</translation>
     </message>
     <message>
         <source>Port %1 on %2 is already in use by another program, so Xray could not open Tamrel&apos;s local entry. Close that program, or choose another local port in Settings.</source>
-        <translation type="unfinished"></translation>
+        <translation>Порт %1 на адресе %2 уже занят другой программой, поэтому Xray не удалось открыть локальную точку входа Tamrel. Закройте эту программу или выберите другой локальный порт в настройках.</translation>
     </message>
     <message>
         <source>Port %1 on %2 is already in use by another program, so Xray could not open Tamrel&apos;s local entry (the system says: %3). Close that program, or choose another local port in Settings.</source>
-        <translation type="unfinished"></translation>
+        <translation>Порт %1 на адресе %2 уже занят другой программой, поэтому Xray не удалось открыть локальную точку входа Tamrel (сообщение системы: %3). Закройте эту программу или выберите другой локальный порт в настройках.</translation>
     </message>
     <message>
         <source>Xray could not open Tamrel&apos;s local entry on port %1 of this computer. Choose another local port in Settings.</source>
-        <translation type="unfinished"></translation>
+        <translation>Xray не удалось открыть локальную точку входа Tamrel на порту %1 этого компьютера. Выберите другой локальный порт в настройках.</translation>
     </message>
     <message>
         <source>Xray could not open Tamrel&apos;s local entry on port %1 of this computer (the system says: %2). Choose another local port in Settings.</source>
-        <translation type="unfinished"></translation>
+        <translation>Xray не удалось открыть локальную точку входа Tamrel на порту %1 этого компьютера (сообщение системы: %2). Выберите другой локальный порт в настройках.</translation>
     </message>
     <message>
         <source>Xray could not open Tamrel&apos;s local entry on port %1 of %2. Choose another local port in Settings.</source>
-        <translation type="unfinished"></translation>
+        <translation>Xray не удалось открыть локальную точку входа Tamrel на порту %1 адреса %2. Выберите другой локальный порт в настройках.</translation>
     </message>
     <message>
         <source>Xray could not open Tamrel&apos;s local entry on port %1 of %2 (the system says: %3). Choose another local port in Settings.</source>
-        <translation type="unfinished"></translation>
+        <translation>Xray не удалось открыть локальную точку входа Tamrel на порту %1 адреса %2 (сообщение системы: %3). Выберите другой локальный порт в настройках.</translation>
     </message>
 </context>
 <context>
@@ -346,46 +346,46 @@
     <name>GnomeProxySettings</name>
     <message>
         <source>The GSettings schema %1 is not installed (package gsettings-desktop-schemas).</source>
-        <translation type="unfinished"></translation>
+        <translation>Схема GSettings %1 не установлена (пакет gsettings-desktop-schemas).</translation>
     </message>
     <message>
         <source>The key &quot;%1&quot; of %2 is missing or of an unexpected type.</source>
-        <translation type="unfinished"></translation>
+        <translation>Ключ «%1» схемы %2 отсутствует или имеет неожиданный тип.</translation>
     </message>
     <message>
         <source>Unable to read GNOME proxy settings. %1</source>
-        <translation type="unfinished"></translation>
+        <translation>Не удалось прочитать настройки прокси GNOME. %1</translation>
     </message>
     <message>
         <source>Unable to update GNOME proxy settings. %1</source>
-        <translation type="unfinished"></translation>
+        <translation>Не удалось изменить настройки прокси GNOME. %1</translation>
     </message>
     <message>
         <source>The key &quot;%1&quot; of %2 cannot be changed.</source>
-        <translation type="unfinished"></translation>
+        <translation>Ключ «%1» схемы %2 нельзя изменить.</translation>
     </message>
     <message>
         <source>The key &quot;%1&quot; of %2 refused its new value.</source>
-        <translation type="unfinished"></translation>
+        <translation>Ключ «%1» схемы %2 не принял новое значение.</translation>
     </message>
     <message>
         <source>The key &quot;%1&quot; of %2 did not keep its new value.</source>
-        <translation type="unfinished"></translation>
+        <translation>Ключ «%1» схемы %2 не сохранил новое значение.</translation>
     </message>
 </context>
 <context>
     <name>HostWindow</name>
     <message>
         <source>The folder &quot;%1&quot; with the application is missing.</source>
-        <translation type="unfinished"></translation>
+        <translation>Папка приложения «%1» не найдена.</translation>
     </message>
     <message>
         <source>The application library cannot be loaded: %1.</source>
-        <translation type="unfinished"></translation>
+        <translation>Не удалось загрузить библиотеку приложения: %1.</translation>
     </message>
     <message>
         <source>The application library &quot;%1&quot; has no entry.</source>
-        <translation type="unfinished"></translation>
+        <translation>В библиотеке приложения «%1» нет точки входа.</translation>
     </message>
 </context>
 <context>
@@ -454,7 +454,7 @@
     <name>LoginRestore</name>
     <message>
         <source>The program&apos;s path cannot stand in an autostart entry.</source>
-        <translation type="unfinished"></translation>
+        <translation>Путь к программе нельзя указать в записи автозапуска.</translation>
     </message>
 </context>
 <context>
@@ -755,7 +755,7 @@
     <name>SystemErrorText</name>
     <message>
         <source>System error %1.</source>
-        <translation type="unfinished"></translation>
+        <translation>Системная ошибка %1.</translation>
     </message>
 </context>
 <context>
@@ -763,17 +763,17 @@
     <message>
         <source>Unable to persist %1 proxy settings.</source>
         <extracomment>%1 is the system whose setting it is: GNOME or Windows.</extracomment>
-        <translation type="unfinished"></translation>
+        <translation>Не удалось сохранить копию настроек прокси %1.</translation>
     </message>
     <message>
         <source>Unable to read persisted %1 proxy settings.</source>
         <extracomment>%1 is the system whose setting it is: GNOME or Windows.</extracomment>
-        <translation type="unfinished"></translation>
+        <translation>Не удалось прочитать сохранённую копию настроек прокси %1.</translation>
     </message>
     <message>
         <source>Unable to remove persisted %1 proxy settings.</source>
         <extracomment>%1 is the system whose setting it is: GNOME or Windows.</extracomment>
-        <translation type="unfinished"></translation>
+        <translation>Не удалось удалить сохранённую копию настроек прокси %1.</translation>
     </message>
 </context>
 <context>
@@ -1012,18 +1012,18 @@
     <name>WinInetProxySettings</name>
     <message>
         <source>Unable to read Windows proxy settings. %1</source>
-        <translation type="unfinished"></translation>
+        <translation>Не удалось прочитать настройки прокси Windows. %1</translation>
     </message>
     <message>
         <source>Unable to update Windows proxy settings. %1</source>
-        <translation type="unfinished"></translation>
+        <translation>Не удалось изменить настройки прокси Windows. %1</translation>
     </message>
 </context>
 <context>
     <name>WindowsErrorText</name>
     <message>
         <source>Windows error %1.</source>
-        <translation type="unfinished"></translation>
+        <translation>Ошибка Windows %1.</translation>
     </message>
 </context>
 <context>
@@ -1078,38 +1078,38 @@
     <name>XrayLocator</name>
     <message>
         <source>Xray runtime not found: %1. Rebuild the app bundle or set a manual Xray path in setup.</source>
-        <translation type="unfinished"></translation>
+        <translation>Программа Xray не найдена: %1. Пересоберите пакет приложения или укажите путь к Xray вручную в настройках.</translation>
     </message>
 </context>
 <context>
     <name>XrayProcess</name>
     <message>
         <source>Unable to launch Xray. %1</source>
-        <translation type="unfinished"></translation>
+        <translation>Не удалось запустить Xray. %1</translation>
     </message>
     <message>
         <source>Unable to prepare the local Xray process. %1</source>
-        <translation type="unfinished"></translation>
+        <translation>Не удалось подготовить локальный процесс Xray. %1</translation>
     </message>
     <message>
         <source>Missing Xray launch arguments.</source>
-        <translation type="unfinished"></translation>
+        <translation>Не указаны аргументы запуска Xray.</translation>
     </message>
     <message>
         <source>Xray exited immediately.</source>
-        <translation type="unfinished"></translation>
+        <translation>Xray сразу же завершил работу.</translation>
     </message>
     <message>
         <source>Unable to write the local Xray config file.</source>
-        <translation type="unfinished"></translation>
+        <translation>Не удалось записать локальный файл конфигурации Xray.</translation>
     </message>
     <message>
         <source>Unable to monitor the local Xray process. %1</source>
-        <translation type="unfinished"></translation>
+        <translation>Не удалось настроить наблюдение за локальным процессом Xray. %1</translation>
     </message>
     <message>
         <source>Xray exited with status %1.</source>
-        <translation type="unfinished"></translation>
+        <translation>Xray завершил работу с кодом %1.</translation>
     </message>
 </context>
 <context>
@@ -1117,16 +1117,16 @@
     <message>
         <source>%1 does not look like Xray: it did not answer &quot;version&quot; within %2 seconds.</source>
         <extracomment>&quot;version&quot; is the command Xray was asked; it stays as it is.</extracomment>
-        <translation type="unfinished"></translation>
+        <translation>Файл %1 не похож на Xray: он не ответил на команду «version» в течение %2 с.</translation>
     </message>
     <message>
         <source>%1 does not look like Xray: it did not answer &quot;version&quot; with an Xray version.</source>
         <extracomment>&quot;version&quot; is the command Xray was asked; it stays as it is.</extracomment>
-        <translation type="unfinished"></translation>
+        <translation>Файл %1 не похож на Xray: в ответ на команду «version» он не сообщил версию Xray.</translation>
     </message>
     <message>
         <source>This Xray is version %1; Tamrel needs Xray %2 or newer.</source>
-        <translation type="unfinished"></translation>
+        <translation>Версия этого Xray — %1, а Tamrel нужен Xray %2 или новее.</translation>
     </message>
 </context>
 <context>
