@@ -52,10 +52,7 @@ void ConnectAtStartRow::refresh() {
     setActionEnabled(check_, !workbench.loading && !setting_.state().working);
 
     const QString note = setting_.state().problem.value_or(QString());
-    note_->setStyle(textTheme(this)[SolvekTextRole::bodySmall], solvekShellTokens(this).danger);
-    note_->setText(note);
-    note_->setAccessibleName(note);
-    note_->setVisible(!note.isEmpty());
+    showNote(note_, note);
 }
 
 }  // namespace tamrel::ui

@@ -58,10 +58,7 @@ QString LanguageRow::shownNote() const {
 void LanguageRow::refresh() {
     field_->setAccessibleDescription(field_->currentLabel());
     const QString note = setting_.problem().value_or(QString());
-    note_->setStyle(textTheme(this)[SolvekTextRole::bodySmall], solvekShellTokens(this).danger);
-    note_->setText(note);
-    note_->setAccessibleName(note);
-    note_->setVisible(!note.isEmpty());
+    showNote(note_, note);
 }
 
 }  // namespace tamrel::ui

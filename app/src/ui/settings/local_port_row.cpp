@@ -78,16 +78,11 @@ void LocalPortRow::refresh() {
         field_->setText(QString::number(stored));
     }
 
-    const SolvekShellTokens& tokens = solvekShellTokens(this);
-    const SolvekTextStyle noteStyle = textTheme(this)[SolvekTextRole::bodySmall];
     const QString note = port_.state().problem ? *port_.state().problem
                          : workbench.offersDisconnect()
                              ? tr("A change here takes effect at the next connect.")
                              : QString();
-    note_->setStyle(noteStyle, port_.state().problem ? tokens.danger : tokens.textMuted);
-    note_->setText(note);
-    note_->setAccessibleName(note);
-    note_->setVisible(!note.isEmpty());
+    showNote(note_, note, port_.state().problem.has_value());
 
     const bool idle = !workbench.busy && !workbench.loading && !port_.state().working;
     field_->setEnabled(!workbench.loading);

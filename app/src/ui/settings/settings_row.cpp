@@ -44,4 +44,13 @@ QString SettingsRow::title() const {
     return title_->text();
 }
 
+void SettingsRow::showNote(WrappingText* note, const QString& text, bool problem) {
+    const SolvekShellTokens& tokens = solvekShellTokens(this);
+    note->setStyle(textTheme(this)[SolvekTextRole::bodySmall],
+                   problem ? tokens.danger : tokens.textMuted);
+    note->setText(text);
+    note->setAccessibleName(text);
+    note->setVisible(!text.isEmpty());
+}
+
 }  // namespace tamrel::ui

@@ -31,6 +31,9 @@ public:
 protected:
     // Where a row puts what it shows, under the description.
     QBoxLayout* body() const { return body_; }
+    // Shows `text` in the row's small note line (a problem in the danger colour, else muted),
+    // read out as it is; the line is hidden while there is nothing to say.
+    void showNote(WrappingText* note, const QString& text, bool problem = true);
 
 private:
     QLabel* title_;

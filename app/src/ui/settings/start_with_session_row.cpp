@@ -54,10 +54,7 @@ void StartWithSessionRow::refresh() {
     setActionEnabled(check_, state.enabled.has_value() && !state.working);
 
     const QString note = state.problem.value_or(QString());
-    note_->setStyle(textTheme(this)[SolvekTextRole::bodySmall], solvekShellTokens(this).danger);
-    note_->setText(note);
-    note_->setAccessibleName(note);
-    note_->setVisible(!note.isEmpty());
+    showNote(note_, note);
 }
 
 }  // namespace tamrel::ui
