@@ -251,14 +251,14 @@
     <message>
         <source>Xray could not start: %1</source>
         <extracomment>%1 is Xray&apos;s own message, in English, with its full stop.</extracomment>
-        <translation type="unfinished"></translation>
+        <translation>راه‌اندازی Xray ممکن نشد: %1</translation>
     </message>
 </context>
 <context>
     <name>CoreLogFiles</name>
     <message>
         <source>Unable to prepare the local Xray log file %1.</source>
-        <translation type="unfinished"></translation>
+        <translation>آماده‌سازی فایل لاگ محلی Xray ممکن نشد: %1.</translation>
     </message>
 </context>
 <context>
@@ -278,19 +278,19 @@
     <name>DesktopBridge</name>
     <message>
         <source>The connection was cancelled.</source>
-        <translation type="unfinished"></translation>
+        <translation>اتصال لغو شد.</translation>
     </message>
     <message>
         <source>Xray ended before it opened its local entry %1.</source>
-        <translation type="unfinished"></translation>
+        <translation>Xray پیش از آنکه ورودی محلی خود (%1) را باز کند، متوقف شد.</translation>
     </message>
     <message>
         <source>Xray did not open its local entry %1 within %2 seconds, so the tunnel was not started. Check that no other program uses that port.</source>
-        <translation type="unfinished"></translation>
+        <translation>Xray ظرف %2 ثانیه ورودی محلی خود (%1) را باز نکرد، بنابراین تونل راه‌اندازی نشد. بررسی کنید که برنامه دیگری از آن پورت استفاده نکند.</translation>
     </message>
     <message>
         <source>Xray stopped accepting connections on %1, so Tamrel closed the tunnel and put your own proxy setting back.</source>
-        <translation type="unfinished"></translation>
+        <translation>Xray دیگر اتصال‌ها را روی %1 نمی‌پذیرفت، بنابراین Tamrel تونل را بست و تنظیم پروکسی خود شما را بازگرداند.</translation>
     </message>
 </context>
 <context>
@@ -304,35 +304,35 @@
     <name>EntryPorts</name>
     <message>
         <source>Port %1 on this computer is already in use by another program, so Xray could not open Tamrel&apos;s local entry. Close that program, or choose another local port in Settings.</source>
-        <translation type="unfinished"></translation>
+        <translation>پورت %1 در این رایانه از قبل در اختیار برنامه دیگری است، بنابراین Xray نتوانست ورودی محلی Tamrel را باز کند. آن برنامه را ببندید یا در تنظیمات پورت محلی دیگری انتخاب کنید.</translation>
     </message>
     <message>
         <source>Port %1 on this computer is already in use by another program, so Xray could not open Tamrel&apos;s local entry (the system says: %2). Close that program, or choose another local port in Settings.</source>
-        <translation type="unfinished"></translation>
+        <translation>پورت %1 در این رایانه از قبل در اختیار برنامه دیگری است، بنابراین Xray نتوانست ورودی محلی Tamrel را باز کند (پیام سیستم: %2). آن برنامه را ببندید یا در تنظیمات پورت محلی دیگری انتخاب کنید.</translation>
     </message>
     <message>
         <source>Port %1 on %2 is already in use by another program, so Xray could not open Tamrel&apos;s local entry. Close that program, or choose another local port in Settings.</source>
-        <translation type="unfinished"></translation>
+        <translation>پورت %1 روی %2 از قبل در اختیار برنامه دیگری است، بنابراین Xray نتوانست ورودی محلی Tamrel را باز کند. آن برنامه را ببندید یا در تنظیمات پورت محلی دیگری انتخاب کنید.</translation>
     </message>
     <message>
         <source>Port %1 on %2 is already in use by another program, so Xray could not open Tamrel&apos;s local entry (the system says: %3). Close that program, or choose another local port in Settings.</source>
-        <translation type="unfinished"></translation>
+        <translation>پورت %1 روی %2 از قبل در اختیار برنامه دیگری است، بنابراین Xray نتوانست ورودی محلی Tamrel را باز کند (پیام سیستم: %3). آن برنامه را ببندید یا در تنظیمات پورت محلی دیگری انتخاب کنید.</translation>
     </message>
     <message>
         <source>Xray could not open Tamrel&apos;s local entry on port %1 of this computer. Choose another local port in Settings.</source>
-        <translation type="unfinished"></translation>
+        <translation>Xray نتوانست ورودی محلی Tamrel را روی پورت %1 این رایانه باز کند. در تنظیمات پورت محلی دیگری انتخاب کنید.</translation>
     </message>
     <message>
         <source>Xray could not open Tamrel&apos;s local entry on port %1 of this computer (the system says: %2). Choose another local port in Settings.</source>
-        <translation type="unfinished"></translation>
+        <translation>Xray نتوانست ورودی محلی Tamrel را روی پورت %1 این رایانه باز کند (پیام سیستم: %2). در تنظیمات پورت محلی دیگری انتخاب کنید.</translation>
     </message>
     <message>
         <source>Xray could not open Tamrel&apos;s local entry on port %1 of %2. Choose another local port in Settings.</source>
-        <translation type="unfinished"></translation>
+        <translation>Xray نتوانست ورودی محلی Tamrel را روی پورت %1 در %2 باز کند. در تنظیمات پورت محلی دیگری انتخاب کنید.</translation>
     </message>
     <message>
         <source>Xray could not open Tamrel&apos;s local entry on port %1 of %2 (the system says: %3). Choose another local port in Settings.</source>
-        <translation type="unfinished"></translation>
+        <translation>Xray نتوانست ورودی محلی Tamrel را روی پورت %1 در %2 باز کند (پیام سیستم: %3). در تنظیمات پورت محلی دیگری انتخاب کنید.</translation>
     </message>
 </context>
 <context>
@@ -346,46 +346,46 @@
     <name>GnomeProxySettings</name>
     <message>
         <source>The GSettings schema %1 is not installed (package gsettings-desktop-schemas).</source>
-        <translation type="unfinished"></translation>
+        <translation>طرح‌واره GSettings با نام %1 نصب نشده است (بسته gsettings-desktop-schemas).</translation>
     </message>
     <message>
         <source>The key &quot;%1&quot; of %2 is missing or of an unexpected type.</source>
-        <translation type="unfinished"></translation>
+        <translation>کلید «%1» در %2 وجود ندارد یا نوع آن غیرمنتظره است.</translation>
     </message>
     <message>
         <source>Unable to read GNOME proxy settings. %1</source>
-        <translation type="unfinished"></translation>
+        <translation>خواندن تنظیمات پروکسی GNOME ممکن نشد. %1</translation>
     </message>
     <message>
         <source>Unable to update GNOME proxy settings. %1</source>
-        <translation type="unfinished"></translation>
+        <translation>به‌روزرسانی تنظیمات پروکسی GNOME ممکن نشد. %1</translation>
     </message>
     <message>
         <source>The key &quot;%1&quot; of %2 cannot be changed.</source>
-        <translation type="unfinished"></translation>
+        <translation>کلید «%1» در %2 را نمی‌توان تغییر داد.</translation>
     </message>
     <message>
         <source>The key &quot;%1&quot; of %2 refused its new value.</source>
-        <translation type="unfinished"></translation>
+        <translation>کلید «%1» در %2 مقدار جدید خود را نپذیرفت.</translation>
     </message>
     <message>
         <source>The key &quot;%1&quot; of %2 did not keep its new value.</source>
-        <translation type="unfinished"></translation>
+        <translation>کلید «%1» در %2 مقدار جدید خود را نگه نداشت.</translation>
     </message>
 </context>
 <context>
     <name>HostWindow</name>
     <message>
         <source>The folder &quot;%1&quot; with the application is missing.</source>
-        <translation type="unfinished"></translation>
+        <translation>پوشه «%1» که برنامه در آن قرار دارد، وجود ندارد.</translation>
     </message>
     <message>
         <source>The application library cannot be loaded: %1.</source>
-        <translation type="unfinished"></translation>
+        <translation>کتابخانه برنامه را نمی‌توان بارگذاری کرد: %1.</translation>
     </message>
     <message>
         <source>The application library &quot;%1&quot; has no entry.</source>
-        <translation type="unfinished"></translation>
+        <translation>کتابخانه برنامه «%1» نقطه ورود ندارد.</translation>
     </message>
 </context>
 <context>
@@ -454,7 +454,7 @@
     <name>LoginRestore</name>
     <message>
         <source>The program&apos;s path cannot stand in an autostart entry.</source>
-        <translation type="unfinished"></translation>
+        <translation>مسیر برنامه را نمی‌توان در مدخل اجرای خودکار قرار داد.</translation>
     </message>
 </context>
 <context>
@@ -751,7 +751,7 @@
     <name>SystemErrorText</name>
     <message>
         <source>System error %1.</source>
-        <translation type="unfinished"></translation>
+        <translation>خطای سیستم %1.</translation>
     </message>
 </context>
 <context>
@@ -759,17 +759,17 @@
     <message>
         <source>Unable to persist %1 proxy settings.</source>
         <extracomment>%1 is the system whose setting it is: GNOME or Windows.</extracomment>
-        <translation type="unfinished"></translation>
+        <translation>ذخیره نسخه‌ای از تنظیمات پروکسی %1 ممکن نشد.</translation>
     </message>
     <message>
         <source>Unable to read persisted %1 proxy settings.</source>
         <extracomment>%1 is the system whose setting it is: GNOME or Windows.</extracomment>
-        <translation type="unfinished"></translation>
+        <translation>خواندن نسخه ذخیره‌شده تنظیمات پروکسی %1 ممکن نشد.</translation>
     </message>
     <message>
         <source>Unable to remove persisted %1 proxy settings.</source>
         <extracomment>%1 is the system whose setting it is: GNOME or Windows.</extracomment>
-        <translation type="unfinished"></translation>
+        <translation>حذف نسخه ذخیره‌شده تنظیمات پروکسی %1 ممکن نشد.</translation>
     </message>
 </context>
 <context>
@@ -1008,18 +1008,18 @@
     <name>WinInetProxySettings</name>
     <message>
         <source>Unable to read Windows proxy settings. %1</source>
-        <translation type="unfinished"></translation>
+        <translation>خواندن تنظیمات پروکسی Windows ممکن نشد. %1</translation>
     </message>
     <message>
         <source>Unable to update Windows proxy settings. %1</source>
-        <translation type="unfinished"></translation>
+        <translation>به‌روزرسانی تنظیمات پروکسی Windows ممکن نشد. %1</translation>
     </message>
 </context>
 <context>
     <name>WindowsErrorText</name>
     <message>
         <source>Windows error %1.</source>
-        <translation type="unfinished"></translation>
+        <translation>خطای Windows %1.</translation>
     </message>
 </context>
 <context>
@@ -1074,38 +1074,38 @@
     <name>XrayLocator</name>
     <message>
         <source>Xray runtime not found: %1. Rebuild the app bundle or set a manual Xray path in setup.</source>
-        <translation type="unfinished"></translation>
+        <translation>برنامه Xray پیدا نشد: %1. بسته برنامه را دوباره بسازید یا در تنظیمات، مسیر Xray را به‌صورت دستی تعیین کنید.</translation>
     </message>
 </context>
 <context>
     <name>XrayProcess</name>
     <message>
         <source>Unable to launch Xray. %1</source>
-        <translation type="unfinished"></translation>
+        <translation>اجرای Xray ممکن نشد. %1</translation>
     </message>
     <message>
         <source>Unable to prepare the local Xray process. %1</source>
-        <translation type="unfinished"></translation>
+        <translation>آماده‌سازی فرایند محلی Xray ممکن نشد. %1</translation>
     </message>
     <message>
         <source>Missing Xray launch arguments.</source>
-        <translation type="unfinished"></translation>
+        <translation>آرگومان‌های لازم برای اجرای Xray مشخص نشده است.</translation>
     </message>
     <message>
         <source>Xray exited immediately.</source>
-        <translation type="unfinished"></translation>
+        <translation>Xray بلافاصله پس از اجرا بسته شد.</translation>
     </message>
     <message>
         <source>Unable to write the local Xray config file.</source>
-        <translation type="unfinished"></translation>
+        <translation>نوشتن فایل پیکربندی محلی Xray ممکن نشد.</translation>
     </message>
     <message>
         <source>Unable to monitor the local Xray process. %1</source>
-        <translation type="unfinished"></translation>
+        <translation>نظارت بر فرایند محلی Xray ممکن نشد. %1</translation>
     </message>
     <message>
         <source>Xray exited with status %1.</source>
-        <translation type="unfinished"></translation>
+        <translation>Xray با کد وضعیت %1 بسته شد.</translation>
     </message>
 </context>
 <context>
@@ -1113,16 +1113,16 @@
     <message>
         <source>%1 does not look like Xray: it did not answer &quot;version&quot; within %2 seconds.</source>
         <extracomment>&quot;version&quot; is the command Xray was asked; it stays as it is.</extracomment>
-        <translation type="unfinished"></translation>
+        <translation>به نظر نمی‌رسد %1 برنامه Xray باشد: ظرف %2 ثانیه به فرمان «version» پاسخ نداد.</translation>
     </message>
     <message>
         <source>%1 does not look like Xray: it did not answer &quot;version&quot; with an Xray version.</source>
         <extracomment>&quot;version&quot; is the command Xray was asked; it stays as it is.</extracomment>
-        <translation type="unfinished"></translation>
+        <translation>به نظر نمی‌رسد %1 برنامه Xray باشد: در پاسخ به فرمان «version» نسخه‌ای از Xray اعلام نکرد.</translation>
     </message>
     <message>
         <source>This Xray is version %1; Tamrel needs Xray %2 or newer.</source>
-        <translation type="unfinished"></translation>
+        <translation>این Xray نسخه %1 است؛ Tamrel به Xray %2 یا جدیدتر نیاز دارد.</translation>
     </message>
 </context>
 <context>
