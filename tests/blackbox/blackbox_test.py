@@ -36,6 +36,9 @@ Steps, each ending with a screenshot in the artifacts folder:
   4. connect, kill Tamrel with SIGKILL, start it again: the proxy is restored at start
   5. as the administrator: a create-user dialog cancelled with Escape; create a user, disable
      it; its sign-in is refused with the service's message
+  6. in Russian, Persian and Chinese (--language): the sign-in card, the signed-in card, the
+     region list, the users page and a dialog show none of Tamrel's English texts (screenshots
+     "<language>-*.png"), Persian is mirrored; English chosen in Settings applies at once
 
 With --gallery, the shell theme's gallery picture is kept beside the screenshots.
 """
@@ -62,6 +65,7 @@ from pathlib import Path
 import pyatspi
 from PIL import ImageGrab
 
+from languages import LanguageSteps
 from tray_host import TrayHost, draw_menu, find_entry
 
 WHITELISTED_NAME = "allowed.tamrel.test"
@@ -597,8 +601,8 @@ class Suite:
         for core in [self.root / "bin" / "xray", self.root / "chosen" / "xray-copy"]:
             subprocess.run(["pkill", "-KILL", "-f", str(core)])
 
-    def start_tamrel(self, name, extra_env=None):
-        self.tamrel = Background(name, [self.options.tamrel, *self.arguments],
+    def start_tamrel(self, name, extra_env=None, extra_arguments=()):
+        self.tamrel = Background(name, [self.options.tamrel, *self.arguments, *extra_arguments],
                                  {**self.env, **(extra_env or {})}, self.artifacts, cores=True)
         self.window = Window(self.screen, self.tamrel.process.pid)
 
@@ -1049,6 +1053,9 @@ class Suite:
         window.wait("Sign in", "push button")
         self.screen.shoot("5c-disabled-sign-in-refused")
 
+    def step_6_languages(self):
+        LanguageSteps(self, ADMIN, USER[0], StepFailed).run()
+
     def user_row(self, email):
         """The row of the administration list that shows email."""
         def row():
@@ -1063,7 +1070,10 @@ class Suite:
                  self.step_3b_killed_core_told_once, self.step_3c_debug_pass_prints_core_logs,
                  self.step_3d_server_does_not_answer, self.step_3e_disconnect_ends_a_slow_start,
                  self.step_4_restore_after_kill,
-                 self.step_5_admin_disables_user]
+                 self.step_5_admin_disables_user, self.step_6_languages]
+        if self.options.only:
+            # For work on a few steps: those that need no earlier step's state.
+            steps = [step for step in steps if step.__name__ in self.options.only]
         current = "set-up"
         try:
             self.set_up()
@@ -1103,6 +1113,8 @@ def main():
     parser.add_argument("--relay", required=True)
     parser.add_argument("--artifacts", required=True)
     parser.add_argument("--gallery", help="the shell theme's gallery picture, kept with the shots")
+    parser.add_argument("--only", nargs="+", metavar="STEP",
+                        help="run only these steps (by method name), for work on them")
     return Suite(parser.parse_args()).run()
 
 

@@ -10,6 +10,7 @@ at once, without a restart.
 """
 
 import re
+import time
 import xml.etree.ElementTree as ElementTree
 from pathlib import Path
 
@@ -123,11 +124,23 @@ class LanguageSteps:
         self.shoot(catalog, "signed-in")
 
         selector = window.wait(catalog("RegionSelector", "Server region"))
-        window.click(selector)
-        window.wait(catalog("RegionListPopup", "Server region"), "list")
-        self.shoot(catalog, "region-list")
+        # The list is a popup AT-SPI does not list: it is seen on the screen, under the selector.
+        extents = selector.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+        under = (extents.x, extents.y + extents.height, extents.x + extents.width,
+                 extents.y + extents.height + 100)
+        before = suite.screen.shoot(f"{language}-before-region-list").crop(under)
+        for _ in range(10):
+            window.click(selector)
+            time.sleep(1.0)
+            image = suite.screen.shoot(f"{language}-region-list").crop(under)
+            if image.tobytes() != before.tobytes():
+                break
+        else:
+            raise self.failure(f"{language}: the region list did not open")
+        self.check_translated(catalog, "region list")
         suite.screen.xdotool("key", "Escape")
-        window.wait_gone(catalog("RegionListPopup", "Server region"), "list")
+        time.sleep(0.5)
+        (suite.artifacts / f"{language}-before-region-list.png").unlink()
 
         window.press(manage)
         window.wait(self.listed_user, "filler")
@@ -147,8 +160,11 @@ class LanguageSteps:
         window = self.suite.window
         window.press(catalog("tamrel::ui::WindowChromeBar", "Settings"), "push button")
         field = window.wait(catalog("tamrel::ui::LanguageRow", "Language"))
+        # The menu is a popup AT-SPI does not list: chosen with the keys, from the language in
+        # use (the last entry) up to English.
         window.click(field)
-        window.press("English", "menu item")
+        time.sleep(0.5)
+        self.suite.screen.xdotool("key", "Up", "Up", "Up", "Return")
         window.wait("Language")
         window.wait("Sign in", "push button")
         self.suite.screen.shoot("language-changed-in-settings")
