@@ -10,6 +10,7 @@ at once, without a restart.
 """
 
 import re
+import subprocess
 import time
 import xml.etree.ElementTree as ElementTree
 from pathlib import Path
@@ -176,7 +177,16 @@ class LanguageSteps:
         if leftover:
             raise self.failure(f"after the change to English still shown: {leftover[:8]}")
 
+    def check_fonts(self):
+        """A language without a font for its script would show boxes in place of letters."""
+        for language, package in [("fa", "fonts-noto-core"), ("zh-cn", "fonts-noto-cjk")]:
+            found = subprocess.run(["fc-list", f":lang={language}", "family"], check=False,
+                                   capture_output=True, text=True).stdout.strip()
+            if not found:
+                raise self.failure(f"no font covers {language}; install {package}")
+
     def run(self):
+        self.check_fonts()
         catalog = None
         for language in LANGUAGES:
             print(f"  language {language}", flush=True)
