@@ -1,8 +1,8 @@
 """The window in Russian, Persian and Simplified Chinese, for the black-box suite.
 
-Each language is started with --language=CODE and walked through the screens a person sees
-most: the sign-in card, the signed-in card, the open region list, the users page and a dialog,
-each kept as a screenshot "<language>-<screen>.png". On each screen every name AT-SPI shows is
+Russian is started as the system's language (LANGUAGE, LANG), the others with --language=CODE;
+each is walked through the screens a person sees most: the sign-in card, the signed-in card, the
+open region list, the users page and a dialog, each kept as a screenshot "<language>-<screen>.png". On each screen every name AT-SPI shows is
 checked against Tamrel's English source texts (from translations/*.ts): none may be shown
 untranslated. In Persian the window is mirrored: the window bar's Settings button is on the left,
 the brand on the right. Last, the language is changed in Settings and the window speaks English
@@ -105,11 +105,17 @@ class LanguageSteps:
         self.check_translated(catalog, screen)
         self.suite.screen.shoot(f"{catalog.language}-{screen}")
 
-    def walk(self, language):
+    def walk(self, language, from_system):
+        """from_system: Russian only, as the system's language."""
         suite = self.suite
         catalog = Catalog(language)
         suite.close_tamrel()
-        suite.start_tamrel(f"tamrel-{language}", extra_arguments=[f"--language={language}"])
+        if from_system:
+            # Nothing chosen in Settings: the system's language, as the desktop sets it.
+            suite.start_tamrel(f"tamrel-{language}",
+                               extra_env={"LANGUAGE": language, "LANG": "ru_RU.UTF-8"})
+        else:
+            suite.start_tamrel(f"tamrel-{language}", extra_arguments=[f"--language={language}"])
         window = suite.window
         sign_in = catalog("tamrel::ui::SignedOutCard", "Sign in")
         window.wait(sign_in, "push button")
@@ -188,7 +194,7 @@ class LanguageSteps:
     def run(self):
         self.check_fonts()
         catalog = None
-        for language in LANGUAGES:
+        for index, language in enumerate(LANGUAGES):
             print(f"  language {language}", flush=True)
-            catalog = self.walk(language)
+            catalog = self.walk(language, from_system=index == 0)
         self.switch_in_settings(catalog)
