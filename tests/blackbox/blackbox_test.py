@@ -273,6 +273,16 @@ class Screen:
     def xdotool(self, *arguments):
         run(["xdotool", *arguments], env={**os.environ, "DISPLAY": self.display})
 
+    def click_at(self, x, y, button):
+        """Moves the pointer to (x, y), waits until it is there, and clicks button. The wait
+        only when the pointer is elsewhere: xdotool's "mousemove --sync" to where it is already
+        waits 15 s for a motion that never comes."""
+        where = dict(line.split("=", 1) for line in
+                     self.xdotool_output("getmouselocation", "--shell").splitlines() if "=" in line)
+        move = [] if (where.get("X"), where.get("Y")) == (str(x), str(y)) else [
+            "mousemove", "--sync", str(x), str(y)]
+        self.xdotool(*move, "click", button)
+
     def xdotool_output(self, *arguments):
         """What xdotool prints, whatever its exit code (a search that finds nothing fails)."""
         return subprocess.run(["xdotool", *arguments], env={**os.environ, "DISPLAY": self.display},
@@ -394,22 +404,74 @@ class Window:
             raise StepFailed(f'"{node.name}" has no area on the screen')
         x = extents.x + extents.width // 2
         y = extents.y + extents.height // 2
-        self.screen.xdotool("mousemove", "--sync", str(x), str(y), "click", "1")
+        # As a person waits for a notice over it to go.
+        wait_for(f'"{node.name}" to be uncovered', lambda: self.lying_over(node, x, y) is None)
+        self.screen.click_at(x, y, "1")
+
+    def lying_over(self, node, x, y):
+        """What the window draws over node at (x, y), such as a notice of the message bar: a
+        named node after it in the tree, not one of its own parts. None when nothing does."""
+        after = False
+        for other in self.nodes():
+            if other == node:
+                after = True
+                continue
+            try:
+                if not after or not other.name:
+                    continue
+                extents = other.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+                if not (extents.x <= x < extents.x + extents.width and
+                        extents.y <= y < extents.y + extents.height):
+                    continue
+                part = other.parent
+                while part is not None and part != node:
+                    part = part.parent
+                if part is None:
+                    return other
+            except Exception:
+                continue
+        return None
+
+    @staticmethod
+    def shown_area(node):
+        """Where node can show, as (top, bottom): the overlap of the areas of its ancestors that
+        cut off part of what they hold, as a scrolled view's viewport does."""
+        top, bottom = float("-inf"), float("inf")
+        inner = node.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+        ancestor = node.parent
+        while ancestor is not None:
+            try:
+                if ancestor.getRoleName() == "application":
+                    break
+                extents = ancestor.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+            except Exception:
+                break
+            if extents.width > 0 and extents.height > 0:
+                if extents.y > inner.y or \
+                        extents.y + extents.height < inner.y + inner.height:
+                    top = max(top, extents.y)
+                    bottom = min(bottom, extents.y + extents.height)
+                inner = extents
+            ancestor = ancestor.parent
+        return top, bottom
 
     def scroll_into_view(self, node):
-        """Turns the wheel over the window, as a person would, until node's middle is inside."""
+        """Turns the wheel over the view that holds node, as a person would, until node's middle
+        shows in it."""
         window = self.find("Tamrel", "filler").queryComponent().getExtents(
             pyatspi.DESKTOP_COORDS)
-        middle = (window.x + window.width // 2, window.y + window.height // 2)
         for _ in range(40):
             extents = node.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
             centre = extents.y + extents.height // 2
-            if window.y < centre < window.y + window.height:
+            top, bottom = self.shown_area(node)
+            top, bottom = max(top, window.y), min(bottom, window.y + window.height)
+            if top < centre < bottom:
                 return
-            wheel = "5" if centre >= window.y + window.height else "4"
-            self.screen.xdotool("mousemove", "--sync", *map(str, middle), "click", wheel)
+            wheel = "5" if centre >= bottom else "4"
+            middle = (extents.x + extents.width // 2, (top + bottom) // 2)
+            self.screen.click_at(*middle, wheel)
             time.sleep(0.1)
-        raise StepFailed(f'"{node.name}" cannot be scrolled into the window')
+        raise StepFailed(f'"{node.name}" cannot be scrolled into view')
 
     def press(self, name, role="push button", root=None):
         self.click(self.wait(name, role, root))
