@@ -50,7 +50,7 @@ only_one() {
 if [ "$check_linux" = 1 ]; then
     deb=$(only_one 'tamrel_*_amd64.deb')
     echo "== lintian $deb"
-    # Every finding is shown; only errors fail (the warnings kept are listed in the README).
+    # Every finding is shown; only errors fail (the warnings kept are listed in docs/installing.md).
     lintian --fail-on error --tag-display-limit 0 "$deb" | tee "$artifacts/lintian.txt"
 
     echo "== appstreamcli validate, validate-tree; desktop-file-validate"

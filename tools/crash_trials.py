@@ -550,10 +550,8 @@ class CrashTrials:
             outcome.other_failure = True
             outcome.note("the status line never said the core ended")
         self.check_cores(folders, core, outcome)
-        # The same window connects again. The pointer leaves first: xdotool's "mousemove
-        # --sync" to where the pointer already is waits about 15 s for a motion that never comes.
+        # The same window connects again.
         try:
-            self.screen.xdotool("mousemove", "0", "0")
             window.press("Connect")
             wait_for("the proxy to point at Tamrel again", folders.connected, 15)
             again = wait_for("the new core record", folders.core_pid, 5)

@@ -31,7 +31,7 @@ packages=(
     # session bus (GLib's Gio from Python)
     xvfb xdotool at-spi2-core python3 python3-pyatspi python3-pil curl procps
     python3-gi gir1.2-glib-2.0
-    # the start-up benchmark: window maps seen through X11
+    # the start-up benchmark: window maps seen through X11; the black-box suite: the clipboard
     python3-xlib
     # the demo's local REALITY server: its cover site's certificate
     openssl

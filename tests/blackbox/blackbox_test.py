@@ -19,6 +19,8 @@ Steps, each ending with a screenshot in the artifacts folder:
      closed port's as a dash
   1c. signed in, Settings shows the chosen copy; "Use the bundled copy" gives the choice back
      and the stand-in on PATH is shown again
+  1d. starting with the session turned on puts a valid autostart entry that starts this program
+     with --minimized into the run's own configuration folder; turned off, it is gone
   2. connect; traffic to a whitelisted name goes through the relay, other traffic directly; the
      card names the core's version and how fast the VPN server answered the check that Tamrel
      sent through the full entry to the local web site
@@ -33,6 +35,11 @@ Steps, each ending with a screenshot in the artifacts folder:
       and the status line warns, also after the status poll; the tray warns; exactly one notice
   3e. with a core that never starts listening, the connect waits ("Starting Xray...") and
       "Cancel connecting" ends it: "Disconnected.", no error, the user's proxy untouched
+  3f. "Connect at start" turned on, Tamrel closed and started again: it connects without a
+      click; the setting is turned off again
+  3g. connected, the diagnostics report copied to the clipboard holds none of the run's secrets
+      (session token, password, client id, REALITY key, short id, whitelist key, and the e-mail
+      while it is hidden), though the core's log it quotes was given a line with the keys and ids
   4. connect, kill Tamrel with SIGKILL, start it again: the proxy is restored at start
   5. as the administrator: a create-user dialog cancelled with Escape; create a user, disable
      it; its sign-in is refused with the service's message
@@ -45,15 +52,18 @@ With --gallery, the shell theme's gallery picture is kept beside the screenshots
 
 import argparse
 import base64
+import hashlib
 import http.server
 import json
 import os
 import re
 import resource
 import secrets
+import shlex
 import shutil
 import signal
 import socket
+import sqlite3
 import subprocess
 import sys
 import tempfile
@@ -67,6 +77,7 @@ from PIL import ImageGrab
 
 from languages import LanguageSteps
 from tray_host import TrayHost, draw_menu, find_entry
+from x_clipboard import clipboard_text
 
 WHITELISTED_NAME = "allowed.tamrel.test"
 # Not on the whitelist, and resolvable everywhere: routed by address, which is not listed either.
@@ -77,7 +88,14 @@ USER = ("user@tamrel.test", "user-password-1")
 ADMIN = ("admin@tamrel.test", "admin-password-1")
 NEW_USER = ("new.user@tamrel.test", "new-user-password-1")
 REGIONS = ["Test North", "Test South"]
+# Every region's REALITY public key and short id.
+REALITY_PUBLIC_KEY = "cHVibGljLWtleQ"
+SHORT_ID = "0123abcd"
 DISABLED_MESSAGE = "This account is disabled."
+START_WITH_SESSION = "Start Tamrel when I log in"
+CONNECT_AT_START = "Connect when Tamrel starts"
+# The service's session tokens: 32 random bytes in unpadded base64url.
+TOKEN_LENGTH = 43
 
 # The user's own proxy settings before Tamrel ever ran, in the GSettings keyfile's syntax.
 EARLIER_KEYFILE = """[system/proxy]
@@ -126,6 +144,26 @@ def count_near(image, colour, distance=40):
     limit = distance * distance
     return sum(1 for pixel in image.convert("RGB").getdata()
                if sum((a - b) ** 2 for a, b in zip(pixel, colour)) <= limit)
+
+
+def desktop_entry_keys(path):
+    """The keys of a desktop entry's [Desktop Entry] group."""
+    group, keys = None, {}
+    for line in path.read_text().splitlines():
+        if line.startswith("[") and line.endswith("]"):
+            group = line[1:-1]
+        elif group == "Desktop Entry" and "=" in line and not line.startswith("#"):
+            key, value = line.split("=", 1)
+            keys[key.strip()] = value.strip()
+    return keys
+
+
+def exec_arguments(value):
+    """The command line an Exec key runs: the string value's escapes undone, then its quoting,
+    which reads as the shell's double quotes do."""
+    escapes = {"s": " ", "n": "\n", "t": "\t", "r": "\r", "\\": "\\"}
+    text = re.sub(r"\\(.)", lambda match: escapes.get(match.group(1), match.group(0)), value)
+    return shlex.split(text)
 
 
 def run(command, **kwargs):
@@ -277,6 +315,16 @@ class Screen:
     def xdotool(self, *arguments):
         run(["xdotool", *arguments], env={**os.environ, "DISPLAY": self.display})
 
+    def click_at(self, x, y, button):
+        """Moves the pointer to (x, y), waits until it is there, and clicks button. The wait
+        only when the pointer is elsewhere: xdotool's "mousemove --sync" to where it is already
+        waits 15 s for a motion that never comes."""
+        where = dict(line.split("=", 1) for line in
+                     self.xdotool_output("getmouselocation", "--shell").splitlines() if "=" in line)
+        move = [] if (where.get("X"), where.get("Y")) == (str(x), str(y)) else [
+            "mousemove", "--sync", str(x), str(y)]
+        self.xdotool(*move, "click", button)
+
     def xdotool_output(self, *arguments):
         """What xdotool prints, whatever its exit code (a search that finds nothing fails)."""
         return subprocess.run(["xdotool", *arguments], env={**os.environ, "DISPLAY": self.display},
@@ -398,25 +446,90 @@ class Window:
             raise StepFailed(f'"{node.name}" has no area on the screen')
         x = extents.x + extents.width // 2
         y = extents.y + extents.height // 2
-        self.screen.xdotool("mousemove", "--sync", str(x), str(y), "click", "1")
+        # As a person waits for a notice over it to go.
+        wait_for(f'"{node.name}" to be uncovered', lambda: self.lying_over(node, x, y) is None)
+        self.screen.click_at(x, y, "1")
+
+    def lying_over(self, node, x, y):
+        """What the window draws over node at (x, y), such as a notice of the message bar: a
+        named node after it in the tree, not one of its own parts. None when nothing does."""
+        after = False
+        for other in self.nodes():
+            if other == node:
+                after = True
+                continue
+            try:
+                if not after or not other.name:
+                    continue
+                extents = other.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+                if not (extents.x <= x < extents.x + extents.width and
+                        extents.y <= y < extents.y + extents.height):
+                    continue
+                part = other.parent
+                while part is not None and part != node:
+                    part = part.parent
+                if part is None:
+                    return other
+            except Exception:
+                continue
+        return None
+
+    @staticmethod
+    def shown_area(node):
+        """Where node can show, as (top, bottom): the overlap of the areas of its ancestors that
+        cut off part of what they hold, as a scrolled view's viewport does."""
+        top, bottom = float("-inf"), float("inf")
+        inner = node.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+        ancestor = node.parent
+        while ancestor is not None:
+            try:
+                if ancestor.getRoleName() == "application":
+                    break
+                extents = ancestor.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+            except Exception:
+                break
+            if extents.width > 0 and extents.height > 0:
+                if extents.y > inner.y or \
+                        extents.y + extents.height < inner.y + inner.height:
+                    top = max(top, extents.y)
+                    bottom = min(bottom, extents.y + extents.height)
+                inner = extents
+            ancestor = ancestor.parent
+        return top, bottom
 
     def scroll_into_view(self, node):
-        """Turns the wheel over the window, as a person would, until node's middle is inside."""
+        """Turns the wheel over the view that holds node, as a person would, until node's middle
+        shows in it."""
         window = self.find("Tamrel", "filler").queryComponent().getExtents(
             pyatspi.DESKTOP_COORDS)
-        middle = (window.x + window.width // 2, window.y + window.height // 2)
         for _ in range(40):
             extents = node.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
             centre = extents.y + extents.height // 2
-            if window.y < centre < window.y + window.height:
+            top, bottom = self.shown_area(node)
+            top, bottom = max(top, window.y), min(bottom, window.y + window.height)
+            if top < centre < bottom:
                 return
-            wheel = "5" if centre >= window.y + window.height else "4"
-            self.screen.xdotool("mousemove", "--sync", *map(str, middle), "click", wheel)
+            wheel = "5" if centre >= bottom else "4"
+            middle = (extents.x + extents.width // 2, (top + bottom) // 2)
+            self.screen.click_at(*middle, wheel)
             time.sleep(0.1)
-        raise StepFailed(f'"{node.name}" cannot be scrolled into the window')
+        raise StepFailed(f'"{node.name}" cannot be scrolled into view')
 
     def press(self, name, role="push button", root=None):
         self.click(self.wait(name, role, root))
+
+    def turn(self, name, on):
+        """Clicks the check box `name` from the other state to `on`, once it can be used, and
+        waits until it reads so."""
+        box = self.wait(name, "check box")
+        wait_for(f'"{name}" to be usable',
+                 lambda: box.getState().contains(pyatspi.STATE_SENSITIVE))
+        wanted = "on" if on else "off"
+        if box.getState().contains(pyatspi.STATE_CHECKED) == on:
+            raise StepFailed(f'"{name}" is {wanted} already')
+        self.click(box)
+        wait_for(f'"{name}" to read {wanted}',
+                 lambda: box.getState().contains(pyatspi.STATE_CHECKED) == on)
 
     def fill(self, name, text):
         field = wait_for(f'the field "{name}"',
@@ -535,10 +648,12 @@ class Suite:
         data = root / "service"
         key_file = data / "whitelist.key"
         key_file.write_text(base64.b64encode(secrets.token_bytes(32)).decode())
+        self.whitelist_key = key_file.read_text()
+        self.accounts = data / "accounts.sqlite3"
         (data / "regions.json").write_text(json.dumps({"regions": [
             {"id": f"test-{label.split()[1].lower()}", "label": label,
              "address": "127.0.0.1", "port": server_ports[label],
-             "flow": "xtls-rprx-vision", "password": "cHVibGljLWtleQ", "shortId": "0123abcd",
+             "flow": "xtls-rprx-vision", "password": REALITY_PUBLIC_KEY, "shortId": SHORT_ID,
              "serverName": "www.tamrel.test", "fingerprint": "chrome", "security": "reality",
              "network": "tcp"} for label in REGIONS]}))
         (data / "whitelist.json").write_text(json.dumps({"rules": [
@@ -702,10 +817,20 @@ class Suite:
         self.window.press("Close")
         self.window.wait_gone("Xray program")
 
+    def stored_draft(self):
+        """The stored settings record, as its JSON members."""
+        stored = json.loads(self.preferences.read_text()) if self.preferences.exists() else {}
+        return json.loads(stored.get("vpn_draft", "{}"))
+
     def stored_core(self):
         """The Xray program the stored settings record names ("" for none)."""
-        stored = json.loads(self.preferences.read_text()) if self.preferences.exists() else {}
-        return json.loads(stored.get("vpn_draft", "{}")).get("xrayBinaryPath", "")
+        return self.stored_draft().get("xrayBinaryPath", "")
+
+    def service_records(self, query, *parameters):
+        """Rows of the development service's account database, read beside the running
+        service."""
+        with sqlite3.connect(f"file:{self.accounts}?mode=ro", uri=True) as database:
+            return database.execute(query, parameters).fetchall()
 
     def choose_core(self, path):
         """Picks path in the file dialog of "Choose…": typed into its file name, then Enter."""
@@ -796,6 +921,23 @@ class Suite:
         window.wait("Version 25.4.30, found by Tamrel", contains=True)
         wait_for("the choice to be cleared", lambda: self.stored_core() == "", timeout=5)
         self.screen.shoot("1c-settings-bundled-copy")
+        self.close_settings()
+
+    def step_1d_start_with_session(self):
+        window = self.window
+        entry = self.root / "config" / "autostart" / "tamrel.desktop"
+        program = str(Path(self.options.tamrel).resolve())
+        self.open_settings()
+        window.turn(START_WITH_SESSION, True)
+        wait_for("the autostart entry", entry.exists, timeout=5)
+        keys = desktop_entry_keys(entry)
+        if keys.get("Type") != "Application" or keys.get("TryExec") != program or \
+                exec_arguments(keys.get("Exec", "")) != [program, "--minimized"]:
+            raise StepFailed(f"the autostart entry does not start {program} --minimized: {keys}")
+        run(["desktop-file-validate", str(entry)])
+        self.screen.shoot("1d-start-with-session-on")
+        window.turn(START_WITH_SESSION, False)
+        wait_for("the autostart entry to go", lambda: not entry.exists(), timeout=5)
         self.close_settings()
 
     def step_2_connect(self):
@@ -1002,9 +1144,77 @@ class Suite:
         if self.proxy.values() != self.earlier:
             raise StepFailed("the proxy changed for a core that never accepted a connection")
         self.screen.shoot("3e-start-ended")
+
+    def step_3f_connect_at_start(self):
+        self.open_settings()
+        self.window.turn(CONNECT_AT_START, True)
+        wait_for("the choice to be stored",
+                 lambda: self.stored_draft().get("connectAtStart") is True, timeout=5)
+        self.close_settings()
         self.close_tamrel()
-        self.start_tamrel("tamrel-1b")
-        self.window.wait("Connect", "push button")
+        self.start_tamrel("tamrel-connect-at-start")
+        window = self.window
+        wait_for("the proxy to point at Tamrel", self.proxy.tamrel_endpoint)
+        window.wait("Disconnect", "push button")
+        window.wait("VPN server answered in ", contains=True)
+        self.screen.shoot("3f-connected-at-start")
+        self.open_settings()
+        window.turn(CONNECT_AT_START, False)
+        wait_for("the choice to be stored",
+                 lambda: self.stored_draft().get("connectAtStart") is False, timeout=5)
+        self.close_settings()
+
+    def step_3g_diagnostics_withhold_secrets(self):
+        window = self.window
+        client_id = self.service_records(
+            "SELECT vless_uuid FROM accounts WHERE email = ?", USER[0])[0][0]
+        token_digests = {digest for digest, in self.service_records(
+            "SELECT token_sha256 FROM sessions")}
+        if not token_digests:
+            raise StepFailed("the service holds no session, so no token can be looked for")
+        known = {"the client id": client_id, "the REALITY public key": REALITY_PUBLIC_KEY,
+                 "the short id": SHORT_ID, "the whitelist key": self.whitelist_key}
+        # Into the log the report quotes, as a core might write what its configuration holds
+        # (and more). The password is only looked for: this Tamrel, started with the stored
+        # session, never saw it, and the core never does.
+        talkative = "a talkative core's line:"
+        with (self.root / "data" / "Tamrel" / "xray-error.log").open("a") as log:
+            log.write(f"2025/01/01 00:00:00.000000 [Debug] {talkative} "
+                      f"{' '.join(known.values())}\n")
+
+        self.open_settings()
+        window.press("Show diagnostics…")
+        window.wait("Copy report")
+        window.wait_gone("Asking Tamrel's host for the core's logs...")
+        window.press("Copy report")
+        window.wait("Report copied.")
+        report = wait_for("the report on the clipboard",
+                          lambda: clipboard_text(self.screen.display), timeout=5)
+        (self.artifacts / "3g-diagnostics-report.txt").write_text(report)
+        self.screen.shoot("3g-diagnostics")
+        for text, what in [("Tamrel diagnostics\n", "its heading"),
+                           ("Tunnel: running", "the running tunnel"),
+                           (talkative, "the core's log line"),
+                           ("[e-mail hidden]", "the hidden e-mail")]:
+            if text not in report:
+                raise StepFailed(f"the copied report lacks {what} ({text!r}); see "
+                                 "3g-diagnostics-report.txt")
+        shown = [what for what, value in {**known, "the password": USER[1],
+                                          "the e-mail": USER[0]}.items() if value in report]
+        if any(hashlib.sha256(report[start:start + TOKEN_LENGTH].encode()).hexdigest()
+               in token_digests for start in range(len(report) - TOKEN_LENGTH + 1)):
+            shown.append("the session token")
+        if shown:
+            raise StepFailed(f"the copied report shows {', '.join(shown)}; see "
+                             "3g-diagnostics-report.txt")
+
+        self.screen.xdotool("key", "Escape")
+        window.wait_gone("Copy report")
+        self.close_settings()
+        window.press("Disconnect")
+        window.wait("Connect", "push button")
+        wait_for("the user's proxy settings to come back",
+                 lambda: self.proxy.values() == self.earlier)
 
     def step_4_restore_after_kill(self):
         self.window.press("Connect")
@@ -1065,10 +1275,12 @@ class Suite:
 
     def run(self):
         steps = [self.step_0_settings_signed_out, self.step_1_sign_in,
-                 self.step_1b_region_latency, self.step_1c_settings_signed_in, self.step_2_connect,
+                 self.step_1b_region_latency, self.step_1c_settings_signed_in,
+                 self.step_1d_start_with_session, self.step_2_connect,
                  self.step_3_disconnect, self.step_3a_tray_connects,
                  self.step_3b_killed_core_told_once, self.step_3c_debug_pass_prints_core_logs,
                  self.step_3d_server_does_not_answer, self.step_3e_disconnect_ends_a_slow_start,
+                 self.step_3f_connect_at_start, self.step_3g_diagnostics_withhold_secrets,
                  self.step_4_restore_after_kill,
                  self.step_5_admin_disables_user, self.step_6_languages]
         if self.options.only:

@@ -12,8 +12,8 @@ silently, as a software deployment tool runs it.
      code 2 and changes nothing
   4. the uninstall started by hand asks to end Tamrel; with the keyboard's yes Tamrel closes as
      its window closes (exit code 0), and the uninstall removes the program folder, the shortcut,
-     the uninstall entry and the restore at log-in in RunOnce, and with its box ticked the user's
-     settings and connection files too
+     the uninstall entry, the restore at log-in in RunOnce and the start with the session in Run,
+     and with its box ticked the user's settings and connection files too
   5. installed again, the silent uninstall (the entry's QuietUninstallString) removes the same
      but keeps the user's settings and connection files
 With --xray DIR (the Xray release the installer was made with), step 1 also finds the release's
@@ -40,6 +40,8 @@ StepFailed = harness.StepFailed
 UNINSTALL_KEY = r"HKCU\Software\Microsoft\Windows\CurrentVersion\Uninstall\Tamrel"
 RUN_ONCE_KEY = r"HKCU\Software\Microsoft\Windows\CurrentVersion\RunOnce"
 RUN_ONCE_VALUE = "TamrelRestoreProxy"
+RUN_KEY = r"HKCU\Software\Microsoft\Windows\CurrentVersion\Run"
+RUN_VALUE = "Tamrel"
 PROGRAM_FILES = ["Tamrel.exe", "uninstall.exe", "data/app.so", "Qt6Core.dll", "Qt6Widgets.dll",
                  "libssl-3-x64.dll", "platforms/qwindows.dll", "tls/qopensslbackend.dll",
                  "translations/qtbase_ru.qm",
@@ -162,11 +164,15 @@ class InstallerCheck:
             raise StepFailed("the refused uninstall removed the program")
 
     def leave_restore_and_settings(self):
-        """What a Tamrel that ended while connected leaves: the restore at the next log-in in
-        RunOnce; and the user's settings and connection files, which are returned."""
-        command = f'"{self.windows_path(self.program_folder())}\\Tamrel.exe" --restore-proxy'
-        self.wine.run("reg", "add", RUN_ONCE_KEY, "/v", RUN_ONCE_VALUE, "/t", "REG_SZ", "/d",
-                      command, "/f")
+        """What a Tamrel set to start with the session that ended while connected leaves: the
+        restore at the next log-in in RunOnce, the start in Run; and the user's settings and
+        connection files, which are returned."""
+        program = f'"{self.windows_path(self.program_folder())}\\Tamrel.exe"'
+        for key, value, command in [(RUN_ONCE_KEY, RUN_ONCE_VALUE, f"{program} --restore-proxy"),
+                                    (RUN_KEY, RUN_VALUE, f"{program} --minimized")]:
+            self.wine.run("reg", "add", key, "/v", value, "/t", "REG_SZ", "/d", command, "/f")
+            if value not in self.registry(key):
+                raise StepFailed(f"{value} could not be put into {key}")
         files = [self.wine.user_folder("AppData/Roaming") / "Orvaldmoor/Tamrel/preferences.json",
                  self.wine.user_folder("AppData/Local") / "Tamrel/xray-client.json"]
         for path in files:
@@ -184,6 +190,8 @@ class InstallerCheck:
             raise StepFailed("the uninstall entry is left")
         if RUN_ONCE_VALUE in self.registry(RUN_ONCE_KEY):
             raise StepFailed("the restore at log-in is left in RunOnce")
+        if RUN_VALUE in self.registry(RUN_KEY):
+            raise StepFailed("the start with the session is left in Run")
         if settings_kept:
             gone = [str(path) for path in settings if not path.exists()]
             if gone:
