@@ -10,6 +10,7 @@
 #include <set>
 
 #include "app/workbench/workbench_fixture.h"
+#include "ui/language/app_language.h"
 #include "ui/tray/tray_icons.h"
 #include "ui/tray/tray_view.h"
 
@@ -480,6 +481,28 @@ TEST_F(SystemTrayTest, AClickOrShowBringsTheWindowBackAndQuitClosesIt) {
     EXPECT_TRUE(window.isVisible()) << "closed only once the menu's handling is over";
     settle();
     EXPECT_FALSE(window.isVisible());
+}
+
+// The menu takes a new language while it is there: its fixed entries, the tunnel's and the
+// regions' own.
+TEST_F(SystemTrayTest, TheMenuSpeaksANewLanguageAtOnce) {
+    ui::AppLanguage language;
+    language.apply(QStringLiteral("ru"));
+    settle();
+    const auto russian = [](const char* context, const char* text) {
+        const QString translated = QCoreApplication::translate(context, text);
+        EXPECT_NE(translated, QString::fromUtf8(text)) << text;
+        return translated;
+    };
+    EXPECT_NE(entry(russian("SystemTray", "Show Tamrel")), nullptr);
+    EXPECT_NE(entry(russian("SystemTray", "Quit")), nullptr);
+    EXPECT_NE(entry(russian("TrayView", "Connect")), nullptr);
+    QMenu* regions = entry(russian("SystemTray", "Server region"))->menu();
+    ASSERT_NE(regions, nullptr);
+    EXPECT_FALSE(regions->actions().isEmpty());
+    language.apply(QStringLiteral("en"));
+    settle();
+    EXPECT_NE(entry("Quit"), nullptr);
 }
 
 TEST_F(SystemTrayTest, OutlivingTheControllerDoesNothing) {
