@@ -15,13 +15,10 @@
 #include <QApplication>
 #include <QTest>
 
+#include "sign_in_window.h"
 #include "solvek_shell_theme.h"
-#include "support/fake_language.h"
-#include "support/fake_services.h"
-#include "ui/vpn_workbench.h"
 #include "ui/widgets/status_note.h"
 #include "ui/widgets/wrapping_text.h"
-#include "ui_thread_time.h"
 
 namespace {
 
@@ -38,16 +35,8 @@ QString longMessage(qsizetype bytes) {
     return text;
 }
 
-void settle() {
-    for (int i = 0; i < 5; ++i) {
-        QTest::qWait(1);
-    }
-}
-
-void report(benchmark::State& state, const bench::UiThreadTime& time) {
-    state.counters["ui_thread_ms"] = time.totalMs();
-    state.counters["longest_freeze_ms"] = time.longestMs();
-}
+using bench::report;
+using bench::settle;
 
 void BM_ServiceErrorOnScreen(benchmark::State& state) {
     const QString message = longMessage(state.range(0));
@@ -55,25 +44,12 @@ void BM_ServiceErrorOnScreen(benchmark::State& state) {
         test::FakeServices fakes;
         fakes.api.loginError =
             std::make_exception_ptr(AccountApiException(500, QStringLiteral("busy"), message));
-        test::FakeLanguage language;
-        VpnWorkbench window(fakes.services(), fakes.autostart, language.setting,
-                            fakes.defaultDraft());
-        window.resize(900, 700);
-        window.show();
-        if (!QTest::qWaitFor([&] { return !window.controller().state().loading; })) {
-            state.SkipWithError("still loading");
-        }
-        settle();
-        window.controller().emailField().setText(QStringLiteral("ann@example.com"));
-        window.controller().passwordField().setText(QStringLiteral("secret"));
+        bench::SignInWindow signingIn(fakes, state);
+        VpnWorkbench& window = signingIn.window;
 
         bench::UiThreadTime time;
         time.start();
-        auto signIn = window.controller().signIn();
-        if (!QTest::qWaitFor([&] { return signIn.isReady(); }, 600'000)) {
-            state.SkipWithError("the sign-in did not end");
-        }
-        settle();
+        signingIn.signIn();
         for (const int width : {700, 480, 1200}) {
             window.resize(width, 700);
             settle();

@@ -10,14 +10,11 @@
 #include <QTest>
 #include <chrono>
 
+#include "sign_in_window.h"
 #include "solvek_shell_theme.h"
-#include "support/fake_language.h"
-#include "support/fake_services.h"
 #include "ui/region_selector.h"
 #include "ui/signed_in_card.h"
 #include "ui/tray/system_tray.h"
-#include "ui/vpn_workbench.h"
-#include "ui_thread_time.h"
 
 namespace {
 
@@ -46,16 +43,8 @@ QList<VpnServerOption> regions(int count) {
     return list;
 }
 
-void settle() {
-    for (int i = 0; i < 5; ++i) {
-        QTest::qWait(1);
-    }
-}
-
-void report(benchmark::State& state, const bench::UiThreadTime& time) {
-    state.counters["ui_thread_ms"] = time.totalMs();
-    state.counters["longest_freeze_ms"] = time.longestMs();
-}
+using bench::report;
+using bench::settle;
 
 // From pressing "Sign in" to the signed-in window and tray, with the account's regions.
 void BM_SignIn(benchmark::State& state) {
@@ -70,26 +59,13 @@ void BM_SignIn(benchmark::State& state) {
         session.vpnAccess.servers = regions(count);
         fakes.api.session = session;
         fakes.api.regions = session.vpnAccess.servers;
-        test::FakeLanguage language;
-        VpnWorkbench window(fakes.services(), fakes.autostart, language.setting,
-                            fakes.defaultDraft());
+        bench::SignInWindow signingIn(fakes, state);
+        VpnWorkbench& window = signingIn.window;
         ui::SystemTray tray(window.controller(), &window);
-        window.resize(900, 700);
-        window.show();
-        if (!QTest::qWaitFor([&] { return !window.controller().state().loading; })) {
-            state.SkipWithError("still loading");
-        }
-        settle();
-        window.controller().emailField().setText(QStringLiteral("ann@example.com"));
-        window.controller().passwordField().setText(QStringLiteral("secret"));
 
         bench::UiThreadTime time;
         time.start();
-        auto signIn = window.controller().signIn();
-        if (!QTest::qWaitFor([&] { return signIn.isReady(); }, 600'000)) {
-            state.SkipWithError("the sign-in did not end");
-        }
-        settle();
+        signingIn.signIn();
         time.stop();
         if (!window.controller().state().session) {
             state.SkipWithError("not signed in");

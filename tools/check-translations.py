@@ -44,11 +44,9 @@ def problems_in(path, english):
                 found.append(f"{where}: a form is empty")
                 continue
             wanted = placeholders(source)
+            # Every form, the singular too, keeps %n: in Russian the "one" form is also 21's.
             for form in forms:
                 have = placeholders(form)
-                # A singular form may say "one" in words instead of %n.
-                if counted and "n" in wanted and "n" not in have:
-                    have = sorted(set(have) | {"n"})
                 if have != wanted:
                     found.append(f"{where}: placeholders {have} instead of {wanted}")
                     break

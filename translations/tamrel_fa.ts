@@ -1490,6 +1490,17 @@
     </message>
 </context>
 <context>
+    <name>tamrel::ui::InWindowFileDialog</name>
+    <message>
+        <source>Cancel</source>
+        <translation>لغو</translation>
+    </message>
+    <message>
+        <source>File name</source>
+        <translation>نام فایل</translation>
+    </message>
+</context>
+<context>
     <name>tamrel::ui::LanguageRow</name>
     <message>
         <source>System</source>
@@ -1583,14 +1594,6 @@
         <source>Save</source>
         <extracomment>Button: saves the report under the chosen name</extracomment>
         <translation>ذخیره</translation>
-    </message>
-    <message>
-        <source>Cancel</source>
-        <translation>لغو</translation>
-    </message>
-    <message>
-        <source>File name</source>
-        <translation>نام فایل</translation>
     </message>
 </context>
 <context>
@@ -1711,14 +1714,6 @@ Button: signs in with the e-mail and password</extracomment>
         <source>Choose</source>
         <extracomment>Button: takes the selected file as the Xray program</extracomment>
         <translation>انتخاب</translation>
-    </message>
-    <message>
-        <source>Cancel</source>
-        <translation>لغو</translation>
-    </message>
-    <message>
-        <source>File name</source>
-        <translation>نام فایل</translation>
     </message>
 </context>
 <context>

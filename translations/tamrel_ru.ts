@@ -1494,6 +1494,17 @@
     </message>
 </context>
 <context>
+    <name>tamrel::ui::InWindowFileDialog</name>
+    <message>
+        <source>Cancel</source>
+        <translation>Отмена</translation>
+    </message>
+    <message>
+        <source>File name</source>
+        <translation>Имя файла</translation>
+    </message>
+</context>
+<context>
     <name>tamrel::ui::LanguageRow</name>
     <message>
         <source>System</source>
@@ -1587,14 +1598,6 @@
         <source>Save</source>
         <extracomment>Button: saves the report under the chosen name</extracomment>
         <translation>Сохранить</translation>
-    </message>
-    <message>
-        <source>Cancel</source>
-        <translation>Отмена</translation>
-    </message>
-    <message>
-        <source>File name</source>
-        <translation>Имя файла</translation>
     </message>
 </context>
 <context>
@@ -1715,14 +1718,6 @@ Button: signs in with the e-mail and password</extracomment>
         <source>Choose</source>
         <extracomment>Button: takes the selected file as the Xray program</extracomment>
         <translation>Выбрать</translation>
-    </message>
-    <message>
-        <source>Cancel</source>
-        <translation>Отмена</translation>
-    </message>
-    <message>
-        <source>File name</source>
-        <translation>Имя файла</translation>
     </message>
 </context>
 <context>

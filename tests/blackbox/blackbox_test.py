@@ -305,9 +305,13 @@ class Screen:
             raise StepFailed("Xvfb did not start")
         self.display = f":{number}"
 
+    def grab(self):
+        """The screen as it is now, kept nowhere."""
+        return ImageGrab.grab(xdisplay=self.display)
+
     def shoot(self, name):
         path = self.artifacts / f"{name}.png"
-        image = ImageGrab.grab(xdisplay=self.display)
+        image = self.grab()
         image.save(path)
         print(f"  screenshot: {path}", flush=True)
         return image

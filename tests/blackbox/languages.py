@@ -135,19 +135,17 @@ class LanguageSteps:
         extents = selector.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
         under = (extents.x, extents.y + extents.height, extents.x + extents.width,
                  extents.y + extents.height + 100)
-        before = suite.screen.shoot(f"{language}-before-region-list").crop(under)
+        before = suite.screen.grab().crop(under)
         for _ in range(10):
             window.click(selector)
             time.sleep(1.0)
-            image = suite.screen.shoot(f"{language}-region-list").crop(under)
-            if image.tobytes() != before.tobytes():
+            if suite.screen.grab().crop(under).tobytes() != before.tobytes():
                 break
         else:
             raise self.failure(f"{language}: the region list did not open")
-        self.check_translated(catalog, "region list")
+        self.shoot(catalog, "region-list")
         suite.screen.xdotool("key", "Escape")
         time.sleep(0.5)
-        (suite.artifacts / f"{language}-before-region-list.png").unlink()
 
         window.press(manage)
         window.wait(self.listed_user, "filler")

@@ -6,7 +6,6 @@
 #include <QGuiApplication>
 #include <QLocale>
 
-#include "models/offered_languages.h"
 #include "workbench/latency_texts.h"
 
 namespace tamrel::ui {
@@ -38,11 +37,15 @@ TEST(AppLanguageTest, SetsDirectionAndDigitsAndUndoesThem) {
     EXPECT_EQ(QLocale().language(), QLocale::English);
 }
 
-TEST(AppLanguageTest, AnUnknownChoiceFollowsTheSystem) {
+// A stored choice Tamrel no longer knows is no choice: it speaks as the system's would.
+TEST(AppLanguageTest, AnUnknownChoiceSpeaksAsTheSystemsDoes) {
     AppLanguage language;
+    language.apply(QString());
+    const QString system = language.code();
+    language.apply(QStringLiteral("ru"));
     language.apply(QStringLiteral("xx"));
     EXPECT_EQ(language.choice(), "xx");
-    EXPECT_EQ(language.code(), resolvedLanguage(QString(), QLocale::system().uiLanguages()));
+    EXPECT_EQ(language.code(), system);
     language.apply(QStringLiteral("en"));
 }
 

@@ -1,33 +1,17 @@
 #pragma once
 
-// The file choice of "Save report…": Qt's own file dialog for saving, set inside the theme's
-// dialog body so it opens in the window behind its modal barrier like every other dialog.
-// "Save" (or Enter in the file name) takes the name; "Cancel" or Escape gives nothing.
+// The file choice of "Save report…": the in-window file dialog for saving, in the home folder
+// with the report's name proposed.
 
-#include <QFileDialog>
-#include <QString>
-#include <optional>
-
-#include "solvek_surfaces.h"
+#include "ui/settings/in_window_file_dialog.h"
 
 namespace tamrel::ui {
 
-class SaveReportDialog : public SolvekDialog {
+class SaveReportDialog : public InWindowFileDialog {
     Q_OBJECT
 public:
-    // Opens in the home folder with `fileName` proposed; the file list is `fileArea` large.
+    // Proposes `fileName`; the file list is `fileArea` large.
     SaveReportDialog(const QString& fileName, QSize fileArea, QWidget* parent = nullptr);
-
-    // The file once chosen; nothing otherwise.
-    const std::optional<QString>& request() const { return request_; }
-    QFileDialog* files() const { return files_; }
-
-protected:
-    void showEvent(QShowEvent* event) override;
-
-private:
-    QFileDialog* files_;
-    std::optional<QString> request_;
 };
 
 }  // namespace tamrel::ui
