@@ -1,9 +1,6 @@
 #include "workbench/local_port_settings.h"
 
 #include <QCoreApplication>
-#include <QPointer>
-
-#include "workbench/status_texts.h"
 
 namespace tamrel {
 
@@ -53,42 +50,21 @@ QString refusal(const QString& typed) {
 }  // namespace
 
 LocalPortSettings::LocalPortSettings(VpnWorkbenchState& workbench, QObject* parent)
-    : QObject(parent), workbench_(workbench) {}
+    : StoredSetting(workbench, parent) {}
 
 QCoro::Task<> LocalPortSettings::change(QString typed) {
-    const QPointer<LocalPortSettings> self(this);
-    const quint64 work = ++changesStarted_;
     const std::optional<qint64> port = portOf(typed.trimmed());
-    if (!port || *port == workbench_.state().draft.localSocksPort()) {
-        update([&](LocalPortState& s) {
-            s.working = false;
-            s.problem = port ? std::nullopt : std::optional(refusal(typed.simplified()));
-        });
+    if (!port || *port == workbench().state().draft.localSocksPort()) {
+        settle(port ? std::nullopt : std::optional(refusal(typed.simplified())));
         co_return;
     }
-    update([](LocalPortState& s) {
-        s.working = true;
-        s.problem.reset();
-    });
     // Named, not a lambda made into the awaited call's argument: GCC 12 destroys such a
     // temporary twice.
     const VpnWorkbenchState::DraftChange change = [port](const VpnDraft& draft) {
         return draft.copyWith({.localSocksPort = *port});
     };
-    std::optional<QString> problem;
-    try {
-        co_await workbench_.changeSettings(change);
-    } catch (...) {
-        //: %1 is why the port could not be stored: a sentence or two.
-        problem = tr("Tamrel could not store the port, so nothing changed. %1")
-                      .arg(describeError(std::current_exception()));
-    }
-    if (!self || work != changesStarted_)
-        co_return;
-    update([&](LocalPortState& s) {
-        s.working = false;
-        s.problem = problem;
-    });
+    //: %1 is why the port could not be stored: a sentence or two.
+    co_await store(change, tr("Tamrel could not store the port, so nothing changed. %1"));
 }
 
 }  // namespace tamrel
